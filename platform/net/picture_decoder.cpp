@@ -1,0 +1,84 @@
+#include "platform/net/picture_decoder.h"
+
+#include <stb_image.h>
+#include <turbojpeg.h>
+
+#include <climits>
+#include <cstdlib>
+
+namespace qm {
+
+namespace {
+
+bool sizeAcceptable(int width, int height) {
+  return width > 0 && height > 0 && width <= PictureDecoder::kMaxSide && height <= PictureDecoder::kMaxSide;
+}
+
+std::shared_ptr<Texture> makeTexture(int width, int height, TextureFormat format, std::vector<uint8_t> pixels) {
+  auto texture = std::make_shared<Texture>();
+  texture->setPixels(width, height, format, std::move(pixels));
+  return texture;
+}
+
+std::shared_ptr<Texture> decodeJpeg(const uint8_t* data, size_t size) {
+  if (size > ULONG_MAX) return nullptr;
+  tjhandle tj = tjInitDecompress();
+  if (!tj) return nullptr;
+  std::shared_ptr<Texture> result;
+  int width = 0, height = 0, subsampling = 0, colorspace = 0;
+  auto* src = const_cast<unsigned char*>(data);
+  auto srcSize = static_cast<unsigned long>(size);
+  if (tjDecompressHeader3(tj, src, srcSize, &width, &height, &subsampling, &colorspace) == 0 &&
+      sizeAcceptable(width, height)) {
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
+    int rc = tjDecompress2(tj, src, srcSize, pixels.data(), width, 0, height, TJPF_RGB, 0);
+    // A warning (a truncated or slightly damaged stream) still leaves a usable picture, as a
+    // browser would show it; only errors count as undecodable.
+    if (rc == 0 || tjGetErrorCode(tj) == TJERR_WARNING)
+      result = makeTexture(width, height, TextureFormat::RGB24, std::move(pixels));
+  }
+  tjDestroy(tj);
+  return result;
+}
+
+std::shared_ptr<Texture> decodeOther(const uint8_t* data, size_t size) {
+  if (size > static_cast<size_t>(INT_MAX)) return nullptr;
+  const int length = static_cast<int>(size);
+  int width = 0, height = 0, components = 0;
+  if (!stbi_info_from_memory(data, length, &width, &height, &components) || !sizeAcceptable(width, height))
+    return nullptr;
+  // Grey + alpha and RGBA keep their alpha; everything else becomes RGB.
+  const int wanted = (components == 2 || components == 4) ? 4 : 3;
+  int w = 0, h = 0, n = 0;
+  stbi_uc* decoded = stbi_load_from_memory(data, length, &w, &h, &n, wanted);
+  if (!decoded) return nullptr;
+  std::shared_ptr<Texture> result;
+  if (sizeAcceptable(w, h)) {
+    const size_t bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * static_cast<size_t>(wanted);
+    result = makeTexture(w, h, wanted == 4 ? TextureFormat::RGBA32 : TextureFormat::RGB24,
+                         std::vector<uint8_t>(decoded, decoded + bytes));
+  }
+  stbi_image_free(decoded);
+  return result;
+}
+
+} // namespace
+
+std::shared_ptr<Texture> PictureDecoder::placeholder() {
+  auto texture = Texture::placeholder();
+  texture->name.clear();
+  return texture;
+}
+
+std::shared_ptr<Texture> PictureDecoder::decode(const uint8_t* data, size_t size) {
+  std::shared_ptr<Texture> result;
+  if (data && size >= 3) {
+    const bool jpeg = data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF;
+    if (jpeg) result = decodeJpeg(data, size);
+    // stb reads a few JPEG kinds TurboJPEG refuses (and every other format).
+    if (!result) result = decodeOther(data, size);
+  }
+  return result ? result : placeholder();
+}
+
+} // namespace qm

@@ -1,0 +1,276 @@
+#include "platform/net/web_fetch.h"
+
+#include "platform/core/thread_pool.h"
+#include "platform/net/network_config.h"
+#include "platform/net/picture_decoder.h"
+
+#include <curl/curl.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+
+namespace qm {
+
+struct WebFetch::State {
+  struct Result {
+    std::string error;
+    long status = 0;
+    Headers headers;
+    std::vector<uint8_t> bytes;
+  };
+
+  State(std::string u, Headers h) : url(std::move(u)), requestHeaders(std::move(h)) {}
+
+  // Publishes the worker's outcome unless the fetch was aborted meanwhile.
+  void finish(Result r) {
+    std::lock_guard lock(mutex);
+    if (done.load(std::memory_order_relaxed)) return;
+    result = std::move(r);
+    progress.store(1.0f);
+    done.store(true, std::memory_order_release);
+  }
+
+  void abort() {
+    std::lock_guard lock(mutex);
+    if (done.load(std::memory_order_relaxed)) return;
+    aborted.store(true);
+    result = Result{"Aborted"};
+    progress.store(1.0f);
+    done.store(true, std::memory_order_release);
+  }
+
+  const std::string url;
+  const Headers requestHeaders;
+  std::atomic<bool> done{false};
+  std::atomic<bool> aborted{false};
+  std::atomic<float> progress{0.0f};
+  std::mutex mutex; // guards the publishing of result, and texture
+  Result result;    // written once, before done; read-only afterwards
+  std::shared_ptr<Texture> texture;
+};
+
+namespace {
+
+using State = WebFetch::State;
+using Result = State::Result;
+
+constexpr size_t kFileChunk = 1 << 20;
+constexpr long kConnectTimeoutSeconds = 15;
+// A server that sends nothing for this long is given up on; nothing else bounds a transfer.
+constexpr long kStallSeconds = 60;
+
+bool startsWithNoCase(const std::string& text, std::string_view prefix) {
+  return text.size() >= prefix.size() &&
+         std::equal(prefix.begin(), prefix.end(), text.begin(),
+                    [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+}
+
+std::string upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+std::string trim(std::string_view text) {
+  const auto first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string_view::npos) return {};
+  const auto last = text.find_last_not_of(" \t\r\n");
+  return std::string(text.substr(first, last - first + 1));
+}
+
+Result readFile(State& state) {
+  const std::string path = state.url.substr(std::string_view("file://").size());
+  Result r;
+  std::error_code ec;
+  // Only regular files: a FIFO or device would block the worker or never end.
+  std::ifstream in;
+  if (std::filesystem::is_regular_file(path, ec)) in.open(path, std::ios::binary);
+  if (!in.is_open()) {
+    r.error = "Cannot open file " + path;
+    return r;
+  }
+  const auto size = std::filesystem::file_size(path, ec);
+  if (!ec) r.bytes.reserve(size);
+  std::vector<char> chunk(kFileChunk);
+  while (in && !state.aborted.load()) {
+    in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+    r.bytes.insert(r.bytes.end(), chunk.data(), chunk.data() + in.gcount());
+    if (!ec && size > 0) state.progress.store(std::min(1.0f, static_cast<float>(r.bytes.size()) / static_cast<float>(size)));
+  }
+  if (in.bad()) r = Result{"Cannot read file " + path};
+  return r;
+}
+
+// Header names must be tokens and values single lines, so that no caller-supplied text (a stored
+// validator, say) can add lines of its own to the request.
+bool validHeader(const std::string& name, const std::string& value) {
+  if (name.empty()) return false;
+  for (unsigned char c : name)
+    if (c <= ' ' || c >= 0x7F || c == ':' || c == ';') return false;
+  return value.find_first_of(std::string_view("\r\n\0", 3)) == std::string::npos;
+}
+
+struct Transfer {
+  State& state;
+  Result result;
+  std::string statusLine;
+  std::string caFile;
+  bool caFileFailed = false;
+};
+
+size_t onHeader(char* buffer, size_t size, size_t count, void* user) {
+  auto& t = *static_cast<Transfer*>(user);
+  const std::string_view line(buffer, size * count);
+  if (line.starts_with("HTTP/")) {
+    // A new response (after a redirect or an interim answer): only the last one is reported.
+    t.statusLine = trim(line);
+    t.result.headers.clear();
+    t.result.bytes.clear();
+    t.result.headers["STATUS"] = t.statusLine;
+  } else if (const auto colon = line.find(':'); colon != std::string_view::npos) {
+    const std::string name = upper(trim(line.substr(0, colon)));
+    const std::string value = trim(line.substr(colon + 1));
+    auto [it, fresh] = t.result.headers.try_emplace(name, value);
+    if (!fresh) it->second += ", " + value;
+  }
+  return size * count;
+}
+
+size_t onBody(char* data, size_t size, size_t count, void* user) {
+  auto& t = *static_cast<Transfer*>(user);
+  if (t.state.aborted.load()) return 0;
+  t.result.bytes.insert(t.result.bytes.end(), data, data + size * count);
+  return size * count;
+}
+
+int onProgress(void* user, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t) {
+  auto& t = *static_cast<Transfer*>(user);
+  if (t.state.aborted.load()) return 1;
+  if (total > 0) t.state.progress.store(std::min(1.0f, static_cast<float>(now) / static_cast<float>(total)));
+  return 0;
+}
+
+// Adds the configured authority to the store libcurl already filled from the system.
+CURLcode addTrustedAuthority(CURL*, void* sslContext, void* user) {
+  auto& t = *static_cast<Transfer*>(user);
+  X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(sslContext));
+  if (X509_STORE_load_file(store, t.caFile.c_str()) == 1) return CURLE_OK;
+  t.caFileFailed = true;
+  return CURLE_SSL_CACERT_BADFILE;
+}
+
+Result fetchHttp(State& state) {
+  for (const auto& [name, value] : state.requestHeaders)
+    if (!validHeader(name, value)) return Result{"Invalid request header " + trim(name)};
+
+  std::unique_ptr<CURL, void (*)(CURL*)> curl(curl_easy_init(), curl_easy_cleanup);
+  if (!curl) return Result{"Cannot start a transfer"};
+  curl_slist* list = nullptr;
+  for (const auto& [name, value] : state.requestHeaders)
+    // "Name;" is libcurl's way to send a header with an empty value ("Name:" would remove it).
+    list = curl_slist_append(list, (value.empty() ? name + ";" : name + ": " + value).c_str());
+  std::unique_ptr<curl_slist, void (*)(curl_slist*)> headers(list, curl_slist_free_all);
+
+  Transfer t{state, {}, {}, NetworkConfig::caFile()};
+  char errorText[CURL_ERROR_SIZE] = {};
+  CURL* h = curl.get();
+  curl_easy_setopt(h, CURLOPT_URL, state.url.c_str());
+  curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(h, CURLOPT_MAXREDIRS, 10L);
+  curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
+  curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, kStallSeconds);
+  curl_easy_setopt(h, CURLOPT_USERAGENT, "Quillmere360");
+  curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorText);
+  curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
+  curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, onHeader);
+  curl_easy_setopt(h, CURLOPT_HEADERDATA, &t);
+  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, onBody);
+  curl_easy_setopt(h, CURLOPT_WRITEDATA, &t);
+  curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, onProgress);
+  curl_easy_setopt(h, CURLOPT_XFERINFODATA, &t);
+  if (!t.caFile.empty()) {
+    if (curl_easy_setopt(h, CURLOPT_SSL_CTX_FUNCTION, addTrustedAuthority) != CURLE_OK)
+      return Result{"This libcurl cannot add a trusted authority"};
+    curl_easy_setopt(h, CURLOPT_SSL_CTX_DATA, &t);
+  }
+
+  const CURLcode rc = curl_easy_perform(h);
+  if (t.caFileFailed) return Result{"Cannot load trusted authorities from " + t.caFile};
+  if (rc != CURLE_OK) return Result{errorText[0] ? std::string(errorText) : curl_easy_strerror(rc)};
+
+  Result r = std::move(t.result);
+  curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &r.status);
+  if (r.status >= 400) {
+    const auto space = t.statusLine.find(' ');
+    r.error = space == std::string::npos ? std::to_string(r.status) : t.statusLine.substr(space + 1);
+  }
+  return r;
+}
+
+} // namespace
+
+WebFetch::WebFetch(Private, std::string url, Headers requestHeaders)
+    : state_(std::make_shared<State>(std::move(url), std::move(requestHeaders))) {}
+
+std::shared_ptr<WebFetch> WebFetch::get(std::string url, Headers requestHeaders) {
+  static std::once_flag curlReady;
+  std::call_once(curlReady, [] {
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    // With CURLOPT_NOSIGNAL libcurl leaves SIGPIPE alone, and a TLS write to a peer that has gone
+    // would end the process; a broken connection must only fail its fetch.
+    std::signal(SIGPIPE, SIG_IGN);
+  });
+
+  auto fetch = std::make_shared<WebFetch>(Private{}, std::move(url), std::move(requestHeaders));
+  ThreadPool::shared().post([state = fetch->state_] {
+    if (state->aborted.load()) return;
+    state->finish(startsWithNoCase(state->url, "file://") ? readFile(*state) : fetchHttp(*state));
+  });
+  return fetch;
+}
+
+WebFetch::~WebFetch() { state_->abort(); }
+
+const std::string& WebFetch::url() const { return state_->url; }
+
+bool WebFetch::isDone() const { return state_->done.load(std::memory_order_acquire); }
+
+float WebFetch::progress() const { return state_->progress.load(); }
+
+std::string WebFetch::error() const { return isDone() ? state_->result.error : std::string(); }
+
+long WebFetch::statusCode() const { return isDone() ? state_->result.status : 0; }
+
+WebFetch::Headers WebFetch::responseHeaders() const { return isDone() ? state_->result.headers : Headers{}; }
+
+const std::vector<uint8_t>& WebFetch::bytes() const {
+  static const std::vector<uint8_t> none;
+  return isDone() ? state_->result.bytes : none;
+}
+
+std::string WebFetch::text() const {
+  const auto& b = bytes();
+  return std::string(b.begin(), b.end());
+}
+
+std::shared_ptr<Texture> WebFetch::texture() const {
+  if (!isDone()) return PictureDecoder::placeholder();
+  std::lock_guard lock(state_->mutex);
+  if (!state_->texture) state_->texture = PictureDecoder::decode(state_->result.bytes);
+  return state_->texture;
+}
+
+void WebFetch::abort() { state_->abort(); }
+
+} // namespace qm

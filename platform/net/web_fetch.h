@@ -1,0 +1,66 @@
+// The engine's web fetch: one GET of a "file://" path or an http(s) URL, run at once on the
+// low-priority transfer pool (ThreadPool::shared()).
+//
+// Threading: the worker fills the results and then sets the done flag (release); every reader
+// checks isDone() first (acquire) and from then on the results never change, so bytes() can hand
+// out a reference. Before done the result accessors give empty values. progress() and isDone()
+// may be polled from any thread. texture() decodes once and keeps the picture; call it from the
+// main thread. Dropping the last reference to a running fetch aborts its transfer.
+//
+// Results:
+// - "file://" + path reads the path exactly as written after the prefix (no percent-decoding,
+//   since callers build these addresses by pasting a plain path). A missing or unreadable file
+//   gives the error "Cannot open file " + path. No status code and no headers.
+// - http(s): redirects are followed (http and https only). Response headers come with names in
+//   upper case, values trimmed, repeated names joined with ", ", and the final status line under
+//   "STATUS" (for example "HTTP/1.1 304 Not Modified"). A transfer failure gives libcurl's error
+//   text. A status of 400 or more gives the error text "<code> <reason>" (for example
+//   "404 Not Found"); the body, headers and statusCode() are kept all the same, so callers that
+//   look at the status can still use them. Any other status (200, 304, ...) has no error.
+// - progress() runs 0..1 while a sized body arrives and is 1 once the fetch is done, whatever
+//   the outcome. abort() ends a running fetch at once with the error "Aborted".
+// - NetworkConfig::caFile() adds a trusted authority; certificate and host-name checks stay on.
+#pragma once
+
+#include "platform/render/texture.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qm {
+
+class WebFetch {
+  struct Private {};
+
+public:
+  using Headers = std::map<std::string, std::string>;
+
+  static std::shared_ptr<WebFetch> get(std::string url, Headers requestHeaders = {});
+
+  WebFetch(Private, std::string url, Headers requestHeaders);
+  ~WebFetch();
+  WebFetch(const WebFetch&) = delete;
+  WebFetch& operator=(const WebFetch&) = delete;
+
+  const std::string& url() const;
+  bool isDone() const;
+  float progress() const;
+  std::string error() const;
+  long statusCode() const;
+  Headers responseHeaders() const;
+  const std::vector<uint8_t>& bytes() const;
+  std::string text() const;
+  // The body decoded as a picture; the 8x8 placeholder when it is not one or before done.
+  std::shared_ptr<Texture> texture() const;
+  void abort();
+
+  struct State; // shared with the worker, which may outlive this object
+
+private:
+  std::shared_ptr<State> state_;
+};
+
+} // namespace qm

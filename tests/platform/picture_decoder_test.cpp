@@ -1,0 +1,139 @@
+#include "platform/net/picture_decoder.h"
+
+#include <gtest/gtest.h>
+#include <stb/stb_image_write.h>
+#include <turbojpeg.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+using qm::PictureDecoder;
+using qm::TextureFormat;
+using Bytes = std::vector<uint8_t>;
+
+// w × h pixels, left half `left`, right half `right`; channels 1, 3 or 4.
+Bytes halves(int w, int h, int channels, const Bytes& left, const Bytes& right) {
+  Bytes px;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) px.insert(px.end(), (x < w / 2 ? left : right).begin(), (x < w / 2 ? left : right).end());
+  EXPECT_EQ(px.size(), static_cast<size_t>(w * h * channels));
+  return px;
+}
+
+Bytes jpeg(int w, int h, const Bytes& rgb) {
+  tjhandle tj = tjInitCompress();
+  unsigned char* out = nullptr;
+  unsigned long size = 0;
+  EXPECT_EQ(tjCompress2(tj, rgb.data(), w, 0, h, TJPF_RGB, &out, &size, TJSAMP_444, 95, 0), 0) << tjGetErrorStr2(tj);
+  Bytes result(out, out + size);
+  tjFree(out);
+  tjDestroy(tj);
+  return result;
+}
+
+Bytes png(int w, int h, int channels, const Bytes& px) {
+  Bytes out;
+  auto append = [](void* ctx, void* data, int size) {
+    auto* o = static_cast<Bytes*>(ctx);
+    o->insert(o->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+  };
+  EXPECT_NE(stbi_write_png_to_func(append, &out, w, h, channels, px.data(), w * channels), 0);
+  return out;
+}
+
+// Rewrites the big-endian 16-bit or 32-bit size fields of a picture header in place.
+void put16(Bytes& b, size_t at, unsigned v) {
+  b[at] = static_cast<uint8_t>(v >> 8);
+  b[at + 1] = static_cast<uint8_t>(v);
+}
+void put32(Bytes& b, size_t at, unsigned v) {
+  put16(b, at, v >> 16);
+  put16(b, at + 2, v & 0xFFFF);
+}
+
+void expectPlaceholder(const qm::Texture& t) {
+  EXPECT_EQ(t.width(), 8);
+  EXPECT_EQ(t.height(), 8);
+  EXPECT_EQ(t.name, "");
+  EXPECT_EQ(t.filterMode, qm::FilterMode::Bilinear);
+  EXPECT_EQ(t.wrapMode, qm::WrapMode::Repeat);
+  EXPECT_EQ(t.anisoLevel, 1);
+  EXPECT_EQ(t.mipMapBias, 0.0f);
+}
+
+TEST(PictureDecoder, DecodesJpegAndPngKeepingAlphaOnlyWhenPresent) {
+  const Bytes red{200, 30, 20}, blue{10, 40, 220};
+  struct Case {
+    std::string name;
+    Bytes body;
+    TextureFormat format;
+    int width, height;
+    Bytes left, right; // expected first pixel of each half
+    int tolerance;     // JPEG is lossy
+  };
+  const Case cases[] = {
+      {"jpeg", jpeg(16, 8, halves(16, 8, 3, red, blue)), TextureFormat::RGB24, 16, 8, red, blue, 12},
+      {"png rgb", png(6, 3, 3, halves(6, 3, 3, red, blue)), TextureFormat::RGB24, 6, 3, red, blue, 0},
+      {"png rgba", png(4, 2, 4, halves(4, 2, 4, {1, 2, 3, 0}, {9, 8, 7, 255})), TextureFormat::RGBA32, 4, 2,
+       {1, 2, 3, 0}, {9, 8, 7, 255}, 0},
+      {"png grey", png(2, 2, 1, halves(2, 2, 1, {17}, {240})), TextureFormat::RGB24, 2, 2, {17, 17, 17},
+       {240, 240, 240}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto t = PictureDecoder::decode(c.body);
+    ASSERT_TRUE(t);
+    ASSERT_EQ(t->width(), c.width);
+    ASSERT_EQ(t->height(), c.height);
+    ASSERT_EQ(t->format(), c.format);
+    EXPECT_EQ(t->name, "");
+    const auto& px = t->pixels();
+    const size_t n = static_cast<size_t>(t->channels());
+    // The last row, so that rows are checked top first and complete.
+    const size_t lastRow = static_cast<size_t>(c.height - 1) * static_cast<size_t>(c.width) * n;
+    for (size_t i = 0; i < n; ++i) {
+      EXPECT_NEAR(px[lastRow + i], c.left[i], c.tolerance) << "left channel " << i;
+      EXPECT_NEAR(px[lastRow + (static_cast<size_t>(c.width) - 1) * n + i], c.right[i], c.tolerance) << "right channel " << i;
+    }
+  }
+}
+
+TEST(PictureDecoder, UndecodableOrOversizedBodiesGiveThePlaceholder) {
+  const Bytes grey{128, 128, 128};
+  Bytes hugeJpeg = jpeg(8, 8, halves(8, 8, 3, grey, grey));
+  for (size_t i = 2; i + 8 < hugeJpeg.size(); ++i)
+    if (hugeJpeg[i] == 0xFF && hugeJpeg[i + 1] == 0xC0) { // start of frame: length, precision, height, width
+      put16(hugeJpeg, i + 5, 60000);
+      put16(hugeJpeg, i + 7, 60000);
+      break;
+    }
+  Bytes hugePng = png(2, 2, 3, halves(2, 2, 3, grey, grey));
+  put32(hugePng, 16, 100000); // IHDR width, then height
+  put32(hugePng, 20, 100000);
+  const std::string html = "<html><body>404 Not Found</body></html>";
+  Bytes pngSignatureOnly{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 1, 2, 3, 4, 5, 6, 7, 8};
+
+  struct Case {
+    std::string name;
+    Bytes body;
+  };
+  const Case cases[] = {
+      {"empty", {}},
+      {"error page", Bytes(html.begin(), html.end())},
+      {"jpeg start then garbage", {0xFF, 0xD8, 0xFF, 0xE0, 0, 3, 9, 9, 9, 9}},
+      {"png signature then garbage", pngSignatureOnly},
+      {"jpeg claiming 60000x60000", hugeJpeg},
+      {"png claiming 100000x100000", hugePng},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto t = PictureDecoder::decode(c.body);
+    ASSERT_TRUE(t);
+    expectPlaceholder(*t);
+  }
+}
+
+} // namespace
