@@ -230,6 +230,8 @@ std::shared_ptr<WebFetch> WebFetch::get(std::string url, Headers requestHeaders)
     // With CURLOPT_NOSIGNAL libcurl leaves SIGPIPE alone, and a TLS write to a peer that has gone
     // would end the process; a broken connection must only fail its fetch.
     std::signal(SIGPIPE, SIG_IGN);
+    // Settings made before the pool are destroyed after it, so a late worker still finds them.
+    (void)NetworkConfig::caFile();
   });
 
   auto fetch = std::make_shared<WebFetch>(Private{}, std::move(url), std::move(requestHeaders));

@@ -14,9 +14,13 @@
 // - http(s): redirects are followed (http and https only). Response headers come with names in
 //   upper case, values trimmed, repeated names joined with ", ", and the final status line under
 //   "STATUS" (for example "HTTP/1.1 304 Not Modified"). A transfer failure gives libcurl's error
-//   text. A status of 400 or more gives the error text "<code> <reason>" (for example
-//   "404 Not Found"); the body, headers and statusCode() are kept all the same, so callers that
-//   look at the status can still use them. Any other status (200, 304, ...) has no error.
+//   text, with no headers, no body and statusCode() 0; so does a request header whose name is
+//   not a token or whose value holds a line break ("Invalid request header " + name), which is
+//   refused rather than sent. A status of 400 or more gives the error text "<code> <reason>"
+//   (for example "404 Not Found"), so that an error page is never taken for the object asked
+//   for; body, headers and statusCode() are kept all the same. Any other status (200, 304, ...)
+//   has no error.
+// - text() is the body's bytes as they are (no transcoding, a byte-order mark is kept).
 // - progress() runs 0..1 while a sized body arrives and is 1 once the fetch is done, whatever
 //   the outcome. abort() ends a running fetch at once with the error "Aborted".
 // - NetworkConfig::caFile() adds a trusted authority; certificate and host-name checks stay on.
