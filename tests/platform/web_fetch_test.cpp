@@ -2,7 +2,11 @@
 #include "platform/net/web_fetch.h"
 #include "support/test_support.h"
 
+// The server tests need cpp-httplib linked through its pkg-config target, whose flags carry the
+// feature switches the Debian library was built with (they change its classes).
+#if defined(CPPHTTPLIB_OPENSSL_SUPPORT)
 #include <httplib.h>
+#endif
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -26,6 +30,62 @@ std::shared_ptr<WebFetch> fetch(const std::string& url, WebFetch::Headers header
 }
 
 std::string fileUrl(const std::filesystem::path& p) { return "file://" + p.string(); }
+
+Bytes smallJpeg(int w, int h) {
+  Bytes rgb(static_cast<size_t>(w * h * 3), 90);
+  tjhandle tj = tjInitCompress();
+  unsigned char* out = nullptr;
+  unsigned long size = 0;
+  EXPECT_EQ(tjCompress2(tj, rgb.data(), w, 0, h, TJPF_RGB, &out, &size, TJSAMP_420, 90, 0), 0);
+  Bytes jpeg(out, out + size);
+  tjFree(out);
+  tjDestroy(tj);
+  return jpeg;
+}
+
+TEST(FileFetchThreads, ReadsFilesByTheirPlainPath) {
+  qmtest::TempDir dir;
+  const Bytes jpeg = smallJpeg(32, 16);
+  // The path goes after "file://" as it is: a space is not escaped.
+  qmtest::writeFile(dir / "Earth 2.jpeg", std::string(jpeg.begin(), jpeg.end()));
+  qmtest::writeFile(dir / "test.txt", "line 1\nline 2");
+  qmtest::writeFile(dir / "empty", "");
+
+  auto picture = fetch(fileUrl(dir / "Earth 2.jpeg"));
+  EXPECT_EQ(picture->error(), "");
+  EXPECT_EQ(picture->bytes(), jpeg);
+  EXPECT_EQ(picture->progress(), 1.0f);
+  EXPECT_EQ(picture->statusCode(), 0);
+  EXPECT_TRUE(picture->responseHeaders().empty());
+  auto texture = picture->texture();
+  EXPECT_EQ(texture->width(), 32);
+  EXPECT_EQ(texture->height(), 16);
+  EXPECT_EQ(picture->texture(), texture) << "decoded once";
+
+  auto text = fetch(fileUrl(dir / "test.txt"));
+  EXPECT_EQ(text->error(), "");
+  EXPECT_EQ(text->text(), "line 1\nline 2");
+  EXPECT_EQ(text->texture()->width(), 8) << "text is no picture";
+
+  auto empty = fetch(fileUrl(dir / "empty"));
+  EXPECT_EQ(empty->error(), "");
+  EXPECT_TRUE(empty->bytes().empty());
+}
+
+TEST(FileFetchThreads, UnreadableFilesEndWithAnError) {
+  qmtest::TempDir dir;
+  for (const auto& path : {dir / "absent.jpeg", dir.path()}) {
+    SCOPED_TRACE(path);
+    auto f = fetch(fileUrl(path));
+    EXPECT_EQ(f->error(), "Cannot open file " + path.string());
+    EXPECT_TRUE(f->bytes().empty());
+    EXPECT_EQ(f->progress(), 1.0f);
+    EXPECT_EQ(f->texture()->width(), 8);
+    EXPECT_EQ(f->texture()->name, "");
+  }
+}
+
+#if defined(CPPHTTPLIB_OPENSSL_SUPPORT)
 
 // A server on 127.0.0.1 for the life of the object, on a port of its own choosing.
 class Running {
@@ -110,60 +170,6 @@ protected:
   std::vector<httplib::Headers> seen;
   std::atomic<bool> streaming{false}, endlessEnded{false};
 };
-
-Bytes smallJpeg(int w, int h) {
-  Bytes rgb(static_cast<size_t>(w * h * 3), 90);
-  tjhandle tj = tjInitCompress();
-  unsigned char* out = nullptr;
-  unsigned long size = 0;
-  EXPECT_EQ(tjCompress2(tj, rgb.data(), w, 0, h, TJPF_RGB, &out, &size, TJSAMP_420, 90, 0), 0);
-  Bytes jpeg(out, out + size);
-  tjFree(out);
-  tjDestroy(tj);
-  return jpeg;
-}
-
-TEST(FileFetchThreads, ReadsFilesByTheirPlainPath) {
-  qmtest::TempDir dir;
-  const Bytes jpeg = smallJpeg(32, 16);
-  // The path goes after "file://" as it is: a space is not escaped.
-  qmtest::writeFile(dir / "Earth 2.jpeg", std::string(jpeg.begin(), jpeg.end()));
-  qmtest::writeFile(dir / "test.txt", "line 1\nline 2");
-  qmtest::writeFile(dir / "empty", "");
-
-  auto picture = fetch(fileUrl(dir / "Earth 2.jpeg"));
-  EXPECT_EQ(picture->error(), "");
-  EXPECT_EQ(picture->bytes(), jpeg);
-  EXPECT_EQ(picture->progress(), 1.0f);
-  EXPECT_EQ(picture->statusCode(), 0);
-  EXPECT_TRUE(picture->responseHeaders().empty());
-  auto texture = picture->texture();
-  EXPECT_EQ(texture->width(), 32);
-  EXPECT_EQ(texture->height(), 16);
-  EXPECT_EQ(picture->texture(), texture) << "decoded once";
-
-  auto text = fetch(fileUrl(dir / "test.txt"));
-  EXPECT_EQ(text->error(), "");
-  EXPECT_EQ(text->text(), "line 1\nline 2");
-  EXPECT_EQ(text->texture()->width(), 8) << "text is no picture";
-
-  auto empty = fetch(fileUrl(dir / "empty"));
-  EXPECT_EQ(empty->error(), "");
-  EXPECT_TRUE(empty->bytes().empty());
-}
-
-TEST(FileFetchThreads, UnreadableFilesEndWithAnError) {
-  qmtest::TempDir dir;
-  for (const auto& path : {dir / "absent.jpeg", dir.path()}) {
-    SCOPED_TRACE(path);
-    auto f = fetch(fileUrl(path));
-    EXPECT_EQ(f->error(), "Cannot open file " + path.string());
-    EXPECT_TRUE(f->bytes().empty());
-    EXPECT_EQ(f->progress(), 1.0f);
-    EXPECT_EQ(f->texture()->width(), 8);
-    EXPECT_EQ(f->texture()->name, "");
-  }
-}
 
 TEST_F(WebFetchThreads, ReportsHeadersUpperCaseWithTheStatusLine) {
   Running running(server);
@@ -317,5 +323,14 @@ TEST(TlsFetchThreads, TrustsTheConfiguredAuthorityAndChecksTheHostName) {
     }
   }
 }
+
+#else
+
+TEST(WebFetchServerThreads, AreBuilt) {
+  FAIL() << "the local server tests of the web fetch are not built: link PkgConfig::HTTPLIB "
+            "(pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)) to this test program";
+}
+
+#endif
 
 } // namespace
