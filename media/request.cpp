@@ -1,0 +1,298 @@
+#include "media/request.h"
+
+#include "media/client_settings.h"
+#include "media/http_exception.h"
+#include "platform/core/log.h"
+#include "platform/core/thread_pool.h"
+#include "platform/net/buffered_reader.h"
+#include "platform/net/tcp_client.h"
+#include "platform/net/tls_stream.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace HTTP {
+
+namespace {
+
+std::mutex etagMutex;
+std::map<std::string, std::string> etagTable;
+
+std::mutex serverCertificateMutex;
+std::shared_ptr<X509> lastServerCertificate;
+
+std::string upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::string certificateText(const std::shared_ptr<X509>& certificate) {
+  if (!certificate) return "Null";
+  char buf[512];
+  X509_NAME_oneline(X509_get_subject_name(certificate.get()), buf, sizeof buf);
+  return buf;
+}
+
+const char* flag(bool b) { return b ? "True" : "False"; }
+
+bool isRedirect(int32_t status) { return status == 301 || status == 302 || status == 307; }
+
+void checkLine(const std::string& text) {
+  if (text.find_first_of("\r\n") != std::string::npos) {
+    throw HTTPException("Header text with a line break is not sent: \"" + text.substr(0, 100) + "\"");
+  }
+}
+
+} // namespace
+
+Request::Request(std::string method, std::string_view uri)
+    : method(std::move(method)), uri_(qm::Uri::parse(uri)) {}
+
+Request::Request(std::string method, std::string_view uri, bool useCache) : Request(std::move(method), uri) {
+  this->useCache = useCache;
+}
+
+Request::Request(std::string method, std::string_view uri, Bytes bytes) : Request(std::move(method), uri) {
+  this->bytes = std::move(bytes);
+}
+
+qm::Uri Request::uri() const {
+  std::lock_guard lock(mutex_);
+  return uri_;
+}
+
+std::shared_ptr<Response> Request::response() const {
+  std::lock_guard lock(mutex_);
+  return response_;
+}
+
+std::exception_ptr Request::exception() const {
+  std::lock_guard lock(mutex_);
+  return exception_;
+}
+
+std::string Request::exceptionMessage() const {
+  auto e = exception();
+  if (!e) return {};
+  try {
+    std::rethrow_exception(e);
+  } catch (const std::exception& ex) {
+    return ex.what();
+  } catch (...) {
+    return "Unknown error";
+  }
+}
+
+void Request::setResponse(std::shared_ptr<Response> response) {
+  std::lock_guard lock(mutex_);
+  response_ = std::move(response);
+}
+
+void Request::cancelDownload() {
+  if (auto r = response()) r->cancelDownload = true;
+}
+
+bool Request::ValidateServerCertificate(X509* certificate, STACK_OF(X509) *, long sslPolicyErrors) {
+  std::shared_ptr<X509> kept;
+  if (certificate != nullptr) {
+    X509_up_ref(certificate);
+    kept.reset(certificate, X509_free);
+  }
+  {
+    std::lock_guard lock(serverCertificateMutex);
+    lastServerCertificate = std::move(kept);
+  }
+  return sslPolicyErrors == X509_V_OK;
+}
+
+X509* Request::SendLocalCertificate(const std::string&) const { return Certificate.get(); }
+
+std::shared_ptr<X509> Request::ServerCertificate() {
+  std::lock_guard lock(serverCertificateMutex);
+  return lastServerCertificate;
+}
+
+std::map<std::string, std::string> Request::etags() {
+  std::lock_guard lock(etagMutex);
+  return etagTable;
+}
+
+void Request::setETag(const std::string& uri, const std::string& tag) {
+  std::lock_guard lock(etagMutex);
+  etagTable[uri] = tag;
+}
+
+void Request::clearETags() {
+  std::lock_guard lock(etagMutex);
+  etagTable.clear();
+}
+
+void Request::WriteToStream(std::ostream& out) const {
+  const std::string eol(EOL, 2);
+  out << upper(method) << ' ' << uri().pathAndQuery() << ' ' << protocol << eol;
+  for (const auto& [name, values] : headers.entries()) {
+    checkLine(name);
+    for (const auto& value : values) {
+      checkLine(value);
+      out << name << ':' << value << eol;
+    }
+  }
+  if (bytes && !bytes->empty()) {
+    if (!headers.contains("Content-Length")) out << "content-length: " << bytes->size() << eol;
+    out << eol;
+    out.write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
+  } else {
+    out << eol;
+  }
+}
+
+void Request::Send(Callback CB, std::optional<std::string> fileName, ProgressCallback progress) {
+  auto self = weak_from_this().lock();
+  if (!self) throw std::logic_error("HTTP::Request must be created with std::make_shared to be sent");
+  isDone = false;
+  state = RequestState::Waiting;
+  if (acceptGzip) SetHeader("Accept-Encoding", "gzip");
+  qm::ThreadPool::shared().post(
+      [self, CB = std::move(CB), fileName = std::move(fileName), progress = std::move(progress)] {
+        self->run(CB, fileName, progress);
+      });
+}
+
+void Request::run(const Callback& CB, const std::optional<std::string>& fileName,
+                  const ProgressCallback& progress) {
+  std::string text;
+  try {
+    for (int32_t attemptCount = 1; attemptCount < maximumRetryCount; ++attemptCount) {
+      const qm::Uri target = uri();
+      if (useCache) {
+        std::optional<std::string> tag;
+        {
+          std::lock_guard lock(etagMutex);
+          auto it = etagTable.find(target.text());
+          if (it != etagTable.end()) tag = it->second;
+        }
+        if (tag) SetHeader("If-None-Match", *tag);
+      }
+      SetHeader("Host", target.hostHeader());
+      attempt(target, fileName, progress);
+      auto current = response();
+      if (!isRedirect(current->status)) break;
+      qm::Uri next = qm::Uri::parse(current->GetHeader("Location"));
+      // Only the web's own schemes are followed; a server may not send us to file: or ftp:.
+      if (next.scheme() != "http" && next.scheme() != "https") {
+        throw HTTPException("Redirect to \"" + next.text() + "\" is not followed: scheme \"" +
+                            next.scheme() + "\" is not http or https");
+      }
+      std::lock_guard lock(mutex_);
+      uri_ = next;
+    }
+    auto last = response();
+    if (!last) throw HTTPException("No connection was made: maximumRetryCount allows no attempt");
+    if (useCache) {
+      std::string tag = last->GetHeader("etag");
+      if (!tag.empty()) setETag(uri().text(), tag);
+    }
+    text = last->Text();
+  } catch (...) {
+    const std::string message = [] {
+      try {
+        throw;
+      } catch (const std::exception& e) {
+        return std::string(e.what());
+      } catch (...) {
+        return std::string("Unknown error");
+      }
+    }();
+    qm::Log::error(message);
+    qm::Log::error("Unhandled Exception, aborting request.");
+    qm::Log::error(message);
+    {
+      std::lock_guard lock(mutex_);
+      exception_ = std::current_exception();
+      response_.reset();
+    }
+    state = RequestState::Done;
+    isDone = true;
+    if (CB) CB(std::string());
+    return;
+  }
+  state = RequestState::Done;
+  isDone = true;
+  if (CB) CB(text);
+}
+
+void Request::attempt(const qm::Uri& target, const std::optional<std::string>& fileName,
+                      const ProgressCallback& progress) {
+  const std::string scheme = target.scheme();
+  if (scheme != "http" && scheme != "https") {
+    throw HTTPException("Unsupported URI scheme \"" + scheme + "\" in " + target.text());
+  }
+  if (target.host().empty()) throw HTTPException("No host in " + target.text());
+
+  // Declared in this order so the file goes first, then the TLS stream, then the connection.
+  qm::TcpClient tcp;
+  std::unique_ptr<qm::TlsStream> tls;
+  std::ofstream file;
+  tcp.connect(target.host(), target.port(), ClientSettings::connectTimeout(), ClientSettings::readTimeout());
+
+  if (scheme == "https") {
+    qm::Log::info("is https");
+    tls = std::make_unique<qm::TlsStream>(tcp);
+    qm::Log::info("ostream");
+    qm::Log::info(certificateText(Certificate));
+    qm::Log::info(certificateText(Certificate));
+    qm::TlsStream::Options options;
+    options.host = target.host();
+    options.hostIsIpLiteral = target.hostIsIpLiteral();
+    options.caFile = ClientSettings::caFile();
+    options.validate = [this](X509* certificate, STACK_OF(X509) * chain, long errors) {
+      return ValidateServerCertificate(certificate, chain, errors);
+    };
+    options.clientCertificate = [this, host = target.host()](X509*& certificate, EVP_PKEY*& key) {
+      certificate = SendLocalCertificate(host);
+      key = CertificateKey.get();
+    };
+    tls->authenticateAsClient(options);
+    const bool encrypted = tls->isEncrypted();
+    const bool mutual = tls->isMutuallyAuthenticated();
+    const bool isSigned = tls->isSigned();
+    if (encrypted && mutual && isSigned) {
+      qm::Log::info("Authenticated");
+    } else {
+      qm::Log::warning(std::string("Encrypted ") + flag(encrypted) + " mutuallyauthenticated " + flag(mutual) +
+                       " issigned " + flag(isSigned));
+    }
+  }
+
+  std::ostringstream head;
+  WriteToStream(head);
+  const std::string wire = head.str();
+  if (tls) tls->writeAll(wire.data(), wire.size());
+  else tcp.writeAll(wire.data(), wire.size());
+
+  auto current = std::make_shared<Response>();
+  setResponse(current);
+  state = RequestState::Reading;
+
+  qm::TlsStream* tlsStream = tls.get();
+  qm::BufferedReader reader([&tcp, tlsStream](char* buffer, size_t n) {
+    return tlsStream != nullptr ? tlsStream->read(buffer, n) : tcp.read(buffer, n);
+  });
+  if (fileName) {
+    file.open(*fileName, std::ios::binary | std::ios::trunc);
+    if (!file) {
+      throw std::runtime_error("Cannot open " + *fileName + " for writing: " + std::strerror(errno));
+    }
+    current->ReadFromStream(reader, file, progress);
+    file.flush();
+    if (!file) throw std::runtime_error("Cannot write the body to " + *fileName);
+  } else {
+    current->ReadFromStream(reader);
+  }
+}
+
+} // namespace HTTP

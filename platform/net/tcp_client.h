@@ -1,0 +1,37 @@
+// A blocking TCP connection with a connect time-out and a read/write time-out (the time allowed
+// without a single byte moving). One owner thread at a time; close() may not race with read().
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <string>
+
+namespace qm {
+
+class TcpClient {
+public:
+  TcpClient() = default;
+  ~TcpClient();
+  TcpClient(const TcpClient&) = delete;
+  TcpClient& operator=(const TcpClient&) = delete;
+
+  // Tries every address of the host in turn; throws std::runtime_error naming host and port
+  // when none answers within the time-out.
+  void connect(const std::string& host, int port, std::chrono::milliseconds connectTimeout,
+               std::chrono::milliseconds ioTimeout);
+  // Reads at most `size` bytes; returns 0 at the end of the stream. Throws on error or time-out.
+  size_t read(void* buffer, size_t size);
+  // Writes every byte or throws.
+  void writeAll(const void* data, size_t size);
+  void close();
+
+  bool isOpen() const { return fd_ >= 0; }
+  int fd() const { return fd_; }
+  const std::string& peer() const { return peer_; }
+
+private:
+  int fd_ = -1;
+  std::string peer_;
+};
+
+} // namespace qm

@@ -1,0 +1,178 @@
+#include "platform/net/tls_stream.h"
+
+#include <openssl/err.h>
+#include <openssl/x509v3.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <mutex>
+#include <stdexcept>
+
+namespace qm {
+
+namespace {
+
+std::string sslErrors() {
+  std::string text;
+  while (unsigned long e = ERR_get_error()) {
+    char buf[256];
+    ERR_error_string_n(e, buf, sizeof buf);
+    if (!text.empty()) text += "; ";
+    text += buf;
+  }
+  return text;
+}
+
+} // namespace
+
+TlsStream::TlsStream(TcpClient& connection) : connection_(connection) {
+  // OpenSSL writes to the socket with write(); a peer that has gone must give an error, not
+  // a SIGPIPE that ends the process.
+  static std::once_flag once;
+  std::call_once(once, [] { std::signal(SIGPIPE, SIG_IGN); });
+}
+
+TlsStream::~TlsStream() { close(); }
+
+int TlsStream::clientCertificateCallback(SSL* ssl, X509** certificate, EVP_PKEY** key) {
+  auto* self = static_cast<TlsStream*>(SSL_get_app_data(ssl));
+  if (self == nullptr || !self->clientCertificate_) return 0;
+  X509* cert = nullptr;
+  EVP_PKEY* pkey = nullptr;
+  self->clientCertificate_(cert, pkey);
+  if (cert == nullptr || pkey == nullptr) return 0;
+  // OpenSSL frees what the callback hands over.
+  X509_up_ref(cert);
+  EVP_PKEY_up_ref(pkey);
+  *certificate = cert;
+  *key = pkey;
+  self->clientCertificateSent_ = true;
+  return 1;
+}
+
+void TlsStream::fail(const std::string& what, int sslResult) {
+  broken_ = true;
+  int err = SSL_get_error(ssl_, sslResult);
+  int savedErrno = errno;
+  std::string detail = sslErrors();
+  if (err == SSL_ERROR_WANT_READ || err == SSL_ERROR_WANT_WRITE ||
+      (err == SSL_ERROR_SYSCALL && (savedErrno == EAGAIN || savedErrno == EWOULDBLOCK))) {
+    throw std::runtime_error(what + " on " + connection_.peer() + " timed out");
+  }
+  if (err == SSL_ERROR_SYSCALL && detail.empty()) {
+    detail = savedErrno != 0 ? std::strerror(savedErrno) : "connection closed by peer";
+  }
+  throw std::runtime_error(what + " on " + connection_.peer() + " failed: " + detail);
+}
+
+void TlsStream::authenticateAsClient(const Options& options) {
+  // An empty name would switch the host check off.
+  if (options.host.empty()) throw std::runtime_error("TLS needs the server's host name");
+  freeSession();
+  ERR_clear_error();
+  ctx_ = SSL_CTX_new(TLS_client_method());
+  if (ctx_ == nullptr) throw std::runtime_error("Cannot create a TLS context: " + sslErrors());
+  SSL_CTX_set_min_proto_version(ctx_, TLS1_2_VERSION);
+  if (SSL_CTX_set_default_verify_paths(ctx_) != 1) {
+    throw std::runtime_error("Cannot load the system trust store: " + sslErrors());
+  }
+  if (!options.caFile.empty() &&
+      SSL_CTX_load_verify_locations(ctx_, options.caFile.c_str(), nullptr) != 1) {
+    throw std::runtime_error("Cannot load CA file " + options.caFile + ": " + sslErrors());
+  }
+  // Validation always runs; the verdict goes to the hook after the handshake, before a single
+  // byte of the request is written.
+  SSL_CTX_set_verify(ctx_, SSL_VERIFY_NONE, nullptr);
+  clientCertificate_ = options.clientCertificate;
+  SSL_CTX_set_client_cert_cb(ctx_, &TlsStream::clientCertificateCallback);
+
+  ssl_ = SSL_new(ctx_);
+  if (ssl_ == nullptr) throw std::runtime_error("Cannot create a TLS session: " + sslErrors());
+  SSL_set_app_data(ssl_, this);
+  if (options.hostIsIpLiteral) {
+    if (X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(ssl_), options.host.c_str()) != 1) {
+      throw std::runtime_error("Bad IP address for TLS: " + options.host);
+    }
+  } else {
+    if (SSL_set1_host(ssl_, options.host.c_str()) != 1 ||
+        SSL_set_tlsext_host_name(ssl_, options.host.c_str()) != 1) {
+      throw std::runtime_error("Bad host name for TLS: " + options.host);
+    }
+  }
+  if (SSL_set_fd(ssl_, connection_.fd()) != 1) {
+    throw std::runtime_error("Cannot attach TLS to the connection: " + sslErrors());
+  }
+  int rc = SSL_connect(ssl_);
+  if (rc != 1) fail("TLS handshake", rc);
+
+  X509* peer = SSL_get0_peer_certificate(ssl_);
+  long verdict = SSL_get_verify_result(ssl_);
+  if (peer == nullptr && verdict == X509_V_OK) verdict = X509_V_ERR_UNSPECIFIED;
+  bool accepted = options.validate ? options.validate(peer, SSL_get_peer_cert_chain(ssl_), verdict)
+                                   : verdict == X509_V_OK;
+  if (!accepted) {
+    std::string reason = X509_verify_cert_error_string(verdict);
+    close();
+    throw std::runtime_error("The server certificate of " + options.host +
+                             " was rejected: " + reason);
+  }
+  handshakeDone_ = true;
+}
+
+size_t TlsStream::read(void* buffer, size_t size) {
+  if (ssl_ == nullptr) throw std::runtime_error("Read on a closed TLS stream");
+  if (size > static_cast<size_t>(INT32_MAX)) size = INT32_MAX;
+  ERR_clear_error();
+  errno = 0;
+  int n = SSL_read(ssl_, buffer, static_cast<int>(size));
+  if (n > 0) return static_cast<size_t>(n);
+  int err = SSL_get_error(ssl_, n);
+  if (err == SSL_ERROR_ZERO_RETURN) return 0;
+  if ((err == SSL_ERROR_SYSCALL && errno == 0) ||
+      (err == SSL_ERROR_SSL &&
+       ERR_GET_REASON(ERR_peek_error()) == SSL_R_UNEXPECTED_EOF_WHILE_READING)) {
+    ERR_clear_error();
+    broken_ = true;
+    throw std::runtime_error("TLS connection to " + connection_.peer() +
+                             " closed without close_notify");
+  }
+  fail("TLS read", n);
+}
+
+void TlsStream::writeAll(const void* data, size_t size) {
+  if (ssl_ == nullptr) throw std::runtime_error("Write on a closed TLS stream");
+  const char* p = static_cast<const char*>(data);
+  while (size > 0) {
+    ERR_clear_error();
+    int chunk = static_cast<int>(size > (1u << 30) ? (1u << 30) : size);
+    int n = SSL_write(ssl_, p, chunk);
+    if (n <= 0) fail("TLS write", n);
+    p += n;
+    size -= static_cast<size_t>(n);
+  }
+}
+
+void TlsStream::close() {
+  freeSession();
+  connection_.close();
+}
+
+void TlsStream::freeSession() {
+  if (ssl_ != nullptr) {
+    // A polite close_notify only when the session is up; errors here change nothing.
+    if (handshakeDone_ && !broken_) SSL_shutdown(ssl_);
+    SSL_free(ssl_);
+    ssl_ = nullptr;
+    ERR_clear_error();
+  }
+  if (ctx_ != nullptr) {
+    SSL_CTX_free(ctx_);
+    ctx_ = nullptr;
+  }
+  handshakeDone_ = false;
+  broken_ = false;
+  clientCertificateSent_ = false;
+}
+
+} // namespace qm
