@@ -1,0 +1,5 @@
+#include "app/app_components.h"
+
+#include "platform/scene/type_registry.h"
+
+void registerAppComponents(qm::TypeRegistry& registry) { (void)registry; }

@@ -1,0 +1,12 @@
+# Our own targets build with warnings as errors; third-party headers come in as system headers.
+function(qm_target_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror -Wno-missing-field-initializers)
+endfunction()
+
+# A static library from every source below a folder (new files join without editing CMake).
+function(qm_library name folder)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${folder}/*.cpp")
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}")
+  qm_target_warnings(${name})
+endfunction()

@@ -1,0 +1,74 @@
+#include "platform/core/application.h"
+
+#include "platform/core/log.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
+
+namespace qm {
+
+Application::Application() {
+  const char* lang = std::getenv("LC_ALL");
+  if (!lang || !*lang) lang = std::getenv("LANG");
+  setDeviceLanguage(lang && *lang ? lang : "en");
+}
+
+void Application::openURL(const std::string& url) {
+  openedUrls_.push_back(url);
+  Log::info("Open URL " + url);
+  if (headless) return;
+  // Arguments go straight to the program: nothing in the URL reaches a shell.
+  pid_t pid = 0;
+  const char* argv[] = {"xdg-open", url.c_str(), nullptr};
+  if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0) {
+    Log::warning("Cannot start xdg-open for " + url);
+    return;
+  }
+  // Reap it without blocking the frame: xdg-open returns at once after handing over.
+  int status = 0;
+  waitpid(pid, &status, WNOHANG);
+}
+
+void Application::setDeviceLanguage(const std::string& code) {
+  std::string c;
+  for (char ch : code) {
+    if (!std::isalpha(static_cast<unsigned char>(ch))) break;
+    c += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  }
+  if (c.size() < 2 || c == "c" || c == "posix") c = "en";
+  deviceLanguage_ = c.substr(0, 2);
+}
+
+std::string Application::systemLanguageName() const {
+  static const std::pair<const char*, const char*> names[] = {
+      {"es", "Spanish"}, {"en", "English"}, {"ca", "Catalan"}, {"fr", "French"}, {"de", "German"},
+      {"it", "Italian"}, {"pt", "Portuguese"}, {"eu", "Basque"}, {"nl", "Dutch"}, {"ru", "Russian"},
+      {"zh", "Chinese"}, {"ja", "Japanese"}, {"ko", "Korean"}, {"ar", "Arabic"}};
+  for (auto& [code, name] : names)
+    if (deviceLanguage_ == code) return name;
+  return "Unknown";
+}
+
+Reachability Application::reachability() const {
+  int fixed = fixedReachability_.load();
+  if (fixed >= 0) return static_cast<Reachability>(fixed);
+  ifaddrs* list = nullptr;
+  if (getifaddrs(&list) != 0) return Reachability::NotReachable;
+  bool up = false;
+  for (auto* a = list; a; a = a->ifa_next)
+    if (a->ifa_addr && (a->ifa_flags & IFF_UP) && (a->ifa_flags & IFF_RUNNING) && !(a->ifa_flags & IFF_LOOPBACK))
+      up = true;
+  freeifaddrs(list);
+  return up ? Reachability::ReachableViaLocalAreaNetwork : Reachability::NotReachable;
+}
+
+void Application::setReachability(Reachability r) { fixedReachability_ = static_cast<int>(r); }
+
+} // namespace qm

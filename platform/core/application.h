@@ -1,0 +1,59 @@
+// The services the application asks of the system: opening a URL, the device language,
+// network reachability, the screen's sleep time-out, unloading unused assets, and the
+// pause state. In headless runs opened URLs are recorded instead of handed to the desktop.
+// Main thread only, except reachability(), which workers may read.
+#pragma once
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+namespace qm {
+
+enum class Reachability { NotReachable, ReachableViaCarrierDataNetwork, ReachableViaLocalAreaNetwork };
+
+namespace SleepTimeout {
+constexpr int NeverSleep = -1;
+constexpr int SystemSetting = -2;
+} // namespace SleepTimeout
+
+class Application {
+public:
+  Application();
+
+  bool headless = true;
+
+  // Desktop: hands the URL to xdg-open (as one argument, no shell). Always recorded.
+  void openURL(const std::string& url);
+  const std::vector<std::string>& openedUrls() const { return openedUrls_; }
+
+  // The device language as an ISO 639-1 code in lower case ("es", "en"), from the host's
+  // setting or the environment (LANG); "en" when nothing says otherwise.
+  const std::string& deviceLanguage() const { return deviceLanguage_; }
+  void setDeviceLanguage(const std::string& code);
+  // The language's English name ("Spanish", "English", ...), "Unknown" for others.
+  std::string systemLanguageName() const;
+
+  Reachability reachability() const;
+  // Fixes the answer (the host's --offline); otherwise it is read from the network interfaces.
+  void setReachability(Reachability r);
+
+  int sleepTimeout() const { return sleepTimeout_; }
+  void setSleepTimeout(int timeout) { sleepTimeout_ = timeout; }
+
+  void unloadUnusedAssets() { ++unloadRequests_; }
+  int unloadRequests() const { return unloadRequests_; }
+
+  void quit() { quitRequested_ = true; }
+  bool quitRequested() const { return quitRequested_; }
+
+private:
+  std::vector<std::string> openedUrls_;
+  std::string deviceLanguage_;
+  std::atomic<int> fixedReachability_{-1};
+  int sleepTimeout_ = SleepTimeout::SystemSetting;
+  int unloadRequests_ = 0;
+  bool quitRequested_ = false;
+};
+
+} // namespace qm

@@ -1,0 +1,92 @@
+// Base of every component: a piece of behaviour attached to a scene object. The frame loop calls
+// its steps while the object is active in hierarchy and the component is enabled:
+//   awake()   once, when the object first becomes active in hierarchy (at load, or when shown);
+//   start()   once, before its first per-frame step;
+//   update()  every frame; fixedUpdate() at the fixed rate (0.02 s);
+//   onEnable()/onDisable() each time the object enters or leaves the active hierarchy;
+//   onApplicationPause(paused) when the application goes to the background and back;
+//   onDestroy() when the object (or the component) is destroyed, if awake() ran.
+// Operations may be called on a component whose object is inactive. Main thread only.
+#pragma once
+
+#include "platform/core/task.h"
+
+#include <memory>
+#include <string>
+
+namespace qm {
+
+class SceneObject;
+class Engine;
+struct ComponentType;
+
+class Component {
+public:
+  Component() : alive_(std::make_shared<bool>(true)) {}
+  virtual ~Component();
+  Component(const Component&) = delete;
+  Component& operator=(const Component&) = delete;
+
+  virtual void awake() {}
+  virtual void start() {}
+  virtual void update() {}
+  virtual void fixedUpdate() {}
+  virtual void onEnable() {}
+  virtual void onDisable() {}
+  virtual void onApplicationPause(bool paused) { (void)paused; }
+  virtual void onDestroy() {}
+
+  SceneObject& gameObject() const { return *owner_; }
+  Engine& engine() const;
+  bool isActiveAndEnabled() const;
+  bool isDestroyed() const { return !*alive_; }
+  // The registered type of this component (null for unregistered classes).
+  const ComponentType* type() const;
+  std::string typeName() const;
+
+  template <class T> T* getComponent() const;
+
+  // Starts a resumable task owned by this component; it runs at once up to its first wait.
+  // Refused (with a warning) while the object is not active in hierarchy. Returns a task id.
+  uint64_t startTask(Task task);
+  void stopTask(uint64_t id);
+  void stopAllTasks();
+
+  // A weak token: expires when the component is destroyed. Posted work checks it.
+  std::weak_ptr<bool> aliveToken() const { return alive_; }
+
+  bool enabled = true;
+
+private:
+  friend class SceneObject;
+  friend class Engine;
+  SceneObject* owner_ = nullptr;
+  std::shared_ptr<bool> alive_;
+  mutable const ComponentType* type_ = nullptr;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool markedForDestroy_ = false;
+};
+
+// A handle to a component that may be destroyed meanwhile; get() is null once it is gone.
+template <class T>
+class WeakRef {
+public:
+  WeakRef() = default;
+  explicit WeakRef(T* c) : ptr_(c), token_(c ? c->aliveToken() : std::weak_ptr<bool>()) {}
+  T* get() const {
+    auto t = token_.lock();
+    return t && *t ? ptr_ : nullptr;
+  }
+  explicit operator bool() const { return get() != nullptr; }
+
+private:
+  T* ptr_ = nullptr;
+  std::weak_ptr<bool> token_;
+};
+
+} // namespace qm
+
+#include "platform/core/scene_object.h"
+
+template <class T> T* qm::Component::getComponent() const { return owner_->getComponent<T>(); }

@@ -1,0 +1,272 @@
+#include "platform/core/engine.h"
+
+#include "platform/core/log.h"
+#include "platform/java/java_bridge.h"
+#include "platform/scene/type_registry.h"
+
+#include <algorithm>
+#include <cassert>
+#include <exception>
+
+namespace qm {
+
+namespace {
+Engine* currentEngine = nullptr;
+} // namespace
+
+Engine::Engine(Paths p) : settings(p.configDir.empty() ? std::filesystem::path() : p.configDir / "settings.json"), paths(std::move(p)) {
+  mainThread_ = std::this_thread::get_id();
+  previous_ = currentEngine;
+  currentEngine = this;
+  root_ = std::make_unique<SceneObject>(*this, "", nextObjectId());
+  root_->activeInHierarchy_ = true;
+  registerObject(root_.get());
+  settings.load();
+  JavaBridge::global().setEngine(this);
+}
+
+Engine::~Engine() {
+  tasks.clear();
+  // Tear the tree down while the engine is still whole.
+  for (auto& c : root_->children_) markForDestroy(c.get());
+  destroyMarked();
+  root_.reset();
+  if (currentEngine == this) currentEngine = previous_;
+  JavaBridge::global().setEngine(currentEngine);
+}
+
+Engine& Engine::current() {
+  assert(currentEngine && "no engine");
+  return *currentEngine;
+}
+
+bool Engine::exists() { return currentEngine != nullptr; }
+
+SceneObject& Engine::createObject(const std::string& name, SceneObject* parent) {
+  assert(onMainThread());
+  SceneObject* p = parent ? parent : root_.get();
+  auto obj = std::make_unique<SceneObject>(*this, name, nextObjectId());
+  return *p->adoptChild(std::move(obj));
+}
+
+SceneObject* Engine::find(std::string_view path) const { return root_->find(path); }
+
+namespace {
+SceneObject* findActiveByName(const SceneObject& o, std::string_view name) {
+  for (auto& c : o.children()) {
+    if (!c->activeInHierarchy()) continue;
+    if (c->name() == name) return c.get();
+  }
+  for (auto& c : o.children()) {
+    if (!c->activeInHierarchy()) continue;
+    if (auto* f = findActiveByName(*c, name)) return f;
+  }
+  return nullptr;
+}
+
+void collectTagged(const SceneObject& o, std::string_view tag, std::vector<SceneObject*>& out) {
+  for (auto& c : o.children()) {
+    if (!c->activeInHierarchy()) continue;
+    if (c->tag == tag) out.push_back(c.get());
+    collectTagged(*c, tag, out);
+  }
+}
+} // namespace
+
+SceneObject* Engine::findByName(std::string_view name) const { return findActiveByName(*root_, name); }
+
+SceneObject* Engine::findById(uint64_t id) const {
+  auto it = objects_.find(id);
+  return it == objects_.end() ? nullptr : it->second;
+}
+
+std::vector<SceneObject*> Engine::findWithTag(std::string_view tag) const {
+  std::vector<SceneObject*> out;
+  collectTagged(*root_, tag, out);
+  return out;
+}
+
+void Engine::guarded(const char* what, Component* c, const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const std::exception& e) {
+    Log::error(std::string(what) + " of " + (c ? c->typeName() : std::string("?")) + " failed: " + e.what());
+  } catch (...) {
+    Log::error(std::string(what) + " of " + (c ? c->typeName() : std::string("?")) + " failed");
+  }
+}
+
+namespace {
+// The steps are virtual calls; wrapping each in a std::function would allocate, so a small
+// template keeps the try/catch without it.
+template <class F> void safeStep(const char* what, Component* c, F&& f) {
+  try {
+    f();
+  } catch (const std::exception& e) {
+    Log::error(std::string(what) + " of " + c->typeName() + " failed: " + e.what());
+  } catch (...) {
+    Log::error(std::string(what) + " of " + c->typeName() + " failed");
+  }
+}
+} // namespace
+
+void Engine::frame(float dt) {
+  assert(onMainThread());
+  time.advance(dt);
+  input.beginFrame();
+  queue_.drain();
+  deliverMessages();
+
+  fixedAccumulator_ += time.deltaTime();
+  const double fixed = Time::kFixedDeltaTime;
+  while (fixedAccumulator_ + 1e-9 >= fixed) {
+    fixedAccumulator_ -= fixed;
+    size_t n = components_.size();
+    for (size_t i = 0; i < n; ++i) {
+      Component* c = components_[i];
+      if (c && c->started_ && c->enabled && c->owner_->activeInHierarchy_) safeStep("Fixed step", c, [c] { c->fixedUpdate(); });
+    }
+  }
+
+  size_t n = components_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = components_[i];
+    if (c && !c->started_ && c->awoken_ && c->enabled && c->owner_->activeInHierarchy_) {
+      c->started_ = true;
+      safeStep("Start", c, [c] { c->start(); });
+    }
+  }
+  n = components_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = components_[i];
+    if (c && c->started_ && c->enabled && c->owner_->activeInHierarchy_) safeStep("Update", c, [c] { c->update(); });
+  }
+
+  tasks.resumeDue();
+  destroyMarked();
+}
+
+void Engine::setPaused(bool p) {
+  if (p == paused_) return;
+  paused_ = p;
+  size_t n = components_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = components_[i];
+    if (c && c->awoken_ && c->owner_->activeInHierarchy_) safeStep("Pause step", c, [c, p] { c->onApplicationPause(p); });
+  }
+}
+
+void Engine::sendMessage(std::string objectName, std::string operation, std::string text) {
+  std::lock_guard lock(messagesMutex_);
+  messages_.push_back({std::move(objectName), std::move(operation), std::move(text)});
+}
+
+void Engine::deliverMessages() {
+  {
+    std::lock_guard lock(messagesMutex_);
+    if (messages_.empty()) return;
+    delivering_.swap(messages_);
+  }
+  for (auto& m : delivering_) {
+    SceneObject* target = findByName(m.object);
+    if (!target) {
+      Log::warning("Message " + m.operation + " dropped: no object named " + m.object);
+      continue;
+    }
+    bool received = false;
+    // Copy: a handler may add or remove components.
+    std::vector<Component*> receivers;
+    for (auto& c : target->components()) receivers.push_back(c.get());
+    for (Component* c : receivers) {
+      const ComponentType* type = c->type();
+      const OperationInfo* op = type ? type->operation(m.operation) : nullptr;
+      if (!op || (op->arg != ArgKind::Text && op->arg != ArgKind::None)) continue;
+      received = true;
+      OpArg arg = op->arg == ArgKind::Text ? OpArg(m.text) : OpArg();
+      guarded("Message handler", c, [&] { op->invoke(*c, arg); });
+    }
+    if (!received) Log::warning("Message " + m.operation + " to " + m.object + " has no receiver");
+  }
+  delivering_.clear();
+}
+
+void Engine::logDropped(const std::string& what) { Log::info("Dropped " + what + ": its target is gone"); }
+
+void Engine::registerComponent(Component* c) {
+  components_.push_back(c);
+  ++liveComponents_;
+}
+
+void Engine::unregisterComponent(Component* c) {
+  auto it = std::find(components_.begin(), components_.end(), c);
+  if (it != components_.end()) {
+    *it = nullptr;
+    ++deadSlots_;
+    --liveComponents_;
+  }
+}
+
+void Engine::registerObject(SceneObject* o) { objects_[o->id()] = o; }
+void Engine::unregisterObject(SceneObject* o) { objects_.erase(o->id()); }
+
+void Engine::markForDestroy(SceneObject* o) {
+  if (o->markedForDestroy_ || o->isSceneRoot()) return;
+  o->markedForDestroy_ = true;
+  destroyObjects_.push_back(o->id());
+}
+
+void Engine::markForDestroy(Component* c) {
+  if (c->markedForDestroy_) return;
+  c->markedForDestroy_ = true;
+  destroyComponents_.push_back(c);
+}
+
+void Engine::destroyMarked() {
+  while (!destroyObjects_.empty() || !destroyComponents_.empty()) {
+    auto components = std::move(destroyComponents_);
+    destroyComponents_.clear();
+    for (Component* c : components) {
+      SceneObject* o = c->owner_;
+      auto& list = o->components_;
+      auto it = std::find_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; });
+      if (it == list.end()) continue;
+      std::unique_ptr<Component> owned = std::move(*it);
+      list.erase(it);
+      if (o->activeInHierarchy_ && c->awoken_ && c->enabled) safeStep("Disable step", c, [c] { c->onDisable(); });
+      if (c->awoken_) safeStep("Destroy step", c, [c] { c->onDestroy(); });
+      tasks.stopAll(c);
+      unregisterComponent(c);
+    }
+    auto ids = std::move(destroyObjects_);
+    destroyObjects_.clear();
+    for (uint64_t id : ids)
+      if (SceneObject* o = findById(id)) destroyNow(o);
+  }
+  if (deadSlots_ > 64 && deadSlots_ * 4 > components_.size()) {
+    std::erase(components_, nullptr);
+    deadSlots_ = 0;
+  }
+}
+
+void Engine::destroyNow(SceneObject* o) {
+  // Leave the hierarchy first, so disable steps see a consistent tree.
+  if (o->activeInHierarchy_) {
+    bool self = o->activeSelf_;
+    o->setActive(false);
+    o->activeSelf_ = self;
+  }
+  std::function<void(SceneObject*)> teardown = [&](SceneObject* x) {
+    for (auto& ch : x->children_) teardown(ch.get());
+    for (auto& c : x->components_) {
+      if (c->awoken_) safeStep("Destroy step", c.get(), [&c] { c->onDestroy(); });
+      tasks.stopAll(c.get());
+      unregisterComponent(c.get());
+    }
+    unregisterObject(x);
+  };
+  teardown(o);
+  std::unique_ptr<SceneObject> owned = o->parent_->releaseChild(*o);
+  owned.reset();
+}
+
+} // namespace qm

@@ -1,0 +1,86 @@
+#include "platform/java/java_bridge.h"
+
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/java/java_exception.h"
+
+namespace qm {
+
+JavaBridge& JavaBridge::global() {
+  static JavaBridge bridge;
+  return bridge;
+}
+
+void JavaBridge::registerClass(JavaClass cls) {
+  std::lock_guard lock(mutex_);
+  std::string name = cls.name;
+  classes_[name] = std::move(cls);
+}
+
+void JavaBridge::registerSingleton(const std::string& name, std::function<std::shared_ptr<JavaObject>()> make) {
+  auto holder = std::make_shared<std::shared_ptr<JavaObject>>();
+  JavaClass cls{name, {}, {}};
+  cls.staticMethods["getInstance"] = [holder, make](const JavaArgs&) -> JavaValue {
+    if (!*holder) *holder = make();
+    return JavaValue(*holder);
+  };
+  registerClass(std::move(cls));
+}
+
+void JavaBridge::unregisterClass(const std::string& name) {
+  std::lock_guard lock(mutex_);
+  classes_.erase(name);
+}
+
+bool JavaBridge::hasClass(const std::string& name) const {
+  std::lock_guard lock(mutex_);
+  return classes_.count(name) > 0;
+}
+
+void JavaBridge::clear() {
+  std::lock_guard lock(mutex_);
+  classes_.clear();
+}
+
+const JavaClass& JavaBridge::find(const std::string& name) const {
+  auto it = classes_.find(name);
+  if (it == classes_.end()) throw JavaException("Java class not found: " + name);
+  return it->second;
+}
+
+JavaValue JavaBridge::callStatic(const std::string& className, const std::string& method, const JavaArgs& args) {
+  std::function<JavaValue(const JavaArgs&)> body;
+  {
+    std::lock_guard lock(mutex_);
+    const JavaClass& cls = find(className);
+    auto it = cls.staticMethods.find(method);
+    if (it == cls.staticMethods.end()) throw JavaException("Java static method not found: " + className + "." + method);
+    body = it->second;
+  }
+  return body(args);
+}
+
+JavaValue JavaBridge::getStatic(const std::string& className, const std::string& field) const {
+  std::lock_guard lock(mutex_);
+  const JavaClass& cls = find(className);
+  auto it = cls.staticFields.find(field);
+  if (it == cls.staticFields.end()) throw JavaException("Java static field not found: " + className + "." + field);
+  return it->second;
+}
+
+std::shared_ptr<JavaObject> JavaBridge::instance(const std::string& className) {
+  auto obj = callStatic(className, "getInstance").asObject();
+  if (!obj) throw JavaException(className + ".getInstance returned null");
+  return obj;
+}
+
+void JavaBridge::sendMessage(const std::string& objectName, const std::string& operation, const std::string& text) {
+  Engine* e = engine_.load();
+  if (!e) {
+    Log::warning("Plugin message " + operation + " to " + objectName + " dropped: no engine");
+    return;
+  }
+  e->sendMessage(objectName, operation, text);
+}
+
+} // namespace qm

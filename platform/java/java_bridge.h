@@ -1,0 +1,54 @@
+// The bridge to native plugins: classes registered by their Java names, static methods and
+// fields by name ("getInstance" gives a plugin's object), and the plugins' callback messages to
+// named scene objects, which may come from any thread and reach the engine's main thread at the
+// start of the next frame. Registration and calls: main thread; sendMessage: any thread.
+#pragma once
+
+#include "platform/java/java_object.h"
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace qm {
+
+class Engine;
+
+struct JavaClass {
+  std::string name;
+  std::map<std::string, std::function<JavaValue(const JavaArgs&)>> staticMethods;
+  std::map<std::string, JavaValue> staticFields;
+};
+
+class JavaBridge {
+public:
+  static JavaBridge& global();
+
+  void registerClass(JavaClass cls);
+  // A class whose "getInstance" returns one object made on first call.
+  void registerSingleton(const std::string& name, std::function<std::shared_ptr<JavaObject>()> make);
+  void unregisterClass(const std::string& name);
+  bool hasClass(const std::string& name) const;
+  void clear();
+
+  JavaValue callStatic(const std::string& className, const std::string& method, const JavaArgs& args = {});
+  JavaValue getStatic(const std::string& className, const std::string& field) const;
+  // Shorthand for the plugin object behind a class's "getInstance".
+  std::shared_ptr<JavaObject> instance(const std::string& className);
+
+  // Where plugin messages go; the host points it at its engine.
+  void setEngine(Engine* engine) { engine_.store(engine); }
+  // From any thread. Dropped with a log line when no engine listens.
+  void sendMessage(const std::string& objectName, const std::string& operation, const std::string& text);
+
+private:
+  const JavaClass& find(const std::string& name) const;
+  mutable std::mutex mutex_;
+  std::map<std::string, JavaClass> classes_;
+  std::atomic<Engine*> engine_{nullptr};
+};
+
+} // namespace qm

@@ -1,0 +1,18 @@
+#include "platform/java/java_object.h"
+
+#include "platform/java/java_exception.h"
+
+namespace qm {
+
+JavaValue JavaObject::call(const std::string& name, const JavaArgs& args) {
+  auto it = methods_.find(name);
+  if (it == methods_.end()) throw JavaException("Java method not found: " + className_ + "." + name);
+  return it->second(args);
+}
+
+void JavaObject::expectArgs(const std::string& name, const JavaArgs& args, size_t count) const {
+  if (args.size() != count)
+    throw JavaException(className_ + "." + name + " takes " + std::to_string(count) + " arguments, got " + std::to_string(args.size()));
+}
+
+} // namespace qm

@@ -1,0 +1,39 @@
+#include "platform/render/texture.h"
+
+#include <stdexcept>
+
+namespace qm {
+
+Texture::Texture(int width, int height, TextureFormat format)
+    : width_(width), height_(height), format_(format),
+      pixels_(static_cast<size_t>(width) * static_cast<size_t>(height) * (format == TextureFormat::RGB24 ? 3 : 4), 0) {}
+
+std::shared_ptr<Texture> Texture::placeholder() {
+  auto t = std::make_shared<Texture>(8, 8, TextureFormat::RGBA32);
+  std::vector<uint8_t> px(8 * 8 * 4);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) {
+      uint8_t* p = &px[static_cast<size_t>((y * 8 + x) * 4)];
+      bool odd = ((x / 2) + (y / 2)) % 2;
+      p[0] = odd ? 255 : 128;
+      p[1] = odd ? 0 : 128;
+      p[2] = odd ? 255 : 128;
+      p[3] = 255;
+    }
+  t->setPixels(8, 8, TextureFormat::RGBA32, std::move(px));
+  t->name = "placeholder";
+  return t;
+}
+
+void Texture::setPixels(int width, int height, TextureFormat format, std::vector<uint8_t> pixels) {
+  size_t expected = static_cast<size_t>(width) * static_cast<size_t>(height) * (format == TextureFormat::RGB24 ? 3 : 4);
+  if (width < 0 || height < 0 || pixels.size() != expected)
+    throw std::invalid_argument("texture pixels do not match the size");
+  width_ = width;
+  height_ = height;
+  format_ = format;
+  pixels_ = std::move(pixels);
+  ++version_;
+}
+
+} // namespace qm

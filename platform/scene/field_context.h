@@ -1,0 +1,37 @@
+// What a field reader needs while a scene file is loaded: where it is (for error messages),
+// the object the component sits on (for relative paths), deferred reference resolution once the
+// whole tree exists, and the scene's shared assets. Main thread only, during a load.
+#pragma once
+
+#include "platform/scene/scene_error.h"
+
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace qm {
+
+class SceneObject;
+class Texture;
+class Material;
+
+class FieldContext {
+public:
+  virtual ~FieldContext() = default;
+
+  virtual SceneObject& object() = 0;
+  virtual const std::string& file() const = 0;
+  virtual std::string objectPath() const = 0;
+  virtual const std::string& field() const = 0;
+
+  [[noreturn]] void fail(const std::string& message) const { throw SceneError(file(), objectPath(), field(), message); }
+
+  // Resolves `path` (absolute from the scene root, or relative to the object) after the whole
+  // tree exists; `assign` gets the object and returns an error text, empty when it fits.
+  virtual void deferReference(const std::string& path, std::function<std::string(SceneObject*)> assign) = 0;
+  virtual std::shared_ptr<Texture> texture(const std::string& path) = 0;
+  virtual std::shared_ptr<Material> material(const nlohmann::json& value) = 0;
+};
+
+} // namespace qm

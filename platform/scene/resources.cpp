@@ -1,0 +1,84 @@
+#include "platform/scene/resources.h"
+
+#include "platform/core/file_system.h"
+#include "platform/core/log.h"
+#include "platform/net/picture_decoder.h"
+#include "platform/scene/scene_error.h"
+
+namespace qm {
+
+std::optional<std::filesystem::path> confinedPath(const std::filesystem::path& root, const std::string& relative) {
+  std::filesystem::path rel(relative);
+  if (relative.empty() || rel.is_absolute()) return std::nullopt;
+  for (auto& part : rel)
+    if (part == "..") return std::nullopt;
+  return root / rel;
+}
+
+Resources::Resources(std::filesystem::path assetsDir) : assetsDir_(std::move(assetsDir)) {}
+
+std::optional<std::string> Resources::loadText(const std::string& resourcePath) const {
+  auto base = confinedPath(resourcesDir(), resourcePath);
+  if (!base) return std::nullopt;
+  for (const char* ext : {"", ".txt", ".po", ".json"}) {
+    std::filesystem::path p = *base;
+    p += ext;
+    if (FileSystem::exists(p)) return FileSystem::readText(p);
+  }
+  return std::nullopt;
+}
+
+std::filesystem::path Resources::templateFile(const std::string& resourcePath) const {
+  auto base = confinedPath(resourcesDir(), resourcePath);
+  if (!base) return {};
+  std::filesystem::path p = *base;
+  p += ".json";
+  return p;
+}
+
+bool Resources::hasTemplate(const std::string& resourcePath) const {
+  auto f = templateFile(resourcePath);
+  return !f.empty() && FileSystem::exists(f);
+}
+
+std::optional<std::filesystem::path> Resources::assetFile(const std::string& relative) const {
+  return confinedPath(assetsDir_, relative);
+}
+
+const nlohmann::json& Resources::json(const std::filesystem::path& file) {
+  if (auto it = documents_.find(file); it != documents_.end()) return it->second;
+  auto text = FileSystem::readText(file);
+  if (!text) throw SceneError(file.string(), "", "", "cannot read the file");
+  try {
+    auto doc = nlohmann::json::parse(*text, nullptr, true, /*ignore_comments=*/true);
+    return documents_.emplace(file, std::move(doc)).first->second;
+  } catch (const nlohmann::json::parse_error& e) {
+    // The library's message names the line and column.
+    std::string what = e.what();
+    auto at = what.find("parse error");
+    throw SceneError(file.string(), "", "", "not valid JSON: " + (at == std::string::npos ? what : what.substr(at)));
+  }
+}
+
+std::shared_ptr<Texture> Resources::texture(const std::string& relative) {
+  if (auto it = textures_.find(relative); it != textures_.end()) return it->second;
+  std::shared_ptr<Texture> t;
+  auto file = assetFile(relative);
+  auto bytes = file ? FileSystem::readBytes(*file) : std::nullopt;
+  if (!bytes) {
+    Log::warning("Cannot read picture " + relative);
+    t = PictureDecoder::placeholder();
+  } else {
+    t = PictureDecoder::decode(*bytes);
+  }
+  t->name = std::filesystem::path(relative).stem().string();
+  textures_[relative] = t;
+  return t;
+}
+
+void Resources::clear() {
+  documents_.clear();
+  textures_.clear();
+}
+
+} // namespace qm

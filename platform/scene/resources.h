@@ -1,0 +1,49 @@
+// Files shipped with the application, by path: text files and scene-object templates under
+// the resources folder ("Views/Main" reads "Views/Main.json"), and pictures and templates under
+// the assets folder. Parsed templates and decoded pictures are kept, so each is read once.
+// Paths never leave their folder. Main thread only.
+#pragma once
+
+#include "platform/render/texture.h"
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+namespace qm {
+
+class Resources {
+public:
+  explicit Resources(std::filesystem::path assetsDir);
+
+  const std::filesystem::path& assetsDir() const { return assetsDir_; }
+  std::filesystem::path resourcesDir() const { return assetsDir_ / "resources"; }
+
+  // A text file under resources: the exact path, or with ".txt" / ".po" / ".json" added.
+  std::optional<std::string> loadText(const std::string& resourcePath) const;
+  // Whether a template exists under resources at this path (".json" added).
+  bool hasTemplate(const std::string& resourcePath) const;
+  std::filesystem::path templateFile(const std::string& resourcePath) const;
+
+  // A file below the assets folder; nullopt when the path escapes it.
+  std::optional<std::filesystem::path> assetFile(const std::string& relative) const;
+  // A parsed JSON document (comments allowed); throws SceneError naming the file on a fault.
+  const nlohmann::json& json(const std::filesystem::path& file);
+  // A decoded picture below the assets folder; the placeholder when it cannot be read.
+  std::shared_ptr<Texture> texture(const std::string& relative);
+
+  void clear();
+
+private:
+  std::filesystem::path assetsDir_;
+  std::map<std::filesystem::path, nlohmann::json> documents_;
+  std::map<std::string, std::shared_ptr<Texture>> textures_;
+};
+
+// Keeps `relative` inside `root`: no absolute paths, no "..". nullopt when it would leave.
+std::optional<std::filesystem::path> confinedPath(const std::filesystem::path& root, const std::string& relative);
+
+} // namespace qm

@@ -1,0 +1,45 @@
+// Builds scene objects from JSON scene and template files (comments allowed):
+//
+//   { "materials": { "Sky": { "shader": "unlit", "color": "#FFFFFF", "mainTexture": "textures/sky.jpg" } },
+//     "objects": [ { "name": "Canvas", "active": true, "tag": "Untagged", "layer": 5,
+//                    "position": [0,0,0], "rotation": [0,90,0], "scale": [1,1,1],
+//                    "components": [ { "type": "Canvas", "renderMode": "screen" } ],
+//                    "children": [ { "template": "templates/banner.json", "name": "Banner1",
+//                                    "params": { "title": "El agua" } } ] } ] }
+//
+// A template file holds { "params": {defaults}, "materials": {...}, "object": {...} }; "${name}"
+// in its strings takes the instance's parameter (a whole-string "${name}" may be any JSON value).
+// Fields are set by name; references (object paths: absolute from the scene root, or relative
+// to the object holding the component) are resolved once the whole tree exists, then the new
+// objects become active and their creation steps run. A bad file throws one SceneError naming
+// the file, the object path and the field, and leaves the scene as it was. Main thread only.
+#pragma once
+
+#include "platform/scene/resources.h"
+#include "platform/scene/scene_error.h"
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace qm {
+
+class Engine;
+class SceneObject;
+
+class SceneLoader {
+public:
+  explicit SceneLoader(Engine& engine);
+
+  // Loads every object of a scene file under the scene root.
+  void loadScene(const std::filesystem::path& file);
+  // Clones a template file under `parent` (the scene root when null). `name` replaces the
+  // template's own name when not empty.
+  SceneObject& instantiate(const std::filesystem::path& templateFile, SceneObject* parent,
+                           const nlohmann::json& params = nlohmann::json::object(), const std::string& name = "");
+
+private:
+  Engine& engine_;
+};
+
+} // namespace qm

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building, running and testing Quillmere 360 needs.
+# Non-interactive; installs only what is missing and refreshes the package lists only then.
+set -euo pipefail
+
+PACKAGES=(
+  cmake ninja-build g++ pkg-config git
+  libsqlite3-dev sqlite3
+  libssl-dev openssl
+  libcurl4-openssl-dev curl
+  nlohmann-json3-dev libglm-dev liburiparser-dev
+  libturbojpeg0-dev libjpeg-dev libstb-dev libjpeg-turbo-progs
+  libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev ffmpeg
+  libsdl2-dev libsdl2-ttf-dev fonts-dejavu-core
+  libmosquitto-dev mosquitto mosquitto-clients
+  libcpp-httplib-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  nginx xvfb xauth libgl1-mesa-dri
+  clang-14 libclang-rt-14-dev
+  python3
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  echo "setup: every package is installed"
+  exit 0
+fi
+
+echo "setup: installing ${missing[*]}"
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -q
+$SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+# nginx's package starts a system service on port 80; the tests run their own instances.
+if command -v systemctl >/dev/null 2>&1; then $SUDO systemctl disable --now nginx >/dev/null 2>&1 || true; fi
+$SUDO service nginx stop >/dev/null 2>&1 || true
+$SUDO service mosquitto stop >/dev/null 2>&1 || true
