@@ -1,5 +1,7 @@
 #include "platform/net/network_config.h"
 #include "platform/net/web_fetch.h"
+#include "support/nginx_server.h"
+#include "support/test_certificates.h"
 #include "support/test_support.h"
 
 // The server tests need cpp-httplib linked through its pkg-config target, whose flags carry the
@@ -82,6 +84,49 @@ TEST(FileFetchThreads, UnreadableFilesEndWithAnError) {
     EXPECT_EQ(f->progress(), 1.0f);
     EXPECT_EQ(f->texture()->width(), 8);
     EXPECT_EQ(f->texture()->name, "");
+  }
+}
+
+// The local content server's own authority is trusted on top of the system's; the certificate
+// and the host name are still checked.
+TEST(TlsFetchThreads, TrustsTheConfiguredAuthorityAndStillChecksThePeer) {
+  const auto& certs = qmtest::TestCertificates::get();
+  struct Reset {
+    ~Reset() { qm::NetworkConfig::setCaFile(""); }
+  } reset;
+  struct Case {
+    std::string name;
+    qmtest::TestCertificates::Pair server;
+    std::filesystem::path caFile;
+    std::string error; // empty: success
+  };
+  const Case cases[] = {
+      {"authority not configured", certs.localhost, "", "unable to get local issuer certificate"},
+      {"trusted authority", certs.localhost, certs.caFile, ""},
+      {"other host name", certs.wrongHost, certs.caFile, "target host name 'localhost'"},
+      {"expired", certs.expired, certs.caFile, "certificate has expired"},
+      {"self-signed", certs.selfSigned, certs.caFile, "self-signed certificate"},
+      {"authority file missing", certs.localhost, certs.directory / "absent.pem",
+       "Cannot load trusted authorities from " + (certs.directory / "absent.pem").string()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    qmtest::NginxServer::Options options;
+    options.tlsCert = c.server.cert;
+    options.tlsKey = c.server.key;
+    options.lifetime = std::chrono::seconds(60);
+    qmtest::NginxServer nginx(options);
+    qmtest::writeFile(nginx.root() / "test.txt", "ok");
+    qm::NetworkConfig::setCaFile(c.caFile.string());
+    auto f = fetch(nginx.tlsUrl("/test.txt"));
+    if (c.error.empty()) {
+      EXPECT_EQ(f->error(), "");
+      EXPECT_EQ(f->text(), "ok");
+      EXPECT_EQ(f->statusCode(), 200);
+    } else {
+      EXPECT_THAT(f->error(), HasSubstr(c.error));
+      EXPECT_TRUE(f->bytes().empty());
+    }
   }
 }
 
@@ -272,55 +317,6 @@ TEST_F(WebFetchThreads, AbortingOrDroppingEndsTheTransfer) {
       EXPECT_TRUE(f->bytes().empty());
     }
     EXPECT_TRUE(qmtest::waitFor([&] { return endlessEnded.load(); })) << "the server still sends";
-  }
-}
-
-// The local content server's own authority is trusted on top of the system's; the certificate
-// and the host name are still checked.
-TEST(TlsFetchThreads, TrustsTheConfiguredAuthorityAndChecksTheHostName) {
-  qmtest::TempDir dir;
-  auto run = [&](std::vector<std::string> argv) {
-    auto r = qmtest::runCommand(argv);
-    ASSERT_EQ(r.exitCode, 0) << r.err;
-  };
-  const std::string d = dir.str() + "/";
-  qmtest::writeFile(dir / "server.ext", "subjectAltName=DNS:localhost\n");
-  run({"openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-days",
-       "2", "-subj", "/CN=Quillmere test authority", "-keyout", d + "ca.key", "-out", d + "ca.pem"});
-  run({"openssl", "req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-subj",
-       "/CN=localhost", "-keyout", d + "server.key", "-out", d + "server.csr"});
-  run({"openssl", "x509", "-req", "-in", d + "server.csr", "-CA", d + "ca.pem", "-CAkey", d + "ca.key",
-       "-CAcreateserial", "-days", "2", "-extfile", d + "server.ext", "-out", d + "server.pem"});
-
-  httplib::SSLServer server((d + "server.pem").c_str(), (d + "server.key").c_str());
-  ASSERT_TRUE(server.is_valid());
-  server.Get("/test.txt", [](const httplib::Request&, httplib::Response& res) { res.set_content("ok", "text/plain"); });
-  Running running(server, "https");
-
-  struct Reset {
-    ~Reset() { qm::NetworkConfig::setCaFile(""); }
-  } reset;
-  struct Case {
-    std::string name, caFile, host, error; // error empty: success
-  };
-  const Case cases[] = {
-      {"unknown authority", "", "localhost", "certificate"},
-      {"trusted authority", d + "ca.pem", "localhost", ""},
-      {"other host name", d + "ca.pem", "127.0.0.1", "127.0.0.1"},
-      {"authority file missing", d + "absent.pem", "localhost", "Cannot load trusted authorities from " + d + "absent.pem"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    qm::NetworkConfig::setCaFile(c.caFile);
-    auto f = fetch(running.url("/test.txt", c.host));
-    if (c.error.empty()) {
-      EXPECT_EQ(f->error(), "");
-      EXPECT_EQ(f->text(), "ok");
-      EXPECT_EQ(f->statusCode(), 200);
-    } else {
-      EXPECT_THAT(f->error(), HasSubstr(c.error));
-      EXPECT_TRUE(f->bytes().empty());
-    }
   }
 }
 
