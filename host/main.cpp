@@ -1,1 +1,38 @@
-int main() { return 0; }
+// `quillmere`: the application. Opens the default scene in a window, or runs it headless
+// (--headless) driven by a script; `quillmere fetch` downloads one URL for content checks.
+#include "host/app_host.h"
+#include "host/fetch_command.h"
+#include "platform/scene/scene_error.h"
+
+#include <cstdio>
+#include <exception>
+#include <iostream>
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (!args.empty() && args[0] == "fetch") return runFetchCommand({args.begin() + 1, args.end()});
+
+  HostOptions options;
+  try {
+    options = HostOptions::parse(args);
+  } catch (const UsageError& e) {
+    if (*e.what()) std::cerr << "quillmere: " << e.what() << "\n";
+    std::cerr << HostOptions::usage();
+    return *e.what() ? 2 : 0;
+  }
+  if (!options.headless) {
+    std::cerr << "quillmere: this build has no window yet; running headless\n";
+    options.headless = true;
+  }
+  AppHost host(options);
+  try {
+    host.start();
+  } catch (const qm::SceneError& e) {
+    std::cerr << "quillmere: bad scene: " << e.what() << "\n";
+    return 2;
+  } catch (const std::exception& e) {
+    std::cerr << "quillmere: cannot start: " << e.what() << "\n";
+    return 2;
+  }
+  return host.runHeadless(std::cout, std::cerr);
+}

@@ -1,0 +1,97 @@
+#include "host/app_host.h"
+
+#include "app/app_components.h"
+#include "host/script.h"
+#include "host/script_runner.h"
+#include "platform/core/engine.h"
+#include "platform/core/file_system.h"
+#include "platform/core/log.h"
+#include "platform/net/network_config.h"
+#include "platform/scene/platform_components.h"
+#include "platform/scene/scene_loader.h"
+#include "platform/scene/type_registry.h"
+
+#include <filesystem>
+#include <iostream>
+#include <sstream>
+
+AppHost::AppHost(HostOptions options) : options_(std::move(options)) {}
+AppHost::~AppHost() = default;
+
+std::string AppHost::defaultScene() { return "scenes/main.json"; }
+
+void AppHost::start() {
+  qm::Log::setStderrLevel(options_.verbose ? qm::LogLevel::Info : qm::LogLevel::Warning);
+  qm::Paths paths = qm::Paths::defaults();
+  auto dir = [](const std::string& given, std::filesystem::path& into) {
+    if (!given.empty()) into = std::filesystem::absolute(given);
+  };
+  dir(options_.dataDir, paths.dataDir);
+  dir(options_.configDir, paths.configDir);
+  dir(options_.cacheDir, paths.cacheDir);
+  dir(options_.packageDir, paths.packageDir);
+  dir(options_.assetsDir, paths.assetsDir);
+  paths.ensureWritable();
+
+  qm::TypeRegistry& registry = qm::TypeRegistry::global();
+  qm::registerPlatformComponents(registry);
+  registerAppComponents(registry);
+
+  engine_ = std::make_unique<qm::Engine>(paths);
+  engine_->application.headless = options_.headless;
+  if (options_.seed) engine_->random.seed(*options_.seed);
+  if (!options_.language.empty()) engine_->application.setDeviceLanguage(options_.language);
+  if (options_.offline) engine_->application.setReachability(qm::Reachability::NotReachable);
+  for (auto& [k, v] : options_.settings) engine_->settings.setOverride(k, v);
+  if (!options_.contentUrl.empty()) engine_->settings.setOverride("ContentBaseUrl", options_.contentUrl);
+  if (!options_.caFile.empty()) qm::NetworkConfig::setCaFile(std::filesystem::absolute(options_.caFile).string());
+
+  std::filesystem::path scene = options_.scene.empty() ? paths.assetsDir / defaultScene() : std::filesystem::path(options_.scene);
+  qm::SceneLoader(*engine_).loadScene(scene);
+}
+
+int AppHost::runHeadless(std::ostream& out, std::ostream& err) {
+  qm::Engine& e = *engine_;
+  float dt = options_.frameTime;
+  ScriptRunner::Hooks hooks;
+  hooks.frame = [&e, dt] { e.frame(dt); };
+  qm::CapturingLogSink log;
+
+  if (options_.script.empty()) {
+    for (int i = 0; (options_.maxFrames == 0 || i < options_.maxFrames) && !e.application.quitRequested(); ++i) {
+      e.frame(dt);
+      if (options_.maxFrames == 0 && i >= 600) break; // nothing to drive: ten seconds, then stop
+    }
+    return 0;
+  }
+
+  std::string text;
+  if (options_.script == "-") {
+    std::ostringstream ss;
+    ss << std::cin.rdbuf();
+    text = ss.str();
+  } else {
+    auto read = qm::FileSystem::readText(options_.script);
+    if (!read) {
+      err << "quillmere: cannot read script " << options_.script << "\n";
+      return 2;
+    }
+    text = *read;
+  }
+  Script script;
+  try {
+    script = Script::parse(text, options_.script == "-" ? "<stdin>" : options_.script);
+  } catch (const ScriptError& ex) {
+    err << "quillmere: bad script: " << ex.what() << "\n";
+    return 2;
+  }
+  // The scene's first frame runs the start steps before the script's first command.
+  e.frame(dt);
+  ScriptRunner runner(e, dt, hooks, out);
+  auto outcome = runner.run(script, log);
+  if (outcome == ScriptRunner::Outcome::Failed) {
+    err << runner.failure() << "\n";
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,32 @@
+// Sets up one run of the application from the command line: the directories and settings, the
+// component classes and plugins, the scene; then drives it headless (fixed frame time, an
+// optional script) and reports the exit code: 0 every expectation held, 1 one failed, 2 a bad
+// command line, scene or script. Main thread only.
+#pragma once
+
+#include "host/host_options.h"
+
+#include <iosfwd>
+#include <memory>
+
+namespace qm {
+class Engine;
+}
+
+class AppHost {
+public:
+  explicit AppHost(HostOptions options);
+  ~AppHost();
+
+  // Makes the engine and loads the scene; throws qm::SceneError for a bad scene.
+  void start();
+  int runHeadless(std::ostream& out, std::ostream& err);
+  qm::Engine& engine() { return *engine_; }
+  const HostOptions& options() const { return options_; }
+
+  static std::string defaultScene();
+
+private:
+  HostOptions options_;
+  std::unique_ptr<qm::Engine> engine_;
+};

@@ -1,0 +1,32 @@
+// The command line of `quillmere`: the run mode, the scene and script, the directories and
+// the settings a run may override. parse() throws UsageError for a bad command line.
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct UsageError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+struct HostOptions {
+  bool headless = false;
+  bool verbose = false;
+  std::string scene;       // empty: the default scene
+  std::string script;      // file, "-" for standard input, empty for none
+  std::string dataDir, configDir, cacheDir, packageDir, assetsDir;
+  std::string contentUrl;
+  std::string caFile;
+  std::string language;    // device language, e.g. "es"
+  bool offline = false;
+  float frameTime = 1.0f / 60.0f;
+  std::optional<unsigned long long> seed;
+  int maxFrames = 0;       // headless without a script: frames to run (0: until quit)
+  std::vector<std::pair<std::string, std::string>> settings; // --set KEY=VALUE
+
+  static HostOptions parse(const std::vector<std::string>& args);
+  static const char* usage();
+};

@@ -1,0 +1,143 @@
+#include "host/script.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+namespace {
+
+enum class Shape { None, Count, Seconds, Path, PathText, Text, Numbers4, Numbers1or2, Number1, Key, File };
+
+const std::map<std::string, Shape>& verbs() {
+  static const std::map<std::string, Shape> v = {
+      {"frames", Shape::Count},         {"wait", Shape::Seconds},          {"click", Shape::Path},
+      {"key", Shape::Key},              {"gaze", Shape::Path},             {"orient", Shape::Numbers4},
+      {"drag", Shape::Numbers1or2},     {"pinch", Shape::Number1},         {"expect-shown", Shape::Path},
+      {"expect-hidden", Shape::Path},   {"expect-text", Shape::PathText},  {"expect-log", Shape::Text},
+      {"dump", Shape::None},            {"screenshot", Shape::File},       {"quit", Shape::None}};
+  return v;
+}
+
+// One token from `at`: a JSON string, or a run of non-blanks.
+std::string token(const std::string& s, size_t& at, const std::string& where) {
+  while (at < s.size() && std::isspace(static_cast<unsigned char>(s[at]))) ++at;
+  if (at >= s.size()) return {};
+  if (s[at] == '"') {
+    size_t end = at + 1;
+    while (end < s.size() && s[end] != '"') end += s[end] == '\\' ? 2 : 1;
+    if (end >= s.size()) throw ScriptError(where + ": unterminated string");
+    auto parsed = nlohmann::json::parse(s.substr(at, end - at + 1), nullptr, false);
+    if (parsed.is_discarded()) throw ScriptError(where + ": bad string " + s.substr(at, end - at + 1));
+    at = end + 1;
+    return parsed.get<std::string>();
+  }
+  size_t start = at;
+  while (at < s.size() && !std::isspace(static_cast<unsigned char>(s[at]))) ++at;
+  return s.substr(start, at - start);
+}
+
+std::string rest(const std::string& s, size_t at, const std::string& where) {
+  while (at < s.size() && std::isspace(static_cast<unsigned char>(s[at]))) ++at;
+  if (at < s.size() && s[at] == '"') {
+    std::string t = token(s, at, where);
+    while (at < s.size() && std::isspace(static_cast<unsigned char>(s[at]))) ++at;
+    if (at != s.size()) throw ScriptError(where + ": unexpected text after the quoted string");
+    return t;
+  }
+  size_t end = s.size();
+  while (end > at && std::isspace(static_cast<unsigned char>(s[end - 1]))) --end;
+  return s.substr(at, end - at);
+}
+
+double number(const std::string& t, const std::string& where) {
+  char* end = nullptr;
+  double d = std::strtod(t.c_str(), &end);
+  if (t.empty() || *end || !std::isfinite(d)) throw ScriptError(where + ": expected a number, found \"" + t + "\"");
+  return d;
+}
+
+} // namespace
+
+Script Script::parse(const std::string& text, const std::string& name) {
+  Script script;
+  script.name_ = name;
+  std::istringstream in(text);
+  std::string line;
+  int n = 0;
+  while (std::getline(in, line)) {
+    ++n;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::string where = name + ":" + std::to_string(n);
+    size_t at = 0;
+    std::string verb = token(line, at, where);
+    if (verb.empty() || verb[0] == '#') continue;
+    auto it = verbs().find(verb);
+    if (it == verbs().end()) throw ScriptError(where + ": unknown command " + verb);
+    ScriptCommand c{n, line, verb, {}, {}};
+    auto need = [&](bool ok, const char* what) {
+      if (!ok) throw ScriptError(where + ": " + verb + " needs " + what);
+    };
+    auto tokens = [&] {
+      std::vector<std::string> out;
+      for (std::string t = token(line, at, where); !t.empty(); t = token(line, at, where)) out.push_back(t);
+      return out;
+    };
+    switch (it->second) {
+    case Shape::None: need(tokens().empty(), "no arguments"); break;
+    case Shape::Count: {
+      auto t = tokens();
+      need(t.size() == 1, "a whole number of frames");
+      double d = number(t[0], where);
+      need(d >= 0 && d == std::floor(d) && d <= 10'000'000, "a whole number of frames");
+      c.numbers = {d};
+      break;
+    }
+    case Shape::Seconds: {
+      auto t = tokens();
+      need(t.size() == 1, "a number of seconds");
+      double d = number(t[0], where);
+      need(d >= 0 && d <= 100'000, "a number of seconds (0 or more)");
+      c.numbers = {d};
+      break;
+    }
+    case Shape::Path:
+    case Shape::File: {
+      auto t = tokens();
+      need(t.size() == 1, it->second == Shape::Path ? "one object path" : "one file name");
+      c.args = t;
+      break;
+    }
+    case Shape::PathText: {
+      std::string p = token(line, at, where);
+      need(!p.empty(), "an object path and a text");
+      c.args = {p, rest(line, at, where)};
+      break;
+    }
+    case Shape::Text: {
+      std::string t = rest(line, at, where);
+      need(!t.empty(), "a text");
+      c.args = {t};
+      break;
+    }
+    case Shape::Key: {
+      auto t = tokens();
+      need(t.size() == 1 && t[0] == "back", "the key name back");
+      c.args = t;
+      break;
+    }
+    case Shape::Numbers4:
+    case Shape::Numbers1or2:
+    case Shape::Number1: {
+      auto t = tokens();
+      size_t lo = it->second == Shape::Numbers4 ? 4 : 1, hi = it->second == Shape::Numbers1or2 ? 2 : lo;
+      need(t.size() >= lo && t.size() <= hi, it->second == Shape::Numbers4 ? "four numbers" : it->second == Shape::Number1 ? "one number" : "one or two numbers");
+      for (auto& x : t) c.numbers.push_back(number(x, where));
+      break;
+    }
+    }
+    script.commands_.push_back(std::move(c));
+  }
+  return script;
+}

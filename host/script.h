@@ -1,0 +1,35 @@
+// The host's script language, one command a line ("#" starts a comment):
+//   frames N | wait S | click PATH | key back | gaze PATH | orient X Y Z W | drag DX [DY] |
+//   pinch D | expect-shown PATH | expect-hidden PATH | expect-text PATH TEXT | expect-log TEXT |
+//   dump | screenshot FILE | quit
+// PATH and TEXT may be written as JSON strings ("Main Camera", "a\nb"); an unquoted TEXT is the
+// rest of the line. parse() checks every line before anything runs and throws ScriptError
+// naming the line.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+struct ScriptError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+struct ScriptCommand {
+  int line = 0;
+  std::string source;              // the line as written
+  std::string verb;
+  std::vector<std::string> args;
+  std::vector<double> numbers;     // the numeric arguments, checked
+};
+
+class Script {
+public:
+  static Script parse(const std::string& text, const std::string& name);
+  const std::string& name() const { return name_; }
+  const std::vector<ScriptCommand>& commands() const { return commands_; }
+
+private:
+  std::string name_;
+  std::vector<ScriptCommand> commands_;
+};

@@ -1,0 +1,117 @@
+#include "host/script_runner.h"
+
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/ui/button.h"
+#include "platform/ui/event_trigger.h"
+#include "platform/ui/text.h"
+#include "platform/ui/toggle.h"
+
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+namespace {
+
+std::string jsonQuoted(const std::string& s) {
+  return nlohmann::json(s).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+void dumpBelow(const qm::SceneObject& o, std::ostream& out) {
+  for (auto& c : o.children()) {
+    if (!c->activeInHierarchy()) continue;
+    out << c->path();
+    if (auto* t = c->getComponent<qm::Text>()) out << " text=" << jsonQuoted(t->text);
+    out << "\n";
+    dumpBelow(*c, out);
+  }
+}
+
+} // namespace
+
+ScriptRunner::ScriptRunner(qm::Engine& engine, float frameTime, Hooks hooks, std::ostream& out)
+    : engine_(engine), frameTime_(frameTime), hooks_(std::move(hooks)), out_(out) {}
+
+void ScriptRunner::dump(qm::Engine& engine, std::ostream& out) { dumpBelow(engine.root(), out); }
+
+bool ScriptRunner::fail(const ScriptCommand& c, const std::string& script, const std::string& found) {
+  failure_ = script + ":" + std::to_string(c.line) + ": " + c.source + "\n  failed: " + found;
+  return false;
+}
+
+ScriptRunner::Outcome ScriptRunner::run(const Script& script, const qm::CapturingLogSink& log) {
+  for (const ScriptCommand& c : script.commands()) {
+    const std::string& v = c.verb;
+    auto object = [&](const std::string& path) { return path.empty() ? nullptr : engine_.find(path); };
+    bool ok = true;
+    if (v == "frames") {
+      for (double i = 0; i < c.numbers[0]; ++i) hooks_.frame();
+    } else if (v == "wait") {
+      long n = std::lround(std::ceil(c.numbers[0] / frameTime_ - 1e-6));
+      for (long i = 0; i < n; ++i) hooks_.frame();
+    } else if (v == "click") {
+      qm::SceneObject* o = object(c.args[0]);
+      if (!o) ok = fail(c, script.name(), "no object at " + c.args[0]);
+      else if (!o->activeInHierarchy()) ok = fail(c, script.name(), c.args[0] + " is hidden");
+      else if (auto* b = o->getComponent<qm::Button>()) {
+        if (!b->press()) ok = fail(c, script.name(), c.args[0] + " is not interactable");
+      } else if (auto* t = o->getComponent<qm::Toggle>()) {
+        if (!t->press()) ok = fail(c, script.name(), c.args[0] + " is not interactable");
+      } else if (auto* e = o->getComponent<qm::EventTrigger>()) {
+        if (!e->raise(qm::PointerEvent::PointerClick)) ok = fail(c, script.name(), c.args[0] + " has no click trigger");
+      } else {
+        ok = fail(c, script.name(), c.args[0] + " has no button");
+      }
+    } else if (v == "key") {
+      engine_.input.queueKeyDown(qm::Key::Back);
+    } else if (v == "drag") {
+      glm::vec2 d(static_cast<float>(c.numbers[0]), c.numbers.size() > 1 ? static_cast<float>(c.numbers[1]) : 0.0f);
+      engine_.input.queueDrag({960, 540}, d);
+    } else if (v == "pinch") {
+      engine_.input.queuePinch({960, 540}, static_cast<float>(c.numbers[0]));
+    } else if (v == "orient") {
+      if (!hooks_.orient) ok = fail(c, script.name(), "no orientation sensor in this run");
+      else hooks_.orient(static_cast<float>(c.numbers[0]), static_cast<float>(c.numbers[1]), static_cast<float>(c.numbers[2]),
+                         static_cast<float>(c.numbers[3]));
+    } else if (v == "gaze") {
+      std::string error = hooks_.gaze ? hooks_.gaze(c.args[0]) : "no gaze pointer in this run";
+      if (!error.empty()) ok = fail(c, script.name(), error);
+    } else if (v == "expect-shown" || v == "expect-hidden") {
+      qm::SceneObject* o = object(c.args[0]);
+      bool wantShown = v == "expect-shown";
+      if (!o) ok = fail(c, script.name(), "no object at " + c.args[0]);
+      else if (o->activeInHierarchy() != wantShown) {
+        std::string why = wantShown ? "hidden" : "shown";
+        if (wantShown)
+          for (const qm::SceneObject* p = o; p && !p->isSceneRoot(); p = p->parent())
+            if (!p->activeSelf()) {
+              why += " (" + p->path() + " is inactive)";
+              break;
+            }
+        ok = fail(c, script.name(), c.args[0] + " is " + why);
+      }
+    } else if (v == "expect-text") {
+      qm::SceneObject* o = object(c.args[0]);
+      auto* t = o ? o->getComponent<qm::Text>() : nullptr;
+      if (!o) ok = fail(c, script.name(), "no object at " + c.args[0]);
+      else if (!t) ok = fail(c, script.name(), c.args[0] + " has no text label");
+      else if (t->text != c.args[1]) ok = fail(c, script.name(), "text is " + jsonQuoted(t->text));
+    } else if (v == "expect-log") {
+      if (!log.contains(c.args[0])) {
+        auto lines = log.texts();
+        std::string last = lines.empty() ? "no log lines" : "last log line " + jsonQuoted(lines.back());
+        ok = fail(c, script.name(), "no log line contains " + jsonQuoted(c.args[0]) + " (" + last + ")");
+      }
+    } else if (v == "dump") {
+      dump(engine_, out_);
+      out_.flush();
+    } else if (v == "screenshot") {
+      std::string error = hooks_.screenshot ? hooks_.screenshot(c.args[0]) : "screenshots need the window";
+      if (!error.empty()) ok = fail(c, script.name(), error);
+    } else if (v == "quit") {
+      return Outcome::Quit;
+    }
+    if (!ok) return Outcome::Failed;
+    if (engine_.application.quitRequested()) return Outcome::Quit;
+  }
+  return Outcome::Finished;
+}

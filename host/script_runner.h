@@ -1,0 +1,44 @@
+// Plays a parsed script against a running engine. Frames are advanced through the callback the
+// host gives (headless: the frame loop at a fixed time; window: a drawn frame). The first failed
+// expectation stops the run with a message naming the script line and what was found.
+// Main thread only.
+#pragma once
+
+#include "host/script.h"
+
+#include <functional>
+#include <ostream>
+#include <string>
+
+namespace qm {
+class Engine;
+class CapturingLogSink;
+} // namespace qm
+
+class ScriptRunner {
+public:
+  struct Hooks {
+    std::function<void()> frame;                              // advance one frame
+    std::function<std::string(const std::string&)> screenshot; // empty result: written
+    std::function<void(float, float, float, float)> orient;  // the orientation sensor's quaternion
+    std::function<std::string(const std::string&)> gaze;      // aim the gaze; empty result: done
+  };
+
+  ScriptRunner(qm::Engine& engine, float frameTime, Hooks hooks, std::ostream& out);
+
+  enum class Outcome { Finished, Quit, Failed };
+  Outcome run(const Script& script, const qm::CapturingLogSink& log);
+  const std::string& failure() const { return failure_; }
+
+  // Every object active in hierarchy, depth-first: its path, and ` text="…"` for a label.
+  static void dump(qm::Engine& engine, std::ostream& out);
+
+private:
+  bool fail(const ScriptCommand& c, const std::string& script, const std::string& found);
+
+  qm::Engine& engine_;
+  float frameTime_;
+  Hooks hooks_;
+  std::ostream& out_;
+  std::string failure_;
+};
