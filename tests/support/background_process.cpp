@@ -87,6 +87,13 @@ void BackgroundProcess::waitForPort(int port, std::chrono::milliseconds deadline
   }
 }
 
+void BackgroundProcess::waitForOutput(const std::string& text, std::chrono::milliseconds deadline) {
+  bool seen = waitFor([&] { return log().find(text) != std::string::npos || !running(); }, deadline);
+  if (!seen || log().find(text) == std::string::npos) {
+    throw std::runtime_error("server did not print \"" + text + "\":\n" + log());
+  }
+}
+
 std::string BackgroundProcess::log() const { return readFile(logFile_); }
 
 } // namespace qmtest

@@ -24,6 +24,8 @@ public:
   // Waits until something accepts connections on 127.0.0.1:port; throws with the log's
   // content when the process dies or the deadline passes first.
   void waitForPort(int port, std::chrono::milliseconds deadline = std::chrono::milliseconds(10000));
+  // Waits until the process has written `text` to its log (e.g. openssl s_server's "ACCEPT").
+  void waitForOutput(const std::string& text, std::chrono::milliseconds deadline = std::chrono::milliseconds(10000));
   std::string log() const;
 
 private:

@@ -69,6 +69,18 @@ FaultServer::FaultServer(std::vector<Script> scripts, const Tls& tls, std::chron
   thread_ = std::thread([this] { serve(); });
 }
 
+namespace {
+
+std::vector<FaultServer::Script> plainScripts(const std::vector<std::string>& responses) {
+  std::vector<FaultServer::Script> scripts;
+  for (const auto& r : responses) scripts.push_back({r});
+  return scripts;
+}
+
+} // namespace
+
+FaultServer::FaultServer(const std::vector<std::string>& responses) : FaultServer(plainScripts(responses)) {}
+
 FaultServer::FaultServer(const Script& script, int connections)
     : FaultServer(std::vector<Script>(static_cast<size_t>(connections), script)) {}
 
@@ -125,15 +137,19 @@ void FaultServer::serve() {
       std::lock_guard lock(mutex_);
       requests_.push_back(request);
     }
+    std::string response = script.response;
+    for (size_t at = response.find("@PORT@"); at != std::string::npos; at = response.find("@PORT@")) {
+      response.replace(at, 6, std::to_string(port_));
+    }
     std::vector<size_t> cuts = script.splits;
-    cuts.push_back(script.response.size());
+    cuts.push_back(response.size());
     size_t from = 0;
     bool first = true;
     for (size_t cut : cuts) {
-      if (cut <= from || cut > script.response.size()) continue;
+      if (cut <= from || cut > response.size()) continue;
       if (!first) std::this_thread::sleep_for(script.pause);
       first = false;
-      const char* p = script.response.data() + from;
+      const char* p = response.data() + from;
       size_t n = cut - from;
       if (ssl) SSL_write(ssl, p, static_cast<int>(n));
       else (void)::send(fd, p, n, MSG_NOSIGNAL);

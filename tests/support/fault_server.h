@@ -17,7 +17,8 @@ namespace qmtest {
 class FaultServer {
 public:
   struct Script {
-    std::string response;
+    std::string response; // "@PORT@" stands for the server's own port
+
     // Write the response in pieces ending at these offsets, pausing between them, so the
     // client sees the bytes arrive in several reads.
     std::vector<size_t> splits;
@@ -34,6 +35,8 @@ public:
 
   explicit FaultServer(std::vector<Script> scripts, const Tls& tls = {},
                        std::chrono::seconds lifetime = std::chrono::seconds(30));
+  // Plain scripts: each response written at once, one per connection.
+  explicit FaultServer(const std::vector<std::string>& responses);
   // One script for any number of connections (up to `connections`).
   FaultServer(const Script& script, int connections);
   ~FaultServer();

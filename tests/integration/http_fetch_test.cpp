@@ -1,0 +1,129 @@
+// `quillmere fetch` through runFetchCommand against nginx: files and standard output, -v,
+// --ca-file, statuses that are not failures, failures (exit 1) and bad arguments (exit 2).
+#include "host/fetch_command.h"
+#include "support/nginx_server.h"
+#include "support/test_certificates.h"
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+// Sends a descriptor (standard output or error) into a file while it lives.
+class CapturedFd {
+public:
+  CapturedFd(int fd, const std::filesystem::path& file) : fd_(fd), file_(file) {
+    std::fflush(nullptr);
+    saved_ = ::dup(fd);
+    int target = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::dup2(target, fd);
+    ::close(target);
+  }
+  ~CapturedFd() { restore(); }
+  std::string text() {
+    restore();
+    return qmtest::readFile(file_);
+  }
+
+private:
+  void restore() {
+    if (saved_ < 0) return;
+    std::fflush(nullptr);
+    ::dup2(saved_, fd_);
+    ::close(saved_);
+    saved_ = -1;
+  }
+  int fd_;
+  int saved_ = -1;
+  std::filesystem::path file_;
+};
+
+struct Run {
+  int exit;
+  std::string out;
+  std::string err;
+};
+
+Run fetch(const std::vector<std::string>& args, const qmtest::TempDir& dir) {
+  CapturedFd out(1, dir / "stdout");
+  CapturedFd err(2, dir / "stderr");
+  int code = runFetchCommand(args);
+  return {code, out.text(), err.text()};
+}
+
+class HttpFetch : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    const auto& certs = qmtest::TestCertificates::get();
+    server = new qmtest::NginxServer({certs.localhost.cert, certs.localhost.key, ""});
+    std::string body;
+    for (int i = 0; i < 200000; ++i) body += static_cast<char>(i * 7);
+    qmtest::writeFile(server->root() / "VideoEarth.mp4", body);
+    qmtest::writeFile(server->root() / "test.txt", "hola\n");
+  }
+  static void TearDownTestSuite() {
+    delete server;
+    server = nullptr;
+  }
+  static qmtest::NginxServer* server;
+  qmtest::TempDir dir;
+};
+
+qmtest::NginxServer* HttpFetch::server = nullptr;
+
+TEST_F(HttpFetch, StreamsIntoAFileWithAProgressBar) {
+  auto r = fetch({server->url("/VideoEarth.mp4"), (dir / "v.mp4").string()}, dir);
+  EXPECT_EQ(r.exit, 0) << r.err;
+  EXPECT_EQ(qmtest::readFile(dir / "v.mp4"), qmtest::readFile(server->root() / "VideoEarth.mp4"));
+  EXPECT_NE(r.err.find("100 %"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("200 OK"), std::string::npos) << r.err;
+  EXPECT_EQ(r.out, "");
+}
+
+TEST_F(HttpFetch, WritesTheBodyToStandardOutputOverTls) {
+  const auto& certs = qmtest::TestCertificates::get();
+  auto r = fetch({"--ca-file", certs.caFile.string(), "-v", server->tlsUrl("/test.txt")}, dir);
+  EXPECT_EQ(r.exit, 0) << r.err;
+  EXPECT_EQ(r.out, "hola\n");
+  EXPECT_NE(r.err.find("200 OK\n"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("content-length: 5\n"), std::string::npos) << r.err;
+
+  // The same server without its CA: the certificate is refused, exit 1 with the reason.
+  r = fetch({server->tlsUrl("/test.txt")}, dir);
+  EXPECT_EQ(r.exit, 1);
+  EXPECT_NE(r.err.find("was rejected"), std::string::npos) << r.err;
+}
+
+TEST_F(HttpFetch, StatusesAreResultsAndFailuresExitOne) {
+  auto r = fetch({server->url("/missing.txt")}, dir);
+  EXPECT_EQ(r.exit, 0);
+  EXPECT_NE(r.err.find("404 Not Found"), std::string::npos) << r.err;
+  EXPECT_NE(r.out.find("404 Not Found"), std::string::npos); // nginx's page is the body
+
+  r = fetch({"http://127.0.0.1:" + std::to_string(qmtest::freeLoopbackPort()) + "/"}, dir);
+  EXPECT_EQ(r.exit, 1);
+  EXPECT_NE(r.err.find("Cannot connect"), std::string::npos) << r.err;
+}
+
+TEST_F(HttpFetch, BadArgumentsExitTwo) {
+  const std::vector<std::vector<std::string>> cases = {
+      {},
+      {"-x", server->url("/test.txt")},
+      {server->url("/test.txt"), "out", "extra"},
+      {"--ca-file"},
+      {"--ca-file", "/no/such/ca.pem", server->url("/test.txt")},
+      {"not a url"},
+      {"ftp://127.0.0.1/file"},
+  };
+  for (const auto& args : cases) {
+    auto r = fetch(args, dir);
+    EXPECT_EQ(r.exit, 2) << (args.empty() ? "(none)" : args[0]);
+    EXPECT_NE(r.err.find("usage: quillmere fetch"), std::string::npos);
+  }
+}
+
+} // namespace

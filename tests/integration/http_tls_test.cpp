@@ -1,0 +1,76 @@
+// Server-certificate validation against `openssl s_server` on loopback: a valid chain for
+// localhost is accepted only when its CA is trusted; self-signed, expired and wrong-host
+// certificates are rejected through the failure path, and ServerCertificate holds what the
+// server presented either way.
+#include "media/client_settings.h"
+#include "media/request.h"
+#include "support/background_process.h"
+#include "support/test_certificates.h"
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+#include <openssl/pem.h>
+
+#include <atomic>
+#include <cstdio>
+
+namespace {
+
+using HTTP::Request;
+
+struct TlsCase {
+  const char* name;
+  const qmtest::TestCertificates::Pair* pair;
+  bool trustTestCa;
+  bool accepted;
+  const char* reason; // OpenSSL's words for the rejection
+};
+
+X509* readCertificate(const std::filesystem::path& file) {
+  FILE* f = std::fopen(file.c_str(), "r");
+  X509* x = f ? PEM_read_X509(f, nullptr, nullptr, nullptr) : nullptr;
+  if (f) std::fclose(f);
+  return x;
+}
+
+TEST(HttpTls, CertificateValidation) {
+  const auto& certs = qmtest::TestCertificates::get();
+  const TlsCase cases[] = {
+      {"valid chain", &certs.localhost, true, true, ""},
+      {"CA not trusted", &certs.localhost, false, false, "unable to get local issuer certificate"},
+      {"self-signed", &certs.selfSigned, true, false, "self-signed certificate"},
+      {"expired", &certs.expired, true, false, "certificate has expired"},
+      {"other host name", &certs.wrongHost, true, false, "hostname mismatch"},
+  };
+  for (const auto& c : cases) {
+    qmtest::TempDir dir;
+    const int port = qmtest::freeLoopbackPort();
+    qmtest::BackgroundProcess server({"openssl", "s_server", "-accept", "127.0.0.1:" + std::to_string(port), "-cert",
+                                      c.pair->cert.string(), "-key", c.pair->key.string(), "-naccept", "1", "-www"},
+                                     dir / "s_server.log", std::chrono::seconds(30));
+    server.waitForOutput("ACCEPT");
+    HTTP::ClientSettings::setCaFile(c.trustTestCa ? certs.caFile.string() : "");
+
+    auto r = std::make_shared<Request>("GET", "https://localhost:" + std::to_string(port) + "/", false);
+    std::atomic<int> calls{0};
+    r->Send([&](const std::string&) { ++calls; });
+    ASSERT_TRUE(qmtest::waitFor([&] { return r->isDone.load() && calls.load() == 1; })) << c.name;
+    HTTP::ClientSettings::setCaFile("");
+
+    if (c.accepted) {
+      EXPECT_FALSE(r->exception()) << c.name << ": " << r->exceptionMessage();
+      ASSERT_NE(r->response(), nullptr);
+      EXPECT_EQ(r->response()->status, 200);
+    } else {
+      EXPECT_EQ(r->response(), nullptr) << c.name;
+      EXPECT_NE(r->exceptionMessage().find("was rejected"), std::string::npos) << c.name << ": " << r->exceptionMessage();
+      EXPECT_NE(r->exceptionMessage().find(c.reason), std::string::npos) << c.name << ": " << r->exceptionMessage();
+    }
+    X509* presented = readCertificate(c.pair->cert);
+    ASSERT_NE(Request::ServerCertificate(), nullptr) << c.name;
+    EXPECT_EQ(X509_cmp(Request::ServerCertificate().get(), presented), 0) << c.name;
+    X509_free(presented);
+  }
+}
+
+} // namespace

@@ -1,0 +1,325 @@
+// HTTP::Request against the scripted fault server on loopback: what goes on the wire, redirects
+// and their limit, entity tags, and the failure path (callback with the empty text, exception
+// set, response absent) for broken, cut-off and stalled answers.
+#include "media/client_settings.h"
+#include "media/http_exception.h"
+#include "media/request.h"
+#include "platform/core/log.h"
+#include "support/fault_server.h"
+#include "support/test_certificates.h"
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <sstream>
+
+namespace {
+
+using HTTP::Request;
+using HTTP::RequestState;
+using qmtest::FaultServer;
+
+// What the callbacks saw, safe to read from the test thread once `calls` is non-zero.
+struct Outcome {
+  std::atomic<int> calls{0};
+  std::mutex mutex;
+  std::string text;
+  std::vector<int32_t> progress;
+};
+
+void send(const std::shared_ptr<Request>& request, Outcome& outcome,
+          const std::optional<std::string>& file = std::nullopt) {
+  request->Send(
+      [&outcome](const std::string& text) {
+        {
+          std::lock_guard lock(outcome.mutex);
+          outcome.text = text;
+        }
+        ++outcome.calls;
+      },
+      file,
+      [&outcome](int32_t p) {
+        std::lock_guard lock(outcome.mutex);
+        outcome.progress.push_back(p);
+      });
+}
+
+// Sends and waits for the worker with a deadline.
+void run(const std::shared_ptr<Request>& request, Outcome& outcome,
+         const std::optional<std::string>& file = std::nullopt) {
+  send(request, outcome, file);
+  ASSERT_TRUE(qmtest::waitFor([&] { return request->isDone.load() && outcome.calls.load() > 0; }));
+}
+
+std::string ok(const std::string& body, const std::string& extra = "") {
+  return "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n" + extra + "\r\n" + body;
+}
+
+std::string redirect(int status, const std::string& location) {
+  return "HTTP/1.1 " + std::to_string(status) + " Moved\r\nLocation: " + location + "\r\nContent-Length: 0\r\n\r\n";
+}
+
+TEST(RequestWire, HeadersAndRequestLines) {
+  Request r("get", "http://Example.org:8080/a b/./c/../x?q=1#frag");
+  r.AddHeader(" Content-Type ", " text/xml;charset=UTF-8 ");
+  r.AddHeader("X-Twice", "one");
+  r.AddHeader("x-twice ", "two");
+  EXPECT_EQ(r.GetHeader("X-TWICE"), "one"); // the first value on a request
+  EXPECT_EQ(r.GetHeaders("x-twice").size(), 2u);
+  r.SetHeader("Host", "example.org");
+  r.SetHeader("X-Twice", "only"); // one value, keeps its place before host
+  std::ostringstream out;
+  r.WriteToStream(out);
+  EXPECT_EQ(out.str(),
+            "GET /a%20b/x?q=1 HTTP/1.1\r\ncontent-type:text/xml;charset=UTF-8\r\nx-twice:only\r\n"
+            "host:example.org\r\n\r\n");
+  EXPECT_TRUE(r.GetHeaders("absent").empty());
+  EXPECT_TRUE(r.headers.contains("absent")); // created by the lookup, with no value to write
+
+  Request body("POST", "http://h/", Request::Bytes{'a', 'b', 'c'});
+  std::ostringstream withLength;
+  body.WriteToStream(withLength);
+  EXPECT_EQ(withLength.str(), "POST / HTTP/1.1\r\ncontent-length: 3\r\n\r\nabc");
+  body.SetHeader("Content-Length", "3");
+  body.Text("xyz");
+  std::ostringstream callerLength;
+  body.WriteToStream(callerLength);
+  EXPECT_EQ(callerLength.str(), "POST / HTTP/1.1\r\ncontent-length:3\r\n\r\nxyz");
+
+  // Text from a server (an entity tag) may not smuggle a line into our request.
+  Request injected("GET", "http://h/");
+  injected.SetHeader("If-None-Match", "\"a\"\r\nX-Evil: 1");
+  std::ostringstream bad;
+  EXPECT_THROW(injected.WriteToStream(bad), HTTP::HTTPException);
+
+  EXPECT_THROW(Request("GET", "/relative/only"), std::invalid_argument);
+}
+
+TEST(RequestWire, DownloadRequestAsTheServerSeesIt) {
+  FaultServer server({ok("hello")});
+  qmtest::TempDir dir;
+  auto r = std::make_shared<Request>("GET", server.url("/quillmere360/test.txt"), false);
+  r->AddHeader("Content-Type", "text/xml;charset=UTF-8");
+  Outcome outcome;
+  run(r, outcome, (dir / "test.txt").string());
+  ASSERT_EQ(server.requests().size(), 1u);
+  EXPECT_EQ(server.requests()[0],
+            "GET /quillmere360/test.txt HTTP/1.1\r\ncontent-type:text/xml;charset=UTF-8\r\nhost:127.0.0.1\r\n\r\n");
+  EXPECT_EQ(qmtest::readFile(dir / "test.txt"), "hello");
+  EXPECT_EQ(outcome.text, "");
+  EXPECT_EQ(outcome.progress, (std::vector<int32_t>{0, 100}));
+  EXPECT_EQ(r->state.load(), RequestState::Done);
+  EXPECT_FALSE(r->exception());
+  EXPECT_EQ(r->response()->status, 200);
+}
+
+TEST(RequestWire, InMemoryBodyAndStatusesThatAreNotFailures) {
+  for (auto [status, body] : {std::pair{404, std::string("missing")}, {500, "broken"}, {200, "fine"}}) {
+    FaultServer server({"HTTP/1.1 " + std::to_string(status) + " Whatever\r\nContent-Length: " +
+                        std::to_string(body.size()) + "\r\n\r\n" + body});
+    auto r = std::make_shared<Request>("GET", server.url(), false);
+    Outcome outcome;
+    run(r, outcome);
+    EXPECT_EQ(outcome.text, body);
+    EXPECT_FALSE(r->exception());
+    EXPECT_EQ(r->response()->status, status);
+    EXPECT_TRUE(outcome.progress.empty()); // progress is for files only
+  }
+}
+
+TEST(RequestRedirects, FollowedStatusesAndHeaders) {
+  for (int status : {301, 302, 307}) {
+    FaultServer target({ok("arrived")});
+    FaultServer first({redirect(status, "  " + target.url("/next?x=1") + " ")});
+    auto r = std::make_shared<Request>("GET", first.url("/start"), false);
+    r->AddHeader("Content-Type", "text/xml");
+    Outcome outcome;
+    run(r, outcome);
+    EXPECT_EQ(outcome.text, "arrived") << status;
+    EXPECT_EQ(r->uri().text(), target.url("/next?x=1"));
+    ASSERT_EQ(target.requests().size(), 1u);
+    EXPECT_EQ(target.requests()[0], "GET /next?x=1 HTTP/1.1\r\ncontent-type:text/xml\r\nhost:127.0.0.1\r\n\r\n");
+  }
+  for (int status : {303, 308}) {
+    FaultServer first({redirect(status, "http://127.0.0.1:1/never")});
+    auto r = std::make_shared<Request>("GET", first.url(), false);
+    Outcome outcome;
+    run(r, outcome);
+    EXPECT_EQ(r->response()->status, status);
+    EXPECT_FALSE(r->exception());
+  }
+}
+
+TEST(RequestRedirects, SeventhConnectionIsTheLast) {
+  // Eight redirects in a row: the default limit of 8 connects seven times and returns the
+  // seventh answer, itself a redirect.
+  std::vector<FaultServer::Script> scripts;
+  for (int i = 1; i <= 8; ++i) {
+    scripts.push_back({redirect(301, "http://127.0.0.1:@PORT@/hop" + std::to_string(i))});
+  }
+  FaultServer server(scripts);
+  auto r = std::make_shared<Request>("GET", server.url("/hop0"), false);
+  Outcome outcome;
+  run(r, outcome);
+  EXPECT_EQ(server.connections(), 7);
+  EXPECT_EQ(r->response()->status, 301);
+  // The seventh connection asked for /hop6; its Location already became the request's URI.
+  EXPECT_EQ(server.requests()[6].substr(0, 14), "GET /hop6 HTTP");
+  EXPECT_EQ(r->uri().pathAndQuery(), "/hop7");
+  EXPECT_FALSE(r->exception());
+
+  // A limit of 1 or less makes no connection; that is a failure, not an empty success.
+  for (int limit : {1, 0, -3}) {
+    FaultServer unused({ok("x")});
+    auto none = std::make_shared<Request>("GET", unused.url(), false);
+    none->maximumRetryCount = limit;
+    Outcome o;
+    run(none, o);
+    EXPECT_EQ(unused.connections(), 0);
+    EXPECT_TRUE(none->exception());
+    EXPECT_EQ(none->response(), nullptr);
+    EXPECT_EQ(o.calls.load(), 1);
+  }
+}
+
+TEST(RequestRedirects, OnlyHttpAndHttpsAreFollowed) {
+  for (std::string location : {"ftp://127.0.0.1/file", "file:///etc/passwd", "/relative", ""}) {
+    FaultServer server({redirect(302, location), ok("never")});
+    auto r = std::make_shared<Request>("GET", server.url(), false);
+    Outcome outcome;
+    run(r, outcome);
+    EXPECT_TRUE(r->exception()) << location;
+    EXPECT_EQ(server.connections(), 1) << location;
+    EXPECT_EQ(r->response(), nullptr);
+  }
+}
+
+TEST(RequestCache, EntityTagsRevalidate) {
+  Request::clearETags();
+  FaultServer server({ok("v1", "ETag: \"abc\"\r\n"), "HTTP/1.1 304 Not Modified\r\nETag: \"abc\"\r\n\r\n", ok("v2")});
+  auto first = std::make_shared<Request>("GET", server.url("/page"), true);
+  Outcome o1;
+  run(first, o1);
+  EXPECT_EQ(Request::etags().at(server.url("/page")), "\"abc\"");
+
+  auto second = std::make_shared<Request>("GET", server.url("/page"), true);
+  Outcome o2;
+  run(second, o2);
+  EXPECT_EQ(second->response()->status, 304);
+  EXPECT_EQ(o2.text, "");
+  EXPECT_NE(server.requests()[1].find("\r\nif-none-match:\"abc\"\r\n"), std::string::npos);
+
+  // Requests without useCache neither send nor store tags.
+  auto plain = std::make_shared<Request>("GET", server.url("/page"), false);
+  plain->acceptGzip = true;
+  Outcome o3;
+  run(plain, o3);
+  EXPECT_EQ(server.requests()[2].find("if-none-match"), std::string::npos);
+  EXPECT_NE(server.requests()[2].find("\r\naccept-encoding:gzip\r\n"), std::string::npos);
+  Request::clearETags();
+}
+
+// Every failure goes through one path: logged three lines, exception set, response absent,
+// state Done, and the completion callback called once with the empty text.
+TEST(RequestFailures, BrokenAnswersFailThroughTheFailurePath) {
+  const std::string head = "HTTP/1.1 200 OK\r\n";
+  struct Case {
+    std::string name;
+    std::string response;
+    std::string error;
+  } cases[] = {
+      {"bad status code", "HTTP/1.1 2x0 OK\r\n\r\n", "Bad Status Code"},
+      {"one piece", "HTTP/1.1\r\n\r\n", "Bad status line"},
+      {"closed at once", "", "before the end of the status line"},
+      {"sized body cut", head + "Content-Length: 100\r\n\r\nonly this", "Connection closed after 9 of 100 body bytes"},
+      {"chunk cut", head + "Transfer-Encoding: chunked\r\n\r\n10\r\nabc", "Connection closed inside chunk data"},
+      {"bad chunk size", head + "Transfer-Encoding: chunked\r\n\r\nzz\r\n", "Bad chunk size"},
+      {"huge header", head + "X: " + std::string(70000, 'x') + "\r\n\r\n", "longer than 64 KiB"},
+  };
+  for (const auto& c : cases) {
+    for (bool toFile : {false, true}) {
+      qm::CapturingLogSink log;
+      qmtest::TempDir dir;
+      FaultServer server({c.response});
+      auto r = std::make_shared<Request>("GET", server.url(), false);
+      Outcome outcome;
+      if (toFile) run(r, outcome, (dir / "out").string());
+      else run(r, outcome);
+      EXPECT_EQ(outcome.calls.load(), 1) << c.name;
+      EXPECT_EQ(outcome.text, "") << c.name;
+      EXPECT_NE(r->exceptionMessage().find(c.error), std::string::npos) << c.name << ": " << r->exceptionMessage();
+      EXPECT_EQ(r->response(), nullptr) << c.name;
+      EXPECT_EQ(r->state.load(), RequestState::Done);
+      EXPECT_EQ(log.count("Unhandled Exception, aborting request."), 1u) << c.name;
+      EXPECT_EQ(log.count(r->exceptionMessage()), 2u) << c.name;
+    }
+  }
+}
+
+TEST(RequestFailures, CutOffFileKeepsWhatArrived) {
+  qmtest::TempDir dir;
+  FaultServer server({"HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n" + std::string(600, 'a')});
+  auto r = std::make_shared<Request>("GET", server.url(), false);
+  Outcome outcome;
+  run(r, outcome, (dir / "video.mp4").string());
+  EXPECT_TRUE(r->exception());
+  EXPECT_EQ(qmtest::readFile(dir / "video.mp4"), std::string(600, 'a')); // never deleted
+  EXPECT_EQ(outcome.progress.front(), 0);
+  EXPECT_NE(outcome.progress.back(), 100);
+}
+
+TEST(RequestFailures, ConnectionRefusedAndUnwritableFile) {
+  int port = qmtest::freeLoopbackPort(); // nothing listens there
+  auto refused = std::make_shared<Request>("GET", "http://127.0.0.1:" + std::to_string(port) + "/", false);
+  Outcome o1;
+  run(refused, o1);
+  EXPECT_NE(refused->exceptionMessage().find("Cannot connect to 127.0.0.1"), std::string::npos);
+
+  FaultServer server({ok("body")});
+  auto noFile = std::make_shared<Request>("GET", server.url(), false);
+  Outcome o2;
+  run(noFile, o2, "/nonexistent-dir/for/sure/file");
+  EXPECT_NE(noFile->exceptionMessage().find("Cannot open /nonexistent-dir/for/sure/file"), std::string::npos);
+}
+
+TEST(RequestFailures, StalledServerTimesOut) {
+  const auto saved = HTTP::ClientSettings::readTimeout();
+  HTTP::ClientSettings::setReadTimeout(std::chrono::milliseconds(300));
+  FaultServer::Script stall{"HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabc"};
+  stall.holdOpen = std::chrono::milliseconds(5000);
+  FaultServer server({stall});
+  auto r = std::make_shared<Request>("GET", server.url(), false);
+  Outcome outcome;
+  run(r, outcome);
+  HTTP::ClientSettings::setReadTimeout(saved);
+  EXPECT_NE(r->exceptionMessage().find("timed out"), std::string::npos) << r->exceptionMessage();
+}
+
+TEST(RequestFailures, TlsPeerThatDropsMidBodyFails) {
+  const auto& certs = qmtest::TestCertificates::get();
+  HTTP::ClientSettings::setCaFile(certs.caFile.string());
+  FaultServer::Script cut{"HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n" + std::string(400, 'z')};
+  cut.closeNotify = false;
+  FaultServer::Script clean = cut;
+  clean.closeNotify = true;
+  FaultServer server({cut, clean}, {certs.localhost.cert, certs.localhost.key});
+  for (const char* expected : {"closed without close_notify", "Connection closed after 400 of 1000 body bytes"}) {
+    qmtest::TempDir dir;
+    auto r = std::make_shared<Request>("GET", server.url(), false);
+    Outcome outcome;
+    run(r, outcome, (dir / "f").string());
+    EXPECT_NE(r->exceptionMessage().find(expected), std::string::npos) << r->exceptionMessage();
+  }
+  HTTP::ClientSettings::setCaFile("");
+}
+
+TEST(RequestCancel, BeforeAnyResponseDoesNothing) {
+  Request r("GET", "http://127.0.0.1/");
+  r.cancelDownload();
+  EXPECT_EQ(r.response(), nullptr);
+  EXPECT_THROW(r.Send([](const std::string&) {}), std::logic_error); // not owned by a shared_ptr
+}
+
+} // namespace
