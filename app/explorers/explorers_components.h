@@ -1,0 +1,6 @@
+// The component classes of app/explorers/, registered with the component registry.
+#pragma once
+
+namespace qm { class TypeRegistry; }
+
+void registerExplorersComponents(qm::TypeRegistry& registry);

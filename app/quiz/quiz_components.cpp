@@ -1,0 +1,5 @@
+#include "app/quiz/quiz_components.h"
+
+#include "platform/scene/type_registry.h"
+
+void registerQuizComponents(qm::TypeRegistry& registry) { (void)registry; }

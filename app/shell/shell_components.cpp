@@ -1,0 +1,5 @@
+#include "app/shell/shell_components.h"
+
+#include "platform/scene/type_registry.h"
+
+void registerShellComponents(qm::TypeRegistry& registry) { (void)registry; }
