@@ -4,20 +4,12 @@
 #include "support/test_certificates.h"
 #include "support/test_support.h"
 
-// The server tests need cpp-httplib linked through its pkg-config target, whose flags carry the
-// feature switches the Debian library was built with (they change its classes).
-#if defined(CPPHTTPLIB_OPENSSL_SUPPORT)
-#include <httplib.h>
-#endif
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <turbojpeg.h>
 
-#include <atomic>
+#include <algorithm>
 #include <memory>
-#include <mutex>
-#include <thread>
 
 namespace {
 
@@ -130,130 +122,85 @@ TEST(TlsFetchThreads, TrustsTheConfiguredAuthorityAndStillChecksThePeer) {
   }
 }
 
-#if defined(CPPHTTPLIB_OPENSSL_SUPPORT)
-
-// A server on 127.0.0.1 for the life of the object, on a port of its own choosing.
-class Running {
-public:
-  explicit Running(httplib::Server& server, std::string scheme = "http") : server_(server), scheme_(std::move(scheme)) {
-    server_.set_read_timeout(5, 0);
-    server_.set_write_timeout(5, 0);
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    EXPECT_TRUE(qmtest::waitFor([this] { return server_.is_running(); }));
-  }
-  ~Running() {
-    server_.stop();
-    thread_.join();
-  }
-  std::string url(const std::string& path, const std::string& host = "127.0.0.1") const {
-    return scheme_ + "://" + host + ":" + std::to_string(port_) + path;
-  }
-
-private:
-  httplib::Server& server_;
-  std::string scheme_;
-  int port_ = 0;
-  std::thread thread_;
-};
-
 Bytes bigBody(int n) {
   Bytes b(300000);
   for (size_t i = 0; i < b.size(); ++i) b[i] = static_cast<uint8_t>((i * 7 + static_cast<size_t>(n)) % 251);
   return b;
 }
 
-// The content server's answers the engine meets: a cacheable object with validators, its
-// revalidation, a redirect, a missing object, large bodies and a transfer that never ends.
+// The content server's answers the engine meets, from a real nginx: a cacheable object with
+// validators (nginx answers its revalidation with 304 itself), a redirect, a missing object,
+// large bodies, and a transfer slow enough never to end within a test.
 class WebFetchThreads : public testing::Test {
 protected:
-  void SetUp() override {
-    server.Get("/hello", [this](const httplib::Request& req, httplib::Response& res) {
-      {
-        std::lock_guard lock(mutex);
-        seen.push_back(req.headers);
-      }
-      res.set_header("ETag", "\"v1\"");
-      if (req.get_header_value("If-None-Match") == "\"v1\"") {
-        res.status = 304;
-        return;
-      }
-      res.set_header("Last-Modified", "Wed, 21 Oct 2015 07:28:00 GMT");
-      res.set_header("Cache-Control", "max-age=60");
-      res.set_header("X-Part", "a");
-      res.set_header("X-Part", "b");
-      res.set_content("hello", "text/plain");
-    });
-    server.Get("/moved", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/hello"); });
-    server.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
-      res.status = 404;
-      res.set_content("no such page", "text/plain");
-    });
-    server.Get("/big", [](const httplib::Request& req, httplib::Response& res) {
-      const Bytes b = bigBody(std::stoi(req.get_param_value("n")));
-      res.set_content(std::string(b.begin(), b.end()), "application/octet-stream");
-    });
-    server.Get("/endless", [this](const httplib::Request&, httplib::Response& res) {
-      res.set_chunked_content_provider(
-          "text/plain",
-          [this](size_t, httplib::DataSink& sink) {
-            streaming = true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            return sink.write("x", 1);
-          },
-          [this](bool) { endlessEnded = true; });
-    });
+  WebFetchThreads() : nginx(options(logs)) {
+    qmtest::writeFile(nginx.root() / "hello.txt", "hello");
+    for (int n = 0; n < 12; ++n) {
+      const Bytes b = bigBody(n);
+      qmtest::writeFile(nginx.root() / ("big" + std::to_string(n)), std::string(b.begin(), b.end()));
+    }
+    qmtest::writeFile(nginx.root() / "endless", std::string(50 << 20, 'x'));
   }
 
-  size_t requestsSeen() {
-    std::lock_guard lock(mutex);
-    return seen.size();
+  static qmtest::NginxServer::Options options(const qmtest::TempDir& logs) {
+    qmtest::NginxServer::Options o;
+    o.lifetime = std::chrono::seconds(60);
+    // X-Seen-* echo the validators the request carried.
+    o.serverConfig = R"(
+    location = /hello.txt {
+      add_header Cache-Control "max-age=60";
+      add_header X-Part a;
+      add_header X-Part b;
+      add_header X-Seen-If-Modified-Since "$http_if_modified_since";
+      add_header X-Seen-If-None-Match "$http_if_none_match";
+    }
+    location = /moved { return 302 /hello.txt; }
+    location = /missing { return 404 "no such page"; }
+    location = /endless { limit_rate 20k; access_log )" + (logs / "endless.log").string() + R"(; }
+)";
+    return o;
   }
 
-  httplib::Server server;
-  std::mutex mutex;
-  std::vector<httplib::Headers> seen;
-  std::atomic<bool> streaming{false}, endlessEnded{false};
+  qmtest::TempDir logs;
+  qmtest::NginxServer nginx;
 };
 
 TEST_F(WebFetchThreads, ReportsHeadersUpperCaseWithTheStatusLine) {
-  Running running(server);
-  auto first = fetch(running.url("/hello"));
+  auto first = fetch(nginx.url("/hello.txt"));
   EXPECT_EQ(first->error(), "");
   EXPECT_EQ(first->statusCode(), 200);
   EXPECT_EQ(first->text(), "hello");
   EXPECT_EQ(first->progress(), 1.0f);
   auto headers = first->responseHeaders();
   EXPECT_EQ(headers["STATUS"], "HTTP/1.1 200 OK");
-  EXPECT_EQ(headers["ETAG"], "\"v1\"");
-  EXPECT_EQ(headers["LAST-MODIFIED"], "Wed, 21 Oct 2015 07:28:00 GMT");
   EXPECT_EQ(headers["CACHE-CONTROL"], "max-age=60");
   EXPECT_EQ(headers["X-PART"], "a, b");
-  EXPECT_EQ(headers.count("ETag"), 0u);
+  EXPECT_EQ(headers["X-SEEN-IF-NONE-MATCH"], "");
+  EXPECT_EQ(headers.count("Cache-Control"), 0u);
+  const std::string etag = headers["ETAG"], lastModified = headers["LAST-MODIFIED"];
+  ASSERT_FALSE(etag.empty());
+  ASSERT_FALSE(lastModified.empty());
 
   // Revalidation: the validators reach the server and a 304 is an answer, not an error.
-  auto second = fetch(running.url("/hello"), {{"If-None-Match", "\"v1\""},
-                                              {"If-Modified-Since", "Wed, 21 Oct 2015 07:28:00 GMT"}});
+  auto second = fetch(nginx.url("/hello.txt"), {{"If-None-Match", etag}, {"If-Modified-Since", lastModified}});
   EXPECT_EQ(second->error(), "");
   EXPECT_EQ(second->statusCode(), 304);
-  EXPECT_EQ(second->responseHeaders()["STATUS"], "HTTP/1.1 304 Not Modified");
+  headers = second->responseHeaders();
+  EXPECT_EQ(headers["STATUS"], "HTTP/1.1 304 Not Modified");
+  EXPECT_EQ(headers["X-SEEN-IF-NONE-MATCH"], etag);
+  EXPECT_EQ(headers["X-SEEN-IF-MODIFIED-SINCE"], lastModified);
   EXPECT_TRUE(second->bytes().empty());
-  std::lock_guard lock(mutex);
-  ASSERT_EQ(seen.size(), 2u);
-  EXPECT_EQ(seen[1].find("If-Modified-Since")->second, "Wed, 21 Oct 2015 07:28:00 GMT");
-  EXPECT_EQ(seen[0].count("If-None-Match"), 0u);
 }
 
 TEST_F(WebFetchThreads, FollowsRedirectsAndKeepsTheBodyOfErrorAnswers) {
-  Running running(server);
-  auto moved = fetch(running.url("/moved"));
+  auto moved = fetch(nginx.url("/moved"));
   EXPECT_EQ(moved->error(), "");
   EXPECT_EQ(moved->statusCode(), 200);
   EXPECT_EQ(moved->text(), "hello");
   EXPECT_EQ(moved->responseHeaders()["STATUS"], "HTTP/1.1 200 OK");
   EXPECT_EQ(moved->responseHeaders().count("LOCATION"), 0u) << "headers of the last answer only";
 
-  auto missing = fetch(running.url("/missing"));
+  auto missing = fetch(nginx.url("/missing"));
   EXPECT_EQ(missing->error(), "404 Not Found");
   EXPECT_EQ(missing->statusCode(), 404);
   EXPECT_EQ(missing->responseHeaders()["STATUS"], "HTTP/1.1 404 Not Found");
@@ -262,7 +209,6 @@ TEST_F(WebFetchThreads, FollowsRedirectsAndKeepsTheBodyOfErrorAnswers) {
 }
 
 TEST_F(WebFetchThreads, FailuresEndWithAnErrorText) {
-  Running running(server);
   struct Case {
     std::string name, url;
     WebFetch::Headers headers;
@@ -272,9 +218,10 @@ TEST_F(WebFetchThreads, FailuresEndWithAnErrorText) {
       {"refused", "http://127.0.0.1:" + std::to_string(qmtest::freeLoopbackPort()) + "/x", {},
        "Couldn't connect to server"},
       {"other protocol", "ftp://127.0.0.1/x", {}, "ftp"},
-      {"header with a line break", running.url("/hello"), {{"X-Tag", "a\r\nX-Injected: 1"}},
+      // Refused before sending: nginx would answer such a request, so no answer proves it.
+      {"header with a line break", nginx.url("/hello.txt"), {{"X-Tag", "a\r\nX-Injected: 1"}},
        "Invalid request header X-Tag"},
-      {"header name with a colon", running.url("/hello"), {{"X-Tag: 1\r\nX", "a"}}, "Invalid request header"},
+      {"header name with a colon", nginx.url("/hello.txt"), {{"X-Tag: 1\r\nX", "a"}}, "Invalid request header"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -284,13 +231,11 @@ TEST_F(WebFetchThreads, FailuresEndWithAnErrorText) {
     EXPECT_TRUE(f->responseHeaders().empty());
     EXPECT_TRUE(f->bytes().empty());
   }
-  EXPECT_EQ(requestsSeen(), 0u);
 }
 
 TEST_F(WebFetchThreads, TwelveAtOnce) {
-  Running running(server);
   std::vector<std::shared_ptr<WebFetch>> fetches;
-  for (int n = 0; n < 12; ++n) fetches.push_back(WebFetch::get(running.url("/big?n=" + std::to_string(n))));
+  for (int n = 0; n < 12; ++n) fetches.push_back(WebFetch::get(nginx.url("/big" + std::to_string(n))));
   for (int n = 0; n < 12; ++n) {
     auto& f = fetches[static_cast<size_t>(n)];
     ASSERT_TRUE(qmtest::waitFor([&] { return f->isDone(); }));
@@ -301,13 +246,17 @@ TEST_F(WebFetchThreads, TwelveAtOnce) {
 }
 
 TEST_F(WebFetchThreads, AbortingOrDroppingEndsTheTransfer) {
-  Running running(server);
+  // nginx writes the access line of /endless when the connection is given up.
+  auto ended = [&](size_t transfers) {
+    const std::string log = qmtest::readFile(logs / "endless.log");
+    return static_cast<size_t>(std::count(log.begin(), log.end(), '\n')) >= transfers;
+  };
+  size_t transfers = 0;
   for (bool drop : {false, true}) {
     SCOPED_TRACE(drop ? "dropped" : "aborted");
-    streaming = false;
-    endlessEnded = false;
-    auto f = WebFetch::get(running.url("/endless"));
-    ASSERT_TRUE(qmtest::waitFor([&] { return streaming.load(); }));
+    auto f = WebFetch::get(nginx.url("/endless"));
+    ASSERT_TRUE(qmtest::waitFor([&] { return f->progress() > 0.0f; }));
+    EXPECT_FALSE(ended(transfers + 1));
     if (drop) {
       f.reset();
     } else {
@@ -316,17 +265,9 @@ TEST_F(WebFetchThreads, AbortingOrDroppingEndsTheTransfer) {
       EXPECT_EQ(f->error(), "Aborted");
       EXPECT_TRUE(f->bytes().empty());
     }
-    EXPECT_TRUE(qmtest::waitFor([&] { return endlessEnded.load(); })) << "the server still sends";
+    EXPECT_TRUE(qmtest::waitFor([&] { return ended(transfers + 1); })) << "the server still sends";
+    ++transfers;
   }
 }
-
-#else
-
-TEST(WebFetchServerThreads, AreBuilt) {
-  FAIL() << "the local server tests of the web fetch are not built: link PkgConfig::HTTPLIB "
-            "(pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)) to this test program";
-}
-
-#endif
 
 } // namespace
