@@ -1,0 +1,135 @@
+#include "support/engine_fixture.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> calls;
+
+// Records every step it receives, with its object's name.
+class Recorder : public qm::Component {
+public:
+  void awake() override { note("awake"); }
+  void start() override { note("start"); }
+  void update() override { note("update"); }
+  void fixedUpdate() override { ++fixedSteps; }
+  void onEnable() override { note("enable"); }
+  void onDisable() override { note("disable"); }
+  void onDestroy() override { note("destroy"); }
+  void onApplicationPause(bool paused) override { note(paused ? "pause" : "resume"); }
+  int fixedSteps = 0;
+
+private:
+  void note(const char* step) { calls.push_back(gameObject().name() + ":" + step); }
+};
+
+class LifecycleTest : public EngineTest {
+protected:
+  LifecycleTest() { calls.clear(); }
+};
+
+TEST_F(LifecycleTest, StepsRunInOrderAndOnlyWhileActiveInHierarchy) {
+  auto& panel = engine->createObject("Panel");
+  panel.setActive(false);
+  auto& child = engine->createObject("Child", &panel);
+  child.addComponent<Recorder>();
+  auto& live = engine->createObject("Live");
+  live.addComponent<Recorder>();
+  EXPECT_EQ(calls, (std::vector<std::string>{"Live:awake", "Live:enable"}));
+
+  calls.clear();
+  frames(2);
+  EXPECT_EQ(calls, (std::vector<std::string>{"Live:start", "Live:update", "Live:update"}));
+
+  // Showing the panel mid-frame: creation at once, start before its first update next frame.
+  calls.clear();
+  panel.setActive(true);
+  EXPECT_EQ(calls, (std::vector<std::string>{"Child:awake", "Child:enable"}));
+  calls.clear();
+  frames(1);
+  // Steps run in the order the components joined: Child's was added first.
+  EXPECT_EQ(calls, (std::vector<std::string>{"Child:start", "Child:update", "Live:update"}));
+
+  calls.clear();
+  panel.setActive(false);
+  frames(1);
+  panel.setActive(true);
+  EXPECT_EQ(calls, (std::vector<std::string>{"Child:disable", "Live:update", "Child:enable"}));
+
+  calls.clear();
+  engine->setPaused(true);
+  engine->setPaused(false);
+  EXPECT_EQ(calls, (std::vector<std::string>{"Child:pause", "Live:pause", "Child:resume", "Live:resume"}));
+
+  calls.clear();
+  panel.destroy();
+  EXPECT_NE(engine->find("/Panel"), nullptr); // destroyed at the end of the frame
+  frames(1);
+  EXPECT_EQ(engine->find("/Panel"), nullptr);
+  EXPECT_EQ(calls, (std::vector<std::string>{"Child:update", "Live:update", "Child:disable", "Child:destroy"}));
+}
+
+TEST_F(LifecycleTest, FixedStepsFollowScaledTime) {
+  auto& o = engine->createObject("O");
+  auto& r = o.addComponent<Recorder>();
+  frames(1, 0.1f); // start runs in this frame; fixed steps run only once started
+  int before = r.fixedSteps;
+  frames(10, 0.1f); // 1 s: fifty steps of 0.02 s
+  EXPECT_EQ(r.fixedSteps - before, 50);
+  engine->time.setTimeScale(0.5f);
+  before = r.fixedSteps;
+  frames(10, 0.1f);
+  EXPECT_EQ(r.fixedSteps - before, 25);
+  EXPECT_FLOAT_EQ(engine->time.deltaTime(), 0.05f);
+  EXPECT_FLOAT_EQ(engine->time.unscaledDeltaTime(), 0.1f);
+}
+
+TEST_F(LifecycleTest, AThrowingStepIsLoggedAndTheFrameGoesOn) {
+  struct Faulty : qm::Component {
+    void update() override { throw std::runtime_error("boom"); }
+  };
+  engine->createObject("Bad").addComponent<Faulty>();
+  auto& good = engine->createObject("Good").addComponent<Recorder>();
+  (void)good;
+  frames(1);
+  EXPECT_TRUE(log.contains("boom"));
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "Good:update"), calls.end());
+}
+
+TEST_F(LifecycleTest, FindByTagReturnsOnlyActiveObjectsDepthFirst) {
+  auto& a = engine->createObject("A");
+  auto& a1 = engine->createObject("A1", &a);
+  auto& b = engine->createObject("B");
+  auto& hidden = engine->createObject("Hidden", &b);
+  auto& under = engine->createObject("Under", &hidden);
+  for (auto* o : {&a, &a1, &b, &under}) o->tag = "Banner";
+  hidden.setActive(false);
+  auto found = engine->findWithTag("Banner");
+  EXPECT_EQ(found, (std::vector<qm::SceneObject*>{&a, &a1, &b}));
+  hidden.setActive(true);
+  EXPECT_EQ(engine->findWithTag("Banner").size(), 4u);
+  EXPECT_EQ(engine->find("/B/Hidden/Under"), &under);
+  EXPECT_EQ(under.find("../../../A/A1"), &a1);
+  EXPECT_EQ(under.path(), "/B/Hidden/Under");
+  EXPECT_THROW(engine->createObject("A"), std::invalid_argument); // sibling names are unique
+}
+
+TEST_F(LifecycleTest, ReparentingKeepsWorldPlacement) {
+  auto& a = engine->createObject("A");
+  a.transform().localPosition = {1, 2, 3};
+  a.transform().localScale = {2, 2, 2};
+  a.transform().setLocalEulerAngles({0, 90, 0});
+  auto& c = engine->createObject("C");
+  c.transform().localPosition = {5, 0, 0};
+  glm::vec3 world = c.transform().position();
+  c.setParent(a, true);
+  glm::vec3 after = c.transform().position();
+  EXPECT_NEAR(after.x, world.x, 1e-4);
+  EXPECT_NEAR(after.y, world.y, 1e-4);
+  EXPECT_NEAR(after.z, world.z, 1e-4);
+  glm::vec3 e = c.transform().eulerAngles();
+  EXPECT_NEAR(e.y, 0, 1e-3);
+}
+
+} // namespace

@@ -1,0 +1,68 @@
+#include "platform/core/settings.h"
+
+#include "support/test_support.h"
+
+#include <csignal>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+TEST(Settings, StoresTypedValuesAndOverridesComeFirst) {
+  qmtest::TempDir dir;
+  auto file = dir / "settings.json";
+  {
+    qm::Settings s(file);
+    s.load();
+    EXPECT_FALSE(s.hasKey("Language"));
+    s.setString("Language", "ES");
+    s.setInt("Runs", 3);
+    s.setOverride("ContentBaseUrl", "https://127.0.0.1/quillmere360/");
+  }
+  qm::Settings again(file);
+  again.load();
+  EXPECT_EQ(again.getString("Language"), "ES");
+  EXPECT_EQ(again.getInt("Runs"), 3);
+  EXPECT_EQ(again.getString("Runs", "x"), "x"); // a number is not a text
+  EXPECT_FALSE(again.hasKey("ContentBaseUrl"));  // overrides are never stored
+  again.deleteKey("Language");
+  EXPECT_EQ(again.getString("Language", "none"), "none");
+}
+
+TEST(Settings, AnUnreadableFileIsSetAsideNotFatal) {
+  qmtest::TempDir dir;
+  qmtest::writeFile(dir / "settings.json", "{\"Language\": \"E");
+  qm::Settings s(dir / "settings.json");
+  s.load();
+  EXPECT_FALSE(s.hasKey("Language"));
+  EXPECT_TRUE(std::filesystem::exists(dir / "settings.json.unreadable"));
+}
+
+// A writer killed at any moment leaves the file parseable, holding one of its complete versions.
+TEST(Settings, SurviveAProcessKilledInTheMiddleOfAWrite) {
+  qmtest::TempDir dir;
+  auto file = dir / "settings.json";
+  for (int round = 0; round < 5; ++round) {
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      qm::Settings s(file);
+      std::string big(200000, 'x');
+      for (int i = 0;; ++i) {
+        s.setString("Counter", std::to_string(i));
+        s.setString("Big", big + std::to_string(i)); // large writes widen the window
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(30 + round * 17));
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    qm::Settings s(file);
+    s.load();
+    EXPECT_FALSE(std::filesystem::exists(dir / "settings.json.unreadable")) << "round " << round;
+    if (s.hasKey("Big")) {
+      EXPECT_EQ(s.getString("Big").size() >= 200000, true);
+      EXPECT_TRUE(s.hasKey("Counter"));
+    }
+  }
+}

@@ -1,0 +1,129 @@
+#include "support/engine_fixture.h"
+
+#include "platform/ui/button.h"
+#include "platform/ui/text.h"
+
+namespace {
+
+// A component with one field of each kind the loader reads, and operations to bind.
+class Probe : public qm::Component {
+public:
+  int count = 0;
+  float speed = 0;
+  std::string title;
+  bool on = false;
+  qm::Color tint;
+  glm::vec3 offset{0};
+  qm::SceneObject* panel = nullptr;
+  qm::Text* label = nullptr;
+  std::vector<qm::SceneObject*> pages;
+  std::vector<std::string> names;
+  bool awokeWithReferences = false;
+  std::vector<std::string> received;
+
+  void awake() override { awokeWithReferences = panel != nullptr || label != nullptr; }
+  void open() { received.push_back("open"); }
+  void show(qm::SceneObject* o) { received.push_back("show " + (o ? o->path() : std::string("none"))); }
+  void pick(int n) { received.push_back("pick " + std::to_string(n)); }
+  void say(const std::string& s) { received.push_back("say " + s); }
+
+  static void reflect(qm::TypeBuilder<Probe>& t) {
+    t.field("count", &Probe::count).field("speed", &Probe::speed).field("title", &Probe::title).field("on", &Probe::on)
+        .field("tint", &Probe::tint).field("offset", &Probe::offset).field("panel", &Probe::panel)
+        .field("label", &Probe::label).field("pages", &Probe::pages).field("names", &Probe::names)
+        .op("open", &Probe::open).op("show", &Probe::show).op("pick", &Probe::pick).op("say", &Probe::say);
+  }
+};
+
+class SceneLoaderTest : public EngineTest {
+protected:
+  SceneLoaderTest() { qm::TypeRegistry::global().add<Probe>("Probe"); }
+  void load(const std::string& json) { qm::SceneLoader(*engine).loadScene(asset("scene.json", json)); }
+};
+
+TEST_F(SceneLoaderTest, SetsFieldsResolvesReferencesAndWiresBindings) {
+  asset("templates/card.json", R"json({ "params": {"caption": "?", "n": 1},
+      "object": { "name": "Card", "children": [ { "name": "Caption", "components": [ {"type": "Text", "text": "${caption} (${n})"} ] } ],
+                  "components": [ {"type": "Probe", "count": "${n}", "label": "Caption"} ] } })json");
+  load(R"json({ // comments are allowed
+    "objects": [
+      { "name": "Root", "components": [ { "type": "Probe", "count": 3, "speed": 1.5, "title": "¡Hola!", "on": true,
+          "tint": "#FF000080", "offset": [1, 2, 3], "panel": "/Canvas/Panel", "label": "/Canvas/Panel/Title",
+          "pages": ["/Canvas", "/Canvas/Panel"], "names": ["a", "b"] } ] },
+      { "name": "Canvas", "children": [
+          { "name": "Panel", "active": false, "children": [ { "name": "Title", "components": [ {"type": "Text", "text": "Tierra"} ] } ] },
+          { "name": "Go", "components": [ { "type": "Button", "onClick": [
+              { "target": "/Root", "component": "Probe", "method": "open" },
+              { "target": "/Root", "component": "Probe", "method": "show", "arg": "/Canvas/Panel" },
+              { "target": "/Root", "component": "Probe", "method": "pick", "arg": 7 },
+              { "target": "/Root", "component": "Probe", "method": "say", "arg": "hi" } ] } ] },
+          { "template": "templates/card.json", "name": "Earth", "params": { "caption": "La Tierra", "n": 4 } } ] } ] })json");
+  auto* probe = engine->find("/Root")->getComponent<Probe>();
+  ASSERT_NE(probe, nullptr);
+  EXPECT_TRUE(probe->awokeWithReferences);
+  EXPECT_EQ(probe->count, 3);
+  EXPECT_EQ(probe->title, "¡Hola!");
+  EXPECT_NEAR(probe->tint.a, 128 / 255.0f, 1e-6);
+  EXPECT_EQ(probe->panel, engine->find("/Canvas/Panel"));
+  EXPECT_EQ(probe->label->text, "Tierra");
+  EXPECT_EQ(probe->pages.size(), 2u);
+  EXPECT_FALSE(engine->find("/Canvas/Panel")->activeSelf());
+  EXPECT_TRUE(engine->find("/Canvas/Go")->activeInHierarchy());
+
+  ASSERT_TRUE(engine->find("/Canvas/Go")->getComponent<qm::Button>()->press());
+  EXPECT_EQ(probe->received, (std::vector<std::string>{"open", "show /Canvas/Panel", "pick 7", "say hi"}));
+
+  auto* card = engine->find("/Canvas/Earth")->getComponent<Probe>();
+  EXPECT_EQ(card->count, 4); // a whole-string parameter keeps its JSON type
+  EXPECT_EQ(card->label->text, "La Tierra (4)");
+
+  // Cloning the template again at run time, under another parent.
+  auto& clone = qm::SceneLoader(*engine).instantiate(engine->paths.assetsDir / "templates/card.json", engine->find("/Canvas/Panel"),
+                                                     {{"caption", "El agua"}}, "Water");
+  EXPECT_EQ(clone.path(), "/Canvas/Panel/Water");
+  EXPECT_EQ(clone.getComponent<Probe>()->label->text, "El agua (1)");
+}
+
+struct BadScene {
+  const char* name;
+  const char* json;
+  const char* message; // a fragment of the one error
+};
+
+class BadSceneTest : public SceneLoaderTest, public ::testing::WithParamInterface<BadScene> {};
+
+TEST_P(BadSceneTest, IsRefusedWithOneMessageNamingThePlace) {
+  const BadScene& c = GetParam();
+  try {
+    load(c.json);
+    FAIL() << "loaded a bad scene";
+  } catch (const qm::SceneError& e) {
+    EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("scene.json"), std::string::npos) << e.what();
+  }
+  // Nothing of the failed load stays behind.
+  EXPECT_TRUE(engine->root().children().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadSceneTest,
+    ::testing::Values(
+        BadScene{"NotJson", R"json({ "objects": [ )json", "not valid JSON"},
+        BadScene{"NoObjects", R"json({ "things": [] })json", "a scene file needs an array \"objects\""},
+        BadScene{"UnknownType", R"json({ "objects": [ { "name": "A", "components": [ { "type": "Nope" } ] } ] })json", "object /A: field 'type': unknown component type Nope"},
+        BadScene{"UnknownField", R"json({ "objects": [ { "name": "A", "components": [ { "type": "Probe", "colour": 1 } ] } ] })json", "object /A: field 'Probe.colour': unknown field of Probe"},
+        BadScene{"WrongValueType", R"json({ "objects": [ { "name": "A", "components": [ { "type": "Probe", "count": "three" } ] } ] })json", "field 'Probe.count': expected an integer, found a string"},
+        BadScene{"WrongArrayType", R"json({ "objects": [ { "name": "A", "components": [ { "type": "Probe", "offset": [1, 2] } ] } ] })json", "expected an array of 3 numbers"},
+        BadScene{"DanglingReference", R"json({ "objects": [ { "name": "A", "children": [ { "name": "B", "components": [ { "type": "Probe", "panel": "/A/Missing" } ] } ] } ] })json", "object /A/B: field 'Probe.panel': dangling reference: no object at /A/Missing"},
+        BadScene{"WrongComponentReference", R"json({ "objects": [ { "name": "A", "components": [ { "type": "Probe", "label": "/A" } ] } ] })json", "has no component of the referenced type"},
+        BadScene{"DuplicateSibling", R"json({ "objects": [ { "name": "A", "children": [ { "name": "B" }, { "name": "B" } ] } ] })json", "duplicate name"},
+        BadScene{"MissingName", R"json({ "objects": [ { "active": true } ] })json", "every object needs a name"},
+        BadScene{"UnknownObjectKey", R"json({ "objects": [ { "name": "A", "colour": 1 } ] })json", "field 'colour': unknown key"},
+        BadScene{"BindingToMissingMethod", R"json({ "objects": [ { "name": "A", "components": [ { "type": "Probe" }, { "type": "Button", "onClick": [ { "target": "/A", "component": "Probe", "method": "close" } ] } ] } ] })json", "component Probe has no operation close"},
+        BadScene{"BindingArgumentOfWrongKind", R"json({ "objects": [ { "name": "A", "components": [ { "type": "Probe" }, { "type": "Button", "onClick": [ { "target": "/A", "component": "Probe", "method": "pick", "arg": "x" } ] } ] } ] })json", "operation pick takes an integer"},
+        BadScene{"MissingTemplate", R"json({ "objects": [ { "template": "templates/none.json" } ] })json", "no template at templates/none.json"},
+        BadScene{"TemplateOutsideAssets", R"json({ "objects": [ { "template": "../secret.json" } ] })json", "leaves the assets folder"},
+        BadScene{"BadColour", R"json({ "objects": [ { "name": "A", "components": [ { "type": "Probe", "tint": "red" } ] } ] })json", "expected a colour"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
