@@ -64,11 +64,7 @@ std::shared_ptr<Texture> decodeOther(const uint8_t* data, size_t size) {
 
 } // namespace
 
-std::shared_ptr<Texture> PictureDecoder::placeholder() {
-  auto texture = Texture::placeholder();
-  texture->name.clear();
-  return texture;
-}
+std::shared_ptr<Texture> PictureDecoder::placeholder() { return Texture::placeholder(); }
 
 std::shared_ptr<Texture> PictureDecoder::decode(const uint8_t* data, size_t size) {
   std::shared_ptr<Texture> result;

@@ -21,8 +21,8 @@ std::shared_ptr<Texture> Texture::placeholder() {
       p[3] = 255;
     }
   t->setPixels(8, 8, TextureFormat::RGBA32, std::move(px));
-  t->name = "placeholder";
-  return t;
+  return t; // nameless: loaders recognise the placeholder by its look and empty name
+
 }
 
 void Texture::setPixels(int width, int height, TextureFormat format, std::vector<uint8_t> pixels) {

@@ -19,7 +19,7 @@ public:
   Texture() = default;
   Texture(int width, int height, TextureFormat format);
 
-  // An 8x8 grey and magenta checker, shown where a picture could not be decoded.
+  // An 8x8 grey and magenta checker with no name, shown where a picture could not be decoded.
   static std::shared_ptr<Texture> placeholder();
 
   int width() const { return width_; }
