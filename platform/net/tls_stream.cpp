@@ -1,5 +1,6 @@
 #include "platform/net/tls_stream.h"
 
+#include <openssl/crypto.h>
 #include <openssl/err.h>
 #include <openssl/x509v3.h>
 
@@ -33,7 +34,13 @@ TlsStream::TlsStream(TcpClient& connection) : connection_(connection) {
   std::call_once(once, [] { std::signal(SIGPIPE, SIG_IGN); });
 }
 
-TlsStream::~TlsStream() { close(); }
+TlsStream::~TlsStream() {
+  close();
+  // Pool threads can outlive OpenSSL's exit-time cleanup, which then no longer frees their
+  // per-thread state (error queue, random generators); release it with the stream. OpenSSL
+  // makes it again on the next use.
+  OPENSSL_thread_stop();
+}
 
 int TlsStream::clientCertificateCallback(SSL* ssl, X509** certificate, EVP_PKEY** key) {
   auto* self = static_cast<TlsStream*>(SSL_get_app_data(ssl));
