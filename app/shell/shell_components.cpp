@@ -1,5 +1,14 @@
 #include "app/shell/shell_components.h"
 
+#include "app/shell/banner.h"
+#include "app/shell/canvas_menu.h"
+#include "app/shell/image_menu360.h"
+#include "app/shell/video_banner_manager.h"
 #include "platform/scene/type_registry.h"
 
-void registerShellComponents(qm::TypeRegistry& registry) { (void)registry; }
+void registerShellComponents(qm::TypeRegistry& registry) {
+  registry.add<Banner>("Banner");
+  registry.add<VideoBannerManager>("VideoBannerManager");
+  registry.add<canvasMenu>("canvasMenu");
+  registry.add<ImageMenu360>("ImageMenu360");
+}

@@ -1,0 +1,42 @@
+// The solar-system panel: the Sun, the planets and Pluto with their orbits. `RelocatePlanets`
+// sets the orbit animators going; in the touch mode a chosen body shows its description and can
+// be isolated behind its own camera; in the headset mode the gaze controller shows descriptions
+// by index (0 Sun … 9 Pluto) with `Show360Description`. Main thread only.
+#pragma once
+
+#include "platform/core/component.h"
+#include "platform/render/animator.h"
+#include "platform/scene/type_registry.h"
+
+#include <vector>
+
+class SolarSystem : public qm::Component {
+public:
+  std::vector<qm::Animator*> animatorsToActivate;
+  std::vector<qm::SceneObject*> planetList;
+  std::vector<qm::SceneObject*> planetOrbitList;
+  std::vector<qm::SceneObject*> planetDescriptionList;
+  qm::SceneObject* StartButton = nullptr;
+  qm::SceneObject* CloseButton = nullptr;
+
+  qm::SceneObject* currentShowingDescription = nullptr;
+  qm::SceneObject* currentlyActiveIsolationCamera = nullptr;
+  int planetListCount = 0;
+  int planetOrbitListCount = 0;
+  int planetDescriptionListCount = 0;
+  bool shownGallery = false;
+
+  void RelocatePlanets();
+  void DisableAnimators();
+  void OpenDescription(qm::SceneObject* description);
+  void CloseDescription(qm::SceneObject* description);
+  void DisableOtherPlanets(qm::SceneObject* activePlanet);
+  void ActivateIsolationCamera(qm::SceneObject* camera);
+  void DeactivateIsolationCamera();
+  void ReactivateAllPlanets();
+  void Show360Description(int j);
+  void Hide360Description();
+
+  void start() override;
+  static void reflect(qm::TypeBuilder<SolarSystem>& t);
+};
