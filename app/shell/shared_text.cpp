@@ -1,0 +1,11 @@
+#include "app/shell/shared_text.h"
+
+void SharedText::set(std::string text) {
+  std::lock_guard lock(mutex_);
+  text_ = std::move(text);
+}
+
+std::string SharedText::get() const {
+  std::lock_guard lock(mutex_);
+  return text_;
+}
