@@ -5,6 +5,7 @@
 #include "media/request.h"
 #include "platform/core/log.h"
 #include "support/nginx_server.h"
+#include "support/request_outcome.h"
 #include "support/test_certificates.h"
 #include "support/test_support.h"
 
@@ -44,32 +45,7 @@ std::string randomBytes(size_t size, unsigned seed) {
   return s;
 }
 
-struct Outcome {
-  std::atomic<int> calls{0};
-  std::mutex mutex;
-  std::string text;
-  std::vector<int32_t> progress;
-};
-
-void send(const std::shared_ptr<Request>& r, Outcome& o, const std::optional<std::string>& file) {
-  r->Send(
-      [&o](const std::string& text) {
-        {
-          std::lock_guard lock(o.mutex);
-          o.text = text;
-        }
-        ++o.calls;
-      },
-      file,
-      [&o](int32_t p) {
-        std::lock_guard lock(o.mutex);
-        o.progress.push_back(p);
-      });
-}
-
-bool finished(const std::shared_ptr<Request>& r, Outcome& o, std::chrono::milliseconds deadline = std::chrono::milliseconds(20000)) {
-  return qmtest::waitFor([&] { return r->isDone.load() && o.calls.load() > 0; }, deadline);
-}
+using Outcome = qmtest::RequestOutcome;
 
 class HttpNginx : public ::testing::Test {
 protected:
@@ -110,16 +86,16 @@ TEST_F(HttpNginx, SizedBodiesAreByteIdenticalInMemoryAndInFiles) {
   for (const std::string& url : {server->url("/medium.bin"), server->tlsUrl("/medium.bin")}) {
     auto inMemory = std::make_shared<Request>("GET", url, false);
     Outcome o1;
-    send(inMemory, o1, std::nullopt);
-    ASSERT_TRUE(finished(inMemory, o1));
+    o1.send(inMemory, std::nullopt);
+    ASSERT_TRUE(o1.finished(inMemory));
     ASSERT_FALSE(inMemory->exception()) << inMemory->exceptionMessage();
     EXPECT_EQ(sha256(o1.text), sha256(medium)) << url;
 
     auto toFile = std::make_shared<Request>("GET", url, false);
     toFile->AddHeader("Content-Type", "text/xml;charset=UTF-8");
     Outcome o2;
-    send(toFile, o2, (dir / "medium.bin").string());
-    ASSERT_TRUE(finished(toFile, o2));
+    o2.send(toFile, (dir / "medium.bin").string());
+    ASSERT_TRUE(o2.finished(toFile));
     ASSERT_FALSE(toFile->exception()) << toFile->exceptionMessage();
     EXPECT_EQ(o2.text, "");
     EXPECT_EQ(sha256(qmtest::readFile(dir / "medium.bin")), sha256(medium)) << url;
@@ -137,13 +113,13 @@ TEST_F(HttpNginx, CancelMidBodyEndsLikeACompleteDownload) {
   qm::CapturingLogSink log;
   auto r = std::make_shared<Request>("GET", server->url("/slow/big.bin"), false);
   Outcome o;
-  send(r, o, (dir / "big.bin").string());
+  o.send(r, (dir / "big.bin").string());
   ASSERT_TRUE(qmtest::waitFor([&] {
     std::lock_guard lock(o.mutex);
     return !o.progress.empty() && o.progress.back() > 0;
   }));
   r->cancelDownload();
-  ASSERT_TRUE(finished(r, o));
+  ASSERT_TRUE(o.finished(r));
   EXPECT_FALSE(r->exception());
   EXPECT_EQ(o.text, "");
   EXPECT_FALSE(r->response()->cancelDownload.load());
@@ -157,14 +133,14 @@ TEST_F(HttpNginx, RedirectsAndTheirLimit) {
   for (const char* path : {"/r301", "/r302", "/r307"}) {
     auto r = std::make_shared<Request>("GET", server->url(path), false);
     Outcome o;
-    send(r, o, std::nullopt);
-    ASSERT_TRUE(finished(r, o));
+    o.send(r, std::nullopt);
+    ASSERT_TRUE(o.finished(r));
     EXPECT_EQ(o.text, "small file\n") << path << " " << r->exceptionMessage();
   }
   auto chain = std::make_shared<Request>("GET", server->url("/chain/0"), false);
   Outcome o;
-  send(chain, o, std::nullopt);
-  ASSERT_TRUE(finished(chain, o));
+  o.send(chain, std::nullopt);
+  ASSERT_TRUE(o.finished(chain));
   // Seven connections: /chain/0 … /chain/6; the last answer is the redirect to /chain/7.
   EXPECT_EQ(chain->response()->status, 302);
   EXPECT_EQ(chain->uri().pathAndQuery(), "/chain/7");
@@ -173,8 +149,8 @@ TEST_F(HttpNginx, RedirectsAndTheirLimit) {
 TEST_F(HttpNginx, NotFoundBodyGoesIntoTheFile) {
   auto r = std::make_shared<Request>("GET", server->url("/VideoEarth.mp4"), false);
   Outcome o;
-  send(r, o, (dir / "VideoEarth.mp4").string());
-  ASSERT_TRUE(finished(r, o));
+  o.send(r, (dir / "VideoEarth.mp4").string());
+  ASSERT_TRUE(o.finished(r));
   EXPECT_FALSE(r->exception());
   EXPECT_EQ(r->response()->status, 404);
   EXPECT_EQ(r->response()->message, "Not Found");
@@ -193,8 +169,8 @@ TEST_F(HttpNginx, ValidChainIsAcceptedAndKept) {
     qm::CapturingLogSink log;
     auto r = std::make_shared<Request>("GET", url, false);
     Outcome o;
-    send(r, o, std::nullopt);
-    ASSERT_TRUE(finished(r, o));
+    o.send(r, std::nullopt);
+    ASSERT_TRUE(o.finished(r));
     EXPECT_EQ(o.text, "small file\n") << url << ": " << r->exceptionMessage();
     ASSERT_NE(Request::ServerCertificate(), nullptr);
     EXPECT_EQ(X509_cmp(Request::ServerCertificate().get(), expected), 0);
@@ -221,10 +197,10 @@ TEST(RequestThreads, TwelveAtOnce) {
     const std::string path = "/p" + std::to_string(i);
     requests.push_back(std::make_shared<Request>("GET", i % 2 ? server.tlsUrl(path) : server.url(path), false));
     outcomes.push_back(std::make_unique<Outcome>());
-    send(requests.back(), *outcomes.back(), (dir / ("f" + std::to_string(i))).string());
+    outcomes.back()->send(requests.back(), (dir / ("f" + std::to_string(i))).string());
   }
   for (int i = 0; i < 12; ++i) {
-    ASSERT_TRUE(finished(requests[i], *outcomes[i])) << i;
+    ASSERT_TRUE(outcomes[i]->finished(requests[i])) << i;
     EXPECT_FALSE(requests[i]->exception()) << requests[i]->exceptionMessage();
     EXPECT_EQ(outcomes[i]->calls.load(), 1);
     EXPECT_EQ(sha256(qmtest::readFile(dir / ("f" + std::to_string(i)))), sha256(contents[i])) << i;

@@ -6,13 +6,12 @@
 #include "media/request.h"
 #include "platform/core/log.h"
 #include "support/fault_server.h"
+#include "support/request_outcome.h"
 #include "support/test_certificates.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <mutex>
 #include <sstream>
 
 namespace {
@@ -21,36 +20,13 @@ using HTTP::Request;
 using HTTP::RequestState;
 using qmtest::FaultServer;
 
-// What the callbacks saw, safe to read from the test thread once `calls` is non-zero.
-struct Outcome {
-  std::atomic<int> calls{0};
-  std::mutex mutex;
-  std::string text;
-  std::vector<int32_t> progress;
-};
-
-void send(const std::shared_ptr<Request>& request, Outcome& outcome,
-          const std::optional<std::string>& file = std::nullopt) {
-  request->Send(
-      [&outcome](const std::string& text) {
-        {
-          std::lock_guard lock(outcome.mutex);
-          outcome.text = text;
-        }
-        ++outcome.calls;
-      },
-      file,
-      [&outcome](int32_t p) {
-        std::lock_guard lock(outcome.mutex);
-        outcome.progress.push_back(p);
-      });
-}
+using Outcome = qmtest::RequestOutcome;
 
 // Sends and waits for the worker with a deadline.
 void run(const std::shared_ptr<Request>& request, Outcome& outcome,
          const std::optional<std::string>& file = std::nullopt) {
-  send(request, outcome, file);
-  ASSERT_TRUE(qmtest::waitFor([&] { return request->isDone.load() && outcome.calls.load() > 0; }));
+  outcome.send(request, file);
+  ASSERT_TRUE(outcome.finished(request));
 }
 
 std::string ok(const std::string& body, const std::string& extra = "") {
