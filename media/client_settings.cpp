@@ -1,28 +1,22 @@
 #include "media/client_settings.h"
 
+#include "platform/net/network_config.h"
+
 #include <atomic>
-#include <mutex>
 
 namespace HTTP {
 
 namespace {
 
-std::mutex caMutex;
-std::string caPath;
 std::atomic<long long> connectMs{30000};
 std::atomic<long long> readMs{60000};
 
 } // namespace
 
-std::string ClientSettings::caFile() {
-  std::lock_guard lock(caMutex);
-  return caPath;
-}
+// One trusted-CA setting for every transfer of the process, kept by the engine's network config.
+std::string ClientSettings::caFile() { return qm::NetworkConfig::caFile(); }
 
-void ClientSettings::setCaFile(const std::string& path) {
-  std::lock_guard lock(caMutex);
-  caPath = path;
-}
+void ClientSettings::setCaFile(const std::string& path) { qm::NetworkConfig::setCaFile(path); }
 
 std::chrono::milliseconds ClientSettings::connectTimeout() { return std::chrono::milliseconds(connectMs.load()); }
 
