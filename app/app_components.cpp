@@ -5,12 +5,14 @@
 #include "app/language/language_components.h"
 #include "app/quiz/quiz_components.h"
 #include "app/shell/shell_components.h"
+#include "media/media_components.h"
 #include "platform/scene/type_registry.h"
 
 void registerAppComponents(qm::TypeRegistry& registry) {
   registry.add<DemoGreeter>("DemoGreeter");
   // Language first: panels of the other areas carry its components.
   registerLanguageComponents(registry);
+  registerMediaComponents(registry);
   registerShellComponents(registry);
   registerExplorersComponents(registry);
   registerQuizComponents(registry);
