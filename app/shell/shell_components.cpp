@@ -3,6 +3,8 @@
 #include "app/shell/banner.h"
 #include "app/shell/canvas_menu.h"
 #include "app/shell/image_menu360.h"
+#include "app/shell/manager.h"
+#include "app/shell/manager_plain.h"
 #include "app/shell/video_banner_manager.h"
 #include "platform/scene/type_registry.h"
 
@@ -11,4 +13,6 @@ void registerShellComponents(qm::TypeRegistry& registry) {
   registry.add<VideoBannerManager>("VideoBannerManager");
   registry.add<canvasMenu>("canvasMenu");
   registry.add<ImageMenu360>("ImageMenu360");
+  registry.add<managerPlain>("managerPlain");
+  registry.add<Manager>("Manager");
 }
