@@ -9,4 +9,12 @@ function(qm_library name folder)
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}")
   qm_target_warnings(${name})
+  qm_precompile(${name})
+endfunction()
+
+# The heavy headers nearly every file includes, compiled once per target (builds on two cores).
+function(qm_precompile target)
+  target_precompile_headers(${target} PRIVATE
+    <nlohmann/json.hpp> <glm/glm.hpp> <glm/gtc/quaternion.hpp>
+    <functional> <map> <memory> <string> <vector>)
 endfunction()
