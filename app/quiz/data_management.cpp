@@ -1,0 +1,84 @@
+#include "app/quiz/data_management.h"
+
+#include "platform/core/engine.h"
+#include "platform/core/file_system.h"
+#include "platform/core/log.h"
+
+#include <chrono>
+#include <filesystem>
+
+namespace {
+
+const char* const kFileName = "quillmere_quiz.db";
+
+// The table is one of two fixed names; only the unit or question number is outside input, and it
+// goes in as a bound parameter.
+std::string table() { return qm::engine().settings.getString("Language") == "ES" ? "quiz" : "quiz_en"; }
+
+// A file that cannot be examined as a plain file counts as the earliest time there is.
+std::chrono::system_clock::time_point creationOrEarliest(const std::filesystem::path& path) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return std::chrono::system_clock::time_point::min();
+  return qm::FileSystem::creationTime(path).value_or(std::chrono::system_clock::time_point::min());
+}
+
+size_t rows(const std::optional<ResultTable>& t) { return t ? t->rowCount() : 0; }
+
+} // namespace
+
+DataManagement& DataManagement::Instance() {
+  static DataManagement instance;
+  return instance;
+}
+
+void DataManagement::startDb() {
+  const auto& paths = qm::engine().paths;
+  const auto working = paths.dataDir / kFileName;
+  const auto package = paths.packageDir / kFileName;
+  if (creationOrEarliest(package) > creationOrEarliest(working)) {
+    std::error_code ec;
+    std::filesystem::remove(working, ec); // a failure keeps the old copy in use
+  }
+  auto db = std::make_unique<SqliteDatabase>(kFileName, paths.dataDir, paths.packageDir);
+  DB = std::move(db);
+  DB->open(DB->workingPath());
+}
+
+SqliteDatabase* DataManagement::database(const char* operation) {
+  if (!DB) qm::Log::error(std::string(operation) + ": the quiz database is not open (startDb has not run)");
+  return DB.get();
+}
+
+std::optional<ResultTable> DataManagement::GetUnityQuestions(int unity) {
+  auto* db = database("GetUnityQuestions");
+  if (!db) return std::nullopt;
+  const std::string select = "SELECT * from " + table() + " WHERE Unity=";
+  qm::Log::info(select + std::to_string(unity) + " AND Answered is null");
+  auto result = db->executeQuery(select + "? AND Answered is null", {unity});
+  if (rows(result) > 0) {
+    qm::Log::info("More than 10");
+    return result;
+  }
+  qm::Log::info("Data rows is 0");
+  result = db->executeQuery("SELECT * from " + table() + " WHERE Unity=?", {unity});
+  if (rows(result) > 0) return result;
+  return std::nullopt;
+}
+
+void DataManagement::SetCorrectAnswer(int QuestionId) {
+  auto* db = database("SetCorrectAnswer");
+  if (!db) return;
+  db->executeQuery("UPDATE quiz SET Answered=1 WHERE Id=?", {QuestionId});
+  db->executeQuery("UPDATE quiz_en SET Answered=1 WHERE Id=?", {QuestionId});
+}
+
+std::string DataManagement::GetAnsweredQuestion(int unity) {
+  auto* db = database("GetAnsweredQuestion");
+  if (!db) return "0%";
+  const std::string select = "SELECT * from " + table() + " WHERE Unity=?";
+  const size_t total = rows(db->executeQuery(select, {unity}));
+  const size_t answered = rows(db->executeQuery(select + " AND Answered='1'", {unity}));
+  // A unit without rows has nothing answered: 0%, not a division by zero.
+  const size_t percent = total == 0 ? 0 : answered * 100 / total;
+  return std::to_string(percent) + "%";
+}

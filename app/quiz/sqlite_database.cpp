@@ -1,0 +1,134 @@
+#include "app/quiz/sqlite_database.h"
+
+#include "app/quiz/sqlite_error.h"
+#include "platform/core/file_system.h"
+#include "platform/core/log.h"
+#include "platform/net/web_fetch.h"
+
+#include <chrono>
+#include <sqlite3.h>
+#include <string_view>
+#include <thread>
+
+namespace {
+
+// Finalizes the statement however the query ends.
+struct Statement {
+  sqlite3_stmt* handle = nullptr;
+  ~Statement() { sqlite3_finalize(handle); }
+};
+
+void bind(sqlite3* db, sqlite3_stmt* stmt, int index, const SqliteValue& value) {
+  int rc = std::visit(
+      [&](const auto& v) -> int {
+        using V = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<V, std::monostate>)
+          return sqlite3_bind_null(stmt, index);
+        else if constexpr (std::is_same_v<V, int32_t>)
+          return sqlite3_bind_int(stmt, index, v);
+        else if constexpr (std::is_same_v<V, double>)
+          return sqlite3_bind_double(stmt, index, v);
+        else if constexpr (std::is_same_v<V, std::string>)
+          return sqlite3_bind_text(stmt, index, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+        else
+          return sqlite3_bind_blob(stmt, index, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+      },
+      value);
+  if (rc != SQLITE_OK) throw SqliteError(sqlite3_errmsg(db));
+}
+
+SqliteValue columnValue(sqlite3_stmt* stmt, int i) {
+  switch (sqlite3_column_type(stmt, i)) {
+  case SQLITE_INTEGER: return static_cast<int32_t>(sqlite3_column_int(stmt, i));
+  case SQLITE_FLOAT: return sqlite3_column_double(stmt, i);
+  case SQLITE_TEXT: {
+    auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+    return std::string(text, static_cast<size_t>(sqlite3_column_bytes(stmt, i)));
+  }
+  case SQLITE_BLOB: {
+    auto* data = static_cast<const uint8_t*>(sqlite3_column_blob(stmt, i));
+    return std::vector<uint8_t>(data, data + sqlite3_column_bytes(stmt, i));
+  }
+  default: return std::monostate{};
+  }
+}
+
+} // namespace
+
+SqliteDatabase::SqliteDatabase(const std::string& fileName, const std::filesystem::path& dataDir,
+                               const std::filesystem::path& packageDir)
+    : workingPath_(dataDir / fileName) {
+  if (!qm::FileSystem::exists(workingPath_)) install(packageDir / fileName);
+}
+
+SqliteDatabase::~SqliteDatabase() { sqlite3_close(db_); }
+
+void SqliteDatabase::install(const std::filesystem::path& packageCopy) {
+  const std::string source = packageCopy.string();
+  std::string bytes;
+  if (source.find("://") != std::string::npos) {
+    // Package content inside an archive: read it whole, blocking the caller until it is done.
+    auto fetch = qm::WebFetch::get(source);
+    while (!fetch->isDone()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    if (!fetch->error().empty()) {
+      qm::Log::error("Could not read the database file " + source + ": " + fetch->error());
+      canQuery_ = false;
+      return;
+    }
+    bytes.assign(fetch->bytes().begin(), fetch->bytes().end());
+  } else {
+    auto text = std::filesystem::is_regular_file(packageCopy) ? qm::FileSystem::readText(packageCopy) : std::nullopt;
+    if (!text) {
+      qm::Log::error("Database file not found: " + source);
+      canQuery_ = false;
+      return;
+    }
+    bytes = std::move(*text);
+  }
+  try {
+    // Atomic so that an interrupted install never leaves a half copy that later runs would keep.
+    qm::FileSystem::ensureDirectory(workingPath_.parent_path());
+    qm::FileSystem::writeAtomically(workingPath_, bytes);
+  } catch (const std::exception& e) {
+    qm::Log::error("Could not install the database file " + workingPath_.string() + ": " + e.what());
+    canQuery_ = false;
+  }
+}
+
+void SqliteDatabase::open(const std::filesystem::path& path) {
+  if (db_) throw SqliteError("Database already open: " + path.string());
+  if (!canQuery_) return; // the failed install was logged; every query is refused
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(path.string().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+  if (rc != SQLITE_OK) {
+    sqlite3_close(db);
+    throw SqliteError("Could not open database file: " + path.string());
+  }
+  db_ = db;
+}
+
+std::optional<ResultTable> SqliteDatabase::executeQuery(const std::string& sql, const std::vector<SqliteValue>& params) {
+  if (!canQuery_) {
+    qm::Log::error("Can't execute the query, the database file could not be installed: " + sql);
+    return std::nullopt;
+  }
+  if (!db_) throw SqliteError("Database not open: " + workingPath_.string());
+  Statement stmt;
+  if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt.handle, nullptr) != SQLITE_OK)
+    throw SqliteError(sqlite3_errmsg(db_));
+  if (!stmt.handle) return ResultTable{}; // an empty statement
+  for (size_t i = 0; i < params.size(); ++i) bind(db_, stmt.handle, static_cast<int>(i) + 1, params[i]);
+
+  ResultTable table;
+  const int columns = sqlite3_column_count(stmt.handle);
+  for (int i = 0; i < columns; ++i) table.Columns.emplace_back(sqlite3_column_name(stmt.handle, i));
+  for (;;) {
+    int rc = sqlite3_step(stmt.handle);
+    if (rc == SQLITE_DONE) break;
+    if (rc != SQLITE_ROW) throw SqliteError(sqlite3_errmsg(db_));
+    ResultRow row;
+    for (int i = 0; i < columns; ++i) row.set(table.Columns[static_cast<size_t>(i)], columnValue(stmt.handle, i));
+    table.Rows.push_back(std::move(row));
+  }
+  return table;
+}

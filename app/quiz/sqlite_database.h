@@ -1,0 +1,49 @@
+// The thin access layer over libsqlite3 that the quiz uses: one connection to a working copy in
+// private storage, installed from the package content when missing. Statements take their
+// outside values as bound parameters, never pasted into the SQL text.
+//
+// Threading: one object belongs to one thread (the main thread for the quiz); no locking.
+#pragma once
+
+#include "app/quiz/result_table.h"
+#include "app/quiz/sqlite_value.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+
+class SqliteDatabase {
+public:
+  // Fixes the working path (dataDir / fileName) and, when no file is there, installs it from
+  // packageDir / fileName: a web fetch when packageDir is a URL ("://"), a file copy otherwise.
+  // A failed install is logged and leaves the layer refusing every query.
+  SqliteDatabase(const std::string& fileName, const std::filesystem::path& dataDir,
+                 const std::filesystem::path& packageDir);
+  ~SqliteDatabase();
+  SqliteDatabase(const SqliteDatabase&) = delete;
+  SqliteDatabase& operator=(const SqliteDatabase&) = delete;
+
+  const std::filesystem::path& workingPath() const { return workingPath_; }
+  bool canQuery() const { return canQuery_; }
+  bool isOpen() const { return db_ != nullptr; }
+
+  // Throws SqliteError "Could not open database file: " + path, or when already open. The file
+  // must exist: opening never creates an empty database in place of a missing copy. A layer
+  // whose install failed stays closed and refusing, without an error.
+  void open(const std::filesystem::path& path);
+
+  // Prepares, binds `params` to the statement's "?" in order, steps to the end. Nothing (with an
+  // error line) while the layer refuses queries; throws SqliteError with SQLite's message when
+  // the statement cannot be prepared or run, or when the connection is not open.
+  std::optional<ResultTable> executeQuery(const std::string& sql, const std::vector<SqliteValue>& params = {});
+
+private:
+  void install(const std::filesystem::path& packageCopy);
+
+  std::filesystem::path workingPath_;
+  sqlite3* db_ = nullptr;
+  bool canQuery_ = true;
+};
