@@ -1,0 +1,95 @@
+// The store of downloadable media: the four topic videos and twelve extra panorama pictures are
+// fetched once from the content server into the private storage directory. At start it checks
+// the network and fetches every missing picture at once; buttons download, cancel and delete a
+// topic video and run a test download; other components ask whether a video is stored.
+// Every transfer goes through MediaDownload, so a file under its final name is always whole.
+// Threading: steps and operations on the main thread. The HTTP workers call the transfer
+// callbacks, which touch only `progress` (lock-guarded), the atomic flags, the picture counter
+// and `videosProgress` (lock-guarded); scene objects are touched by the per-frame step only.
+#pragma once
+
+#include "media/guarded_text.h"
+#include "media/progress_map.h"
+#include "platform/core/component.h"
+#include "platform/scene/type_registry.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace qm {
+class Text;
+}
+namespace HTTP {
+class Request;
+}
+class MediaDownload;
+
+class videosManager : public qm::Component {
+public:
+  videosManager();
+  ~videosManager() override;
+
+  // Percentage of the running video download ("45 %"); empty when none.
+  GuardedText progress;
+  qm::SceneObject* downloadPopUp = nullptr;
+  qm::SceneObject* downloadImagesPopUp = nullptr;
+  qm::SceneObject* internetPopUp = nullptr;
+  std::atomic<bool> isDownloading{false};
+  std::atomic<bool> downloadingComplete{false};
+  bool isDownloadingImages = false;
+  bool downloadingCompleteImages = false;
+  std::string actualDownloadingVideo;
+  // The running video or test request; null when none.
+  std::shared_ptr<HTTP::Request> Req;
+  qm::Text* ProgressText = nullptr;
+  std::vector<std::string> imageNameList;
+  int32_t totalProgress = 0;
+  // Picture URL -> 100 for each picture known to be stored whole.
+  ProgressMap videosProgress;
+  int32_t completeProgress = 0;
+
+  void start() override;
+  void update() override;
+
+  // Whether dataDir/videoName.mp4 exists (a whole file: downloads land there only when complete).
+  bool checkVideoExists(const std::string& videoName) const;
+  void downloadVideo(std::string videoName);
+  void cancelDownload();
+  void deleteVideo(std::string videoName);
+  void dlTest();
+  void downloadImages();
+  void relaseDownload();
+
+  // Whether a download of this video (by this or any component) is running now.
+  static bool isVideoDownloadRunning(const std::string& videoName);
+
+  // The twelve downloadable picture names, in their order.
+  static const std::vector<std::string>& defaultImageNames();
+  // dataDir + "/" + name + extension.
+  std::string storedPath(const std::string& name, const std::string& extension) const;
+
+  static void reflect(qm::TypeBuilder<videosManager>& t);
+
+private:
+  // Lets the workers' callbacks reach this component only while it exists: the destructor
+  // clears `owner` under the lock, so a callback never runs against a destroyed component.
+  struct WorkerLink {
+    std::mutex mutex;
+    videosManager* owner = nullptr;
+  };
+
+  std::string contentUrl(const std::string& objectName) const;
+  // Starts a video or test transfer and makes it the current one.
+  bool startTransfer(const std::string& objectName, const std::string& destination, bool isTest);
+
+  std::shared_ptr<WorkerLink> link_;
+  std::shared_ptr<MediaDownload> transfer_;
+  // Which transfer the video/test callbacks must belong to; late callbacks of a cancelled or
+  // replaced transfer carry an older number and are ignored.
+  std::atomic<uint64_t> currentTransfer_{0};
+  uint64_t lastTransfer_ = 0;
+};
