@@ -77,7 +77,9 @@ private:
   int32_t _GetWidth();
   int32_t _GetHeight();
   int32_t _UpdateTexture();
-  qm::JavaValue call(const char* method, qm::JavaArgs args = {});
+  // Plugin calls pass the player id first.
+  qm::JavaValue call(const char* method);
+  qm::JavaValue call(const char* method, qm::JavaValue arg);
 
   // Set by LibVideo::UnloadVideo, so that a retry still pending cannot bring the player back.
   bool unloaded_ = false;
