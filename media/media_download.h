@@ -24,6 +24,7 @@ public:
   struct Outcome {
     bool stored = false; // the file is now under its final name
     std::string error;   // why not, when not
+    std::string uri;     // the request's address at the end (after redirects)
   };
   using Completion = std::function<void(const Outcome&)>;
   using Progress = std::function<void(int32_t)>;

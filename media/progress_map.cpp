@@ -7,11 +7,6 @@ bool ProgressMap::set(const std::string& key, int32_t value) {
   return added;
 }
 
-bool ProgressMap::contains(const std::string& key) const {
-  std::lock_guard lock(mutex_);
-  return values_.count(key) > 0;
-}
-
 size_t ProgressMap::size() const {
   std::lock_guard lock(mutex_);
   return values_.size();
@@ -22,9 +17,4 @@ int64_t ProgressMap::sum() const {
   int64_t total = 0;
   for (const auto& [key, value] : values_) total += value;
   return total;
-}
-
-void ProgressMap::clear() {
-  std::lock_guard lock(mutex_);
-  values_.clear();
 }

@@ -1,0 +1,221 @@
+#include "media/videos_manager.h"
+
+#include "app/shell/app_settings.h"
+#include "media/media_download.h"
+#include "media/request.h"
+#include "platform/core/engine.h"
+#include "platform/core/file_system.h"
+#include "platform/core/log.h"
+#include "platform/ui/text.h"
+
+namespace {
+
+void show(qm::SceneObject* panel, bool shown) {
+  if (panel) panel->setActive(shown);
+}
+
+} // namespace
+
+videosManager::videosManager() : imageNameList(defaultImageNames()), link_(std::make_shared<WorkerLink>()) {
+  link_->owner = this;
+}
+
+videosManager::~videosManager() {
+  // Waits for a callback that is running now; later ones find no owner.
+  std::lock_guard lock(link_->mutex);
+  link_->owner = nullptr;
+}
+
+const std::vector<std::string>& videosManager::defaultImageNames() {
+  static const std::vector<std::string> names = {"Animals1", "Animals2", "Animals3", "Earth2", "Earth3", "Plants1",
+                                                 "Plants2",  "Plants3",  "Water1",  "Water2", "Water3", "Water4"};
+  return names;
+}
+
+std::string videosManager::storedPath(const std::string& name, const std::string& extension) const {
+  return engine().paths.dataDir.string() + "/" + name + extension;
+}
+
+std::string videosManager::contentUrl(const std::string& objectName) const {
+  return AppSettings::contentBaseUrl(engine().settings) + objectName;
+}
+
+void videosManager::start() {
+  totalProgress = 100 * static_cast<int32_t>(imageNameList.size());
+  if (engine().application.reachability() == qm::Reachability::NotReachable) {
+    show(internetPopUp, true);
+    return;
+  }
+  show(internetPopUp, false);
+  downloadImages();
+}
+
+void videosManager::update() {
+  if (ProgressText) ProgressText->text = progress.get();
+  if (downloadingComplete && !isDownloading) {
+    downloadingComplete = false;
+    progress.set("");
+    show(downloadPopUp, false);
+  }
+  if (!downloadingComplete && isDownloading) show(downloadPopUp, true);
+  if (downloadingCompleteImages) {
+    if (!isDownloadingImages) show(downloadImagesPopUp, false);
+    return;
+  }
+  // Twelve is the number of pictures on the server, whatever the designer's list holds.
+  if (isDownloadingImages && videosProgress.size() >= 12) {
+    show(downloadImagesPopUp, true);
+    relaseDownload();
+  }
+}
+
+void videosManager::downloadImages() {
+  // Shared by this call's transfers; it only numbers the log lines.
+  auto counter = std::make_shared<std::atomic<int>>(0);
+  for (const auto& name : imageNameList) {
+    isDownloadingImages = true;
+    const std::string url = contentUrl(name + ".jpeg");
+    const std::string file = storedPath(name, ".jpeg");
+    if (qm::FileSystem::exists(file)) {
+      const int n = ++*counter;
+      qm::Log::info("exists " + std::to_string(n) + " images");
+      videosProgress.set(url, 100);
+      continue;
+    }
+    // A picture counts as present once it is stored whole, not when its last byte arrives:
+    // an error page or a cut transfer must not count, and is fetched again at the next start.
+    std::string error;
+    auto download = MediaDownload::start(
+        url, file,
+        [link = link_, counter, name](const MediaDownload::Outcome& outcome) {
+          ++*counter;
+          if (!outcome.stored) {
+            qm::Log::error("Picture " + name + " was not downloaded: " + outcome.error);
+            return;
+          }
+          std::lock_guard lock(link->mutex);
+          if (!link->owner) return;
+          if (link->owner->videosProgress.set(outcome.uri, 100)) qm::Log::info("Added video " + outcome.uri);
+        },
+        [](int32_t) {}, &error);
+    if (!download) qm::Log::error("Picture " + name + " was not requested: " + error);
+  }
+}
+
+void videosManager::relaseDownload() {
+  completeProgress = static_cast<int32_t>(videosProgress.sum());
+  qm::Log::info(std::to_string(completeProgress));
+  if (completeProgress >= totalProgress) {
+    isDownloadingImages = false;
+    downloadingCompleteImages = true;
+  }
+}
+
+bool videosManager::checkVideoExists(const std::string& videoName) const {
+  return qm::FileSystem::exists(storedPath(videoName, ".mp4"));
+}
+
+bool videosManager::isVideoDownloadRunning(const std::string& videoName) {
+  return MediaDownload::isRunning(qm::engine().paths.dataDir.string() + "/" + videoName + ".mp4");
+}
+
+void videosManager::downloadVideo(std::string videoName) {
+  const std::string file = storedPath(videoName, ".mp4");
+  if (MediaDownload::isRunning(file)) {
+    // One transfer per file: asking again for the running one just shows its pop-up.
+    if (transfer_ && transfer_->finalPath() == file && !transfer_->cancelled() && isDownloading) {
+      show(downloadPopUp, true);
+    } else {
+      qm::Log::warning("Video " + videoName + " is being downloaded already; try again when it ends");
+    }
+    return;
+  }
+  isDownloading = true;
+  actualDownloadingVideo = videoName;
+  if (!startTransfer(videoName + ".mp4", file, false)) {
+    isDownloading = false;
+    actualDownloadingVideo.clear();
+  }
+}
+
+void videosManager::dlTest() {
+  isDownloading = true;
+  startTransfer("test.txt", engine().paths.dataDir.string() + "/test.txt", true);
+}
+
+bool videosManager::startTransfer(const std::string& objectName, const std::string& destination, bool isTest) {
+  const uint64_t id = ++lastTransfer_;
+  {
+    // Under the link's lock, so no callback of the transfer being replaced is halfway through.
+    std::lock_guard lock(link_->mutex);
+    currentTransfer_ = id;
+  }
+  auto done = [link = link_, id, objectName, isTest](const MediaDownload::Outcome& outcome) {
+    std::lock_guard lock(link->mutex);
+    videosManager* self = link->owner;
+    if (!self || self->currentTransfer_.load() != id) return; // cancelled or replaced
+    if (isTest) {
+      if (outcome.stored) qm::Log::info("downloadTestComplete");
+      else qm::Log::error("Test download failed: " + outcome.error);
+      return;
+    }
+    if (!outcome.stored) qm::Log::error("Video download failed: " + objectName + ": " + outcome.error);
+    self->downloadingComplete = true;
+    self->isDownloading = false;
+  };
+  auto onProgress = [link = link_, id](int32_t percent) {
+    std::lock_guard lock(link->mutex);
+    videosManager* self = link->owner;
+    if (!self || self->currentTransfer_.load() != id) return;
+    qm::Log::info(std::to_string(percent));
+    self->progress.set(std::to_string(percent) + " %");
+  };
+  std::string error;
+  transfer_ = MediaDownload::start(contentUrl(objectName), destination, std::move(done), std::move(onProgress), &error);
+  if (!transfer_) {
+    qm::Log::error("Download of " + objectName + " was not started: " + error);
+    Req.reset();
+    return false;
+  }
+  Req = transfer_->request();
+  return true;
+}
+
+void videosManager::cancelDownload() {
+  if (!Req) return;
+  qm::Log::info("Cancel in Manager");
+  {
+    std::lock_guard lock(link_->mutex);
+    currentTransfer_ = 0; // the stopped worker's late callbacks are ignored
+  }
+  // The stored file (if any) is whole and stays; the transfer removes its own part file once
+  // its worker has let go of it.
+  if (transfer_) transfer_->cancel();
+  progress.set("");
+  if (ProgressText) ProgressText->text.clear();
+  isDownloading = false;
+  downloadingComplete = false;
+  Req.reset();
+  transfer_.reset();
+  // No completion will arrive to take the pop-up down through the per-frame step.
+  show(downloadPopUp, false);
+}
+
+void videosManager::deleteVideo(std::string videoName) {
+  const std::string file = storedPath(videoName, ".mp4");
+  const bool exists = qm::FileSystem::exists(file);
+  qm::Log::info(exists ? "True" : "False");
+  if (exists) qm::FileSystem::remove(file);
+}
+
+void videosManager::reflect(qm::TypeBuilder<videosManager>& t) {
+  t.field("downloadPopUp", &videosManager::downloadPopUp)
+      .field("downloadImagesPopUp", &videosManager::downloadImagesPopUp)
+      .field("internetPopUp", &videosManager::internetPopUp)
+      .field("ProgressText", &videosManager::ProgressText)
+      .field("imageNameList", &videosManager::imageNameList)
+      .op("downloadVideo", &videosManager::downloadVideo)
+      .op("cancelDownload", &videosManager::cancelDownload)
+      .op("deleteVideo", &videosManager::deleteVideo)
+      .op("dlTest", &videosManager::dlTest);
+}
