@@ -3,8 +3,10 @@
 #include "app/shell/banner.h"
 #include "app/shell/canvas_menu.h"
 #include "app/shell/image_menu360.h"
+#include "app/shell/lib_sensors.h"
 #include "app/shell/manager.h"
 #include "app/shell/manager_plain.h"
+#include "app/shell/test_gyro.h"
 #include "app/shell/video_banner_manager.h"
 #include "platform/scene/type_registry.h"
 
@@ -15,4 +17,6 @@ void registerShellComponents(qm::TypeRegistry& registry) {
   registry.add<ImageMenu360>("ImageMenu360");
   registry.add<managerPlain>("managerPlain");
   registry.add<Manager>("Manager");
+  registry.add<LibSensors>("LibSensors");
+  registry.add<TestGyro>("TestGyro");
 }
