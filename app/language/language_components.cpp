@@ -2,6 +2,7 @@
 
 #include "app/language/canvas_language_manager.h"
 #include "app/language/language_manager.h"
+#include "app/language/language_on_show.h"
 #include "app/language/planets_language_manager.h"
 #include "app/language/settings_canvas.h"
 #include "platform/scene/type_registry.h"
@@ -11,4 +12,5 @@ void registerLanguageComponents(qm::TypeRegistry& registry) {
   registry.add<PlanetsLanguageManager>("PlanetsLanguageManager");
   registry.add<LanguageManager>("LanguageManager");
   registry.add<settingsCanvas>("settingsCanvas");
+  registry.add<LanguageOnShow>("LanguageOnShow");
 }
