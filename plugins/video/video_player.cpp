@@ -1,0 +1,294 @@
+#include "plugins/video/video_player.h"
+
+#include "plugins/video/video_textures.h"
+
+#include "platform/core/log.h"
+#include "platform/java/java_bridge.h"
+
+#include <cmath>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <vector>
+
+extern "C" {
+#include <libavutil/error.h>
+}
+
+namespace {
+// Sound goes to the output this far ahead of the clock, so the device never runs dry between
+// two frames; sound this late is dropped.
+constexpr double kSoundLead = 0.25;
+constexpr double kSoundLate = 0.1;
+} // namespace
+
+VideoPlayer::VideoPlayer(int32_t id, PlaybackClock::TimeSource time) : id_(id), clock_(std::move(time)) {}
+
+VideoPlayer::~VideoPlayer() {
+  cancel();
+  if (textureName_) VideoTextures::remove(textureName_);
+  flushSound();
+}
+
+void VideoPlayer::cancel() {
+  {
+    std::lock_guard lock(mutex_);
+    stop_ = true;
+  }
+  changed_.notify_all();
+  if (thread_.joinable()) thread_.join();
+}
+
+void VideoPlayer::load(VideoAddress address, std::string caFile) {
+  loadCalled_ = true;
+  if (!address.ok()) {
+    qm::Log::warning("Video " + std::to_string(id_) + " cannot load: " + address.error);
+    reportLoad(false);
+    return;
+  }
+  output_ = qm::AudioOutput::current();
+  if (output_) stream_ = qm::AudioOutput::newStreamId();
+  thread_ = std::thread(&VideoPlayer::run, this, std::move(address), std::move(caFile));
+}
+
+void VideoPlayer::run(VideoAddress address, std::string caFile) {
+  MediaDecoder decoder;
+  MediaDecoder::Options options;
+  options.url = address.url;
+  options.network = address.network;
+  options.caFile = std::move(caFile);
+  options.interrupt = &stop_;
+  if (output_) {
+    options.audioRate = output_->sampleRate();
+    options.audioChannels = output_->channels();
+  }
+  std::string error;
+  if (!decoder.open(options, error)) {
+    if (stop_) return;
+    qm::Log::warning("Video " + std::to_string(id_) + " cannot load: " + error);
+    reportLoad(false);
+    return;
+  }
+  width_ = decoder.width();
+  height_ = decoder.height();
+  duration_ = decoder.duration();
+  send("_OnPrepare", std::to_string(id_));
+
+  uint64_t generation = 0;
+  bool atEnd = false;
+  bool failing = false; // one report for a run of bad packets
+  auto onPicture = [&](Picture& p) {
+    int w = p.width, h = p.height;
+    if (!pushPicture(p, generation)) return;
+    failing = false;
+    if (!loaded_.load()) {
+      width_ = w;
+      height_ = h;
+      loaded_ = true;
+      reportLoad(true);
+    }
+  };
+  auto onSound = [&](Sound& s) { pushSound(s, generation); };
+
+  while (!stop_) {
+    {
+      std::unique_lock lock(mutex_);
+      if (generation_ != generation) {
+        generation = generation_;
+        double target = seekTarget_;
+        lock.unlock();
+        decoder.seek(target);
+        atEnd = false;
+      } else if (atEnd) {
+        changed_.wait(lock, [&] { return stop_ || generation_ != generation; });
+        continue;
+      }
+    }
+    MediaDecoder::Result r = decoder.step(onPicture, onSound);
+    if (stop_) return;
+    if (r.status == MediaDecoder::Status::Ok) continue;
+    if (r.status == MediaDecoder::Status::DecodeError) {
+      if (loaded_ && !failing) reportError(r);
+      failing = true;
+      continue;
+    }
+    if (!loaded_) {
+      qm::Log::warning("Video " + std::to_string(id_) + " cannot load: " +
+                       (r.status == MediaDecoder::Status::ReadError ? MediaDecoder::errorText(r.code) : "no picture"));
+      reportLoad(false);
+      return;
+    }
+    // A read error ends the video where the pictures end, as the end of the file does.
+    if (r.status == MediaDecoder::Status::ReadError) reportError(r);
+    {
+      std::lock_guard lock(mutex_);
+      if (generation_ == generation) finished_ = true;
+    }
+    atEnd = true;
+  }
+}
+
+bool VideoPlayer::pushPicture(Picture& p, uint64_t generation) {
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [&] { return stop_ || generation_ != generation || pictures_.size() < kFrames; });
+  if (stop_ || generation_ != generation) return false;
+  lastEnd_ = p.pts + p.duration;
+  pictures_.push_back(std::move(p));
+  return true;
+}
+
+bool VideoPlayer::pushSound(Sound& s, uint64_t generation) {
+  std::unique_lock lock(mutex_);
+  // Unbounded until the first picture: sound muxed ahead of it must not hold the load back.
+  changed_.wait(lock, [&] { return stop_ || generation_ != generation || sounds_.size() < kSoundBlocks || !loaded_; });
+  if (stop_ || generation_ != generation) return false;
+  sounds_.push_back(std::move(s));
+  return true;
+}
+
+void VideoPlayer::send(const char* operation, const std::string& text) const {
+  qm::JavaBridge::global().sendMessage("_LibVideo", operation, text);
+}
+
+void VideoPlayer::reportLoad(bool ok) {
+  if (!reported_.exchange(true)) send(ok ? "_OnLoad" : "_OnFailLoad", std::to_string(id_));
+}
+
+void VideoPlayer::reportError(const MediaDecoder::Result& r) {
+  bool read = r.status == MediaDecoder::Status::ReadError;
+  int code = read ? kErrorIo : r.code == AVERROR_INVALIDDATA ? kErrorMalformed : kErrorUnknown;
+  nlohmann::json error = {{"Id", id_}, {"Code", code},
+                          {"Message", (read ? "Read failed: " : "Decoding failed: ") + MediaDecoder::errorText(r.code)}};
+  send("_OnError", error.dump());
+}
+
+void VideoPlayer::ensureTexture() {
+  if (texture_ || width_ <= 0 || height_ <= 0) return;
+  texture_ = std::make_shared<qm::Texture>(width_.load(), height_.load(), qm::TextureFormat::RGB24);
+  texture_->name = "Video " + std::to_string(id_);
+  texture_->mipmaps = false;
+  texture_->filterMode = qm::FilterMode::Bilinear;
+  textureName_ = VideoTextures::add(texture_);
+}
+
+void VideoPlayer::setup() { ensureTexture(); }
+
+uint32_t VideoPlayer::updateTexture() {
+  if (!loaded_) return 0;
+  ensureTexture();
+  const double pos = clock_.position();
+  const bool running = clock_.running();
+  std::optional<Picture> picture;
+  std::vector<Sound> due;
+  bool finished = false, drained = false;
+  double lastEnd = 0;
+  {
+    std::lock_guard lock(mutex_);
+    // The newest picture the clock has reached; after a jump the first one shows at once.
+    while (!pictures_.empty() && ((!shownSinceSeek_ && !picture) || pictures_.front().pts <= pos + 1e-6)) {
+      picture = std::move(pictures_.front());
+      pictures_.pop_front();
+    }
+    while (running && !sounds_.empty() && sounds_.front().pts <= pos + kSoundLead) {
+      due.push_back(std::move(sounds_.front()));
+      sounds_.pop_front();
+    }
+    finished = finished_;
+    drained = pictures_.empty();
+    lastEnd = lastEnd_;
+  }
+  changed_.notify_all();
+
+  if (picture) {
+    texture_->setPixels(picture->width, picture->height, qm::TextureFormat::RGB24, std::move(picture->rgb));
+    shown_ = shownSinceSeek_ = true;
+  }
+  if (pendingPlay_ && shown_) {
+    pendingPlay_ = false;
+    clock_.play();
+  }
+  // Sound at another speed would need time stretching; it stays silent instead.
+  if (output_ && !muted_ && clock_.rate() == 1.0f) {
+    for (Sound& s : due) {
+      if (s.pts + s.duration < pos - kSoundLate) continue;
+      if (volume_ != 1.0f)
+        for (float& v : s.samples) v *= volume_;
+      output_->write(stream_, s.samples.data(), s.samples.size() / static_cast<size_t>(output_->channels()));
+    }
+  }
+  if (running && finished && drained && pos >= lastEnd) {
+    clock_.pause();
+    clock_.seek(lastEnd);
+    ended_ = true;
+    flushSound();
+    send("_OnEnd", std::to_string(id_));
+  }
+  return shown_ ? textureName_ : 0;
+}
+
+void VideoPlayer::play() {
+  if (!shown_) {
+    pendingPlay_ = true; // starts with the first picture
+    return;
+  }
+  if (ended_) seek(0);
+  clock_.play();
+}
+
+void VideoPlayer::pause() {
+  pendingPlay_ = false;
+  clock_.pause();
+  flushSound();
+}
+
+void VideoPlayer::stop() {
+  pause();
+  seek(0);
+}
+
+void VideoPlayer::seek(float seconds) {
+  if (!std::isfinite(seconds)) return;
+  double target = std::max(0.0, static_cast<double>(seconds));
+  if (duration_ > 0) target = std::min(target, duration_.load());
+  {
+    std::lock_guard lock(mutex_);
+    ++generation_;
+    seekTarget_ = target;
+    pictures_.clear();
+    sounds_.clear();
+    finished_ = false;
+    lastEnd_ = target;
+  }
+  changed_.notify_all();
+  clock_.seek(target);
+  shownSinceSeek_ = false;
+  ended_ = false;
+  flushSound();
+}
+
+float VideoPlayer::currentTime() const {
+  double pos = clock_.position();
+  if (duration_ > 0) pos = std::min(pos, duration_.load());
+  return static_cast<float>(pos);
+}
+
+void VideoPlayer::setVolume(float volume) {
+  if (std::isfinite(volume)) volume_ = std::clamp(volume, 0.0f, 1.0f);
+}
+
+void VideoPlayer::mute(bool muted) {
+  muted_ = muted;
+  if (muted) flushSound();
+}
+
+void VideoPlayer::setVelocity(float rate) {
+  if (!std::isfinite(rate) || rate <= 0.0f || rate > 16.0f) {
+    qm::Log::warning("Video " + std::to_string(id_) + " ignores speed " + std::to_string(rate));
+    return;
+  }
+  clock_.setRate(rate);
+  if (rate != 1.0f) flushSound();
+}
+
+void VideoPlayer::flushSound() {
+  if (output_) output_->flush(stream_);
+}

@@ -1,0 +1,109 @@
+// One player of the video plugin. load() starts a decoder thread that opens the address,
+// announces "_OnPrepare", decodes ahead into a queue of at most kFrames pictures (and a short
+// queue of sound) and announces "_OnLoad" with the first picture, or "_OnFailLoad" when no
+// picture comes; decoding errors after that go out as "_OnError". Everything else runs on the
+// main thread: updateTexture() takes the newest picture the playback clock has reached into the
+// player's texture, hands due sound to the audio output and announces "_OnEnd" when the clock
+// passes the last picture. Destruction stops and joins the thread.
+#pragma once
+
+#include "plugins/video/media_decoder.h"
+#include "plugins/video/playback_clock.h"
+#include "plugins/video/video_address.h"
+
+#include "platform/render/audio_output.h"
+#include "platform/render/texture.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+class VideoPlayer {
+public:
+  static constexpr size_t kFrames = 3;
+  static constexpr size_t kSoundBlocks = 48; // about a second of AAC
+  // Error codes of "_OnError", as Android's media player numbers them.
+  static constexpr int kErrorIo = -1004;
+  static constexpr int kErrorMalformed = -1007;
+  static constexpr int kErrorUnknown = 1;
+
+  VideoPlayer(int32_t id, PlaybackClock::TimeSource time);
+  ~VideoPlayer();
+  VideoPlayer(const VideoPlayer&) = delete;
+  VideoPlayer& operator=(const VideoPlayer&) = delete;
+
+  // Once per player. `caFile`: extra trust for https.
+  void load(VideoAddress address, std::string caFile);
+  bool loadCalled() const { return loadCalled_; }
+  // Whether "_OnLoad" or "_OnFailLoad" went out for the load.
+  bool loadReported() const { return reported_.load(); }
+  // Stops the decoder thread and waits for it; a load still under way then reports nothing.
+  void cancel();
+
+  void setup();
+  uint32_t updateTexture();
+  void play();
+  void pause();
+  void stop();
+  bool isPlaying() const { return clock_.running() || pendingPlay_; }
+  void seek(float seconds);
+  float currentTime() const;
+  float totalTime() const { return static_cast<float>(duration_.load()); }
+  int width() const { return width_.load(); }
+  int height() const { return height_.load(); }
+  void setVolume(float volume);
+  float volume() const { return volume_; }
+  void mute(bool muted);
+  void setVelocity(float rate);
+  float velocity() const { return clock_.rate(); }
+  const std::shared_ptr<qm::Texture>& texture() const { return texture_; }
+
+private:
+  using Picture = MediaDecoder::Picture;
+  using Sound = MediaDecoder::Sound;
+
+  void run(VideoAddress address, std::string caFile);
+  bool pushPicture(Picture& p, uint64_t generation);
+  bool pushSound(Sound& s, uint64_t generation);
+  void reportLoad(bool ok);
+  void reportError(const MediaDecoder::Result& r);
+  void send(const char* operation, const std::string& text) const;
+  void ensureTexture();
+  void flushSound();
+
+  const int32_t id_;
+  // Main thread.
+  PlaybackClock clock_;
+  std::shared_ptr<qm::Texture> texture_;
+  uint32_t textureName_ = 0;
+  bool shown_ = false;          // a picture reached the texture
+  bool shownSinceSeek_ = false; // the first picture after a jump shows even while paused
+  bool pendingPlay_ = false;    // play() came before the first picture
+  bool ended_ = false;
+  bool loadCalled_ = false;
+  bool muted_ = false;
+  float volume_ = 1.0f;
+  std::shared_ptr<qm::AudioOutput> output_;
+  uint64_t stream_ = 0;
+
+  // Shared with the decoder thread.
+  std::atomic<bool> stop_{false};
+  std::atomic<bool> reported_{false};
+  std::atomic<bool> loaded_{false};
+  std::atomic<int> width_{0}, height_{0};
+  std::atomic<double> duration_{0};
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<Picture> pictures_;
+  std::deque<Sound> sounds_;
+  uint64_t generation_ = 0;     // bumped by each seek; older pictures are dropped
+  double seekTarget_ = 0;
+  bool finished_ = false;       // the decoder reached the end for this generation
+  double lastEnd_ = 0;          // end time of the last picture queued
+  std::thread thread_;
+};
