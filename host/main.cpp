@@ -2,6 +2,7 @@
 // (--headless) driven by a script; `quillmere fetch` downloads one URL for content checks.
 #include "host/app_host.h"
 #include "host/fetch_command.h"
+#include "host/window/window_host.h"
 #include "platform/scene/scene_error.h"
 
 #include <cstdio>
@@ -21,7 +22,9 @@ int main(int argc, char** argv) {
     return *e.what() ? 2 : 0;
   }
   if (!options.headless) {
-    std::cerr << "quillmere: this build has no window yet; running headless\n";
+    std::string why;
+    if (auto window = WindowHost::open(why)) return window->run(options, std::cout, std::cerr);
+    std::cerr << "quillmere: no display (" << why << "); running the headless demo\n";
     options.headless = true;
   }
   AppHost host(options);

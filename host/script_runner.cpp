@@ -52,7 +52,10 @@ ScriptRunner::Outcome ScriptRunner::run(const Script& script, const qm::Capturin
       qm::SceneObject* o = object(c.args[0]);
       if (!o) ok = fail(c, script.name(), "no object at " + c.args[0]);
       else if (!o->activeInHierarchy()) ok = fail(c, script.name(), c.args[0] + " is hidden");
-      else if (auto* b = o->getComponent<qm::Button>()) {
+      else if (hooks_.click) {
+        std::string error = hooks_.click(c.args[0]);
+        if (!error.empty()) ok = fail(c, script.name(), error);
+      } else if (auto* b = o->getComponent<qm::Button>()) {
         if (!b->press()) ok = fail(c, script.name(), c.args[0] + " is not interactable");
       } else if (auto* t = o->getComponent<qm::Toggle>()) {
         if (!t->press()) ok = fail(c, script.name(), c.args[0] + " is not interactable");

@@ -22,6 +22,7 @@ public:
     std::function<std::string(const std::string&)> screenshot; // empty result: written
     std::function<void(float, float, float, float)> orient;  // the orientation sensor's quaternion
     std::function<std::string(const std::string&)> gaze;      // aim the gaze; empty result: done
+    std::function<std::string(const std::string&)> click;     // a window's own pointer click; empty result: pressed
   };
 
   ScriptRunner(qm::Engine& engine, float frameTime, Hooks hooks, std::ostream& out);

@@ -1,0 +1,222 @@
+#include "host/window/gl_renderer.h"
+
+#include "host/window/camera_view.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/render/camera.h"
+#include "platform/render/renderer.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "platform/ui/raw_image.h"
+#include "platform/ui/text.h"
+#include "platform/ui/toggle.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+
+namespace {
+
+glm::vec4 rgba(const qm::Color& c) { return {c.r, c.g, c.b, c.a}; }
+
+// Where nothing else is drawn: a scene without a camera shows its canvases on white.
+constexpr glm::vec4 kNoCameraBackground{1, 1, 1, 1};
+constexpr glm::vec4 kFocusColor{1.0f, 0.69f, 0.0f, 1.0f};
+constexpr glm::vec4 kDisabledToggle{0.78f, 0.78f, 0.78f, 0.5f};
+
+} // namespace
+
+GlRenderer::GlRenderer(const std::filesystem::path& assetsDir) : unitQuad_(GlMesh::unitQuad()), texts_(assetsDir) {}
+
+const GlMesh* GlRenderer::mesh(const std::string& name) {
+  auto it = meshes_.find(name);
+  if (it == meshes_.end()) {
+    auto m = GlMesh::builtIn(name);
+    if (!m) qm::Log::info("The window draws no model files; " + name + " is not shown");
+    it = meshes_.emplace(name, std::move(m)).first;
+  }
+  return it->second.get();
+}
+
+void GlRenderer::scissor(const UiLayout::Letterbox& b) {
+  auto x0 = static_cast<GLint>(std::floor(b.x)), y0 = static_cast<GLint>(std::floor(b.y));
+  auto x1 = static_cast<GLint>(std::ceil(b.x + b.width)), y1 = static_cast<GLint>(std::ceil(b.y + b.height));
+  glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
+}
+
+void GlRenderer::quad(const glm::mat4& canvasToClip, const qm::Rect& r, const glm::vec4& color, GLuint texture, const glm::vec4& uv) {
+  if (color.a <= 0 || r.width == 0 || r.height == 0) return;
+  glm::mat4 m = canvasToClip * glm::translate(glm::mat4(1.0f), {r.x, r.y, 0}) * glm::scale(glm::mat4(1.0f), {r.width, r.height, 1});
+  shader_.setMatrix(m);
+  shader_.setColor(color);
+  shader_.setTexture(texture);
+  shader_.setUvRect(uv);
+  unitQuad_->draw();
+}
+
+void GlRenderer::frame(const glm::mat4& canvasToClip, const qm::Rect& r, float t, const glm::vec4& color) {
+  quad(canvasToClip, {r.x - t, r.y - t, r.width + 2 * t, t}, color);
+  quad(canvasToClip, {r.x - t, r.y + r.height, r.width + 2 * t, t}, color);
+  quad(canvasToClip, {r.x - t, r.y, t, r.height}, color);
+  quad(canvasToClip, {r.x + r.width, r.y, t, r.height}, color);
+}
+
+void GlRenderer::render(qm::Engine& engine, const UiLayout& layout, glm::ivec2 size, const Marks& marks) {
+  shader_.use();
+  glViewport(0, 0, size.x, size.y);
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_SCISSOR_TEST);
+
+  UiLayout::Letterbox area = UiLayout::letterbox(glm::vec2(size), UiLayout::kReference);
+  auto cameras = CameraView::drawing(engine);
+  if (cameras.empty()) {
+    scissor(area);
+    glClearColor(kNoCameraBackground.r, kNoCameraBackground.g, kNoCameraBackground.b, kNoCameraBackground.a);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
+  bool first = true;
+  for (qm::Camera* camera : cameras) {
+    for (const CameraView::Eye& eye : CameraView::eyes(*camera, area)) {
+      const auto& v = eye.viewport;
+      glViewport(static_cast<GLint>(v.x), static_cast<GLint>(v.y), static_cast<GLsizei>(v.width), static_cast<GLsizei>(v.height));
+      scissor(v);
+      glClearColor(camera->backgroundColor.r, camera->backgroundColor.g, camera->backgroundColor.b, 1);
+      glClear(first ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_DEPTH_BUFFER_BIT);
+      glm::mat4 vp = eye.projection * eye.view;
+      glEnable(GL_DEPTH_TEST);
+      glDepthFunc(GL_LEQUAL);
+      glDepthMask(GL_TRUE);
+      drawMeshes(engine.root(), vp);
+      // World canvases lie flat in their plane: later widgets win over earlier ones there.
+      glDepthMask(GL_FALSE);
+      for (const auto& item : layout.items()) {
+        const auto& c = layout.canvases()[static_cast<size_t>(item.canvas)];
+        if (c.world) drawItem(item, vp * c.model, 1.0f, {});
+      }
+      glDepthMask(GL_TRUE);
+      glDisable(GL_DEPTH_TEST);
+    }
+    first = false;
+  }
+
+  glViewport(0, 0, size.x, size.y);
+  glm::mat4 ortho = glm::ortho(0.0f, static_cast<float>(size.x), 0.0f, static_cast<float>(size.y));
+  const UiLayout::Item* focused = nullptr;
+  for (const auto& item : layout.items()) {
+    const auto& c = layout.canvases()[static_cast<size_t>(item.canvas)];
+    if (c.world) continue;
+    UiLayout::Letterbox clip = c.box;
+    if (item.clip) {
+      qm::Rect w = UiLayout::toWindow(c, *item.clip);
+      float x0 = std::max(clip.x, w.x), y0 = std::max(clip.y, w.y);
+      float x1 = std::min(clip.x + clip.width, w.x + w.width), y1 = std::min(clip.y + clip.height, w.y + w.height);
+      clip = {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0), clip.scale};
+    }
+    scissor(clip);
+    glm::mat4 toClip = ortho * glm::translate(glm::mat4(1.0f), {c.box.x, c.box.y, 0}) * glm::scale(glm::mat4(1.0f), {c.box.scale, c.box.scale, 1});
+    drawItem(item, toClip, c.box.scale, marks);
+    if (marks.focus && item.object == marks.focus) focused = &item;
+  }
+  if (focused) {
+    const auto& c = layout.canvases()[static_cast<size_t>(focused->canvas)];
+    glDisable(GL_SCISSOR_TEST);
+    qm::Rect r = UiLayout::toWindow(c, focused->rect);
+    float t = std::max(3.0f, 5.0f * c.box.scale);
+    frame(ortho, r, t, kFocusColor);
+  }
+  glDisable(GL_SCISSOR_TEST);
+  textures_.endFrame();
+  texts_.endFrame();
+}
+
+void GlRenderer::drawMeshes(qm::SceneObject& o, const glm::mat4& viewProjection) {
+  for (auto& child : o.children()) {
+    if (!child->activeInHierarchy()) continue;
+    for (auto* r : child->getComponents<qm::Renderer>()) {
+      qm::Material* m = r->drawnMaterial();
+      if (!r->enabled || !m) continue;
+      const GlMesh* shape = mesh(r->mesh);
+      if (!shape) continue;
+      GLuint tex = textures_.get(m->mainTexture);
+      if (m->mainTexture && !tex) continue; // a picture or video frame that is not there yet
+      shader_.setMatrix(viewProjection * child->transform().worldMatrix());
+      shader_.setColor(rgba(m->color));
+      shader_.setTexture(tex);
+      shader_.setUvRect({0, 0, 1, 1});
+      shape->draw();
+    }
+    drawMeshes(*child, viewProjection);
+  }
+}
+
+void GlRenderer::drawItem(const UiLayout::Item& item, const glm::mat4& toClip, float textScale, const Marks& marks) {
+  qm::SceneObject& o = *item.object;
+  glm::vec4 tint{1, 1, 1, 1};
+  auto* button = o.getComponent<qm::Button>();
+  if (button && button->enabled) {
+    if (!button->interactable) tint = rgba(button->disabledColor);
+    else if (button->pressedFrames > 0 || marks.held == &o) tint = rgba(button->pressedColor);
+    else tint = rgba(button->normalColor);
+  }
+  auto* toggle = o.getComponent<qm::Toggle>();
+  if (toggle && !toggle->interactable) tint *= kDisabledToggle;
+
+  if (auto* image = o.getComponent<qm::Image>(); image && image->enabled) {
+    GLuint tex = textures_.get(image->sprite);
+    qm::Rect r = item.rect;
+    if (tex && image->preserveAspect && image->sprite->height() > 0 && r.height > 0) {
+      float aspect = static_cast<float>(image->sprite->width()) / static_cast<float>(image->sprite->height());
+      if (r.width / r.height > aspect) {
+        float w = r.height * aspect;
+        r.x += (r.width - w) / 2;
+        r.width = w;
+      } else {
+        float h = r.width / aspect;
+        r.y += (r.height - h) / 2;
+        r.height = h;
+      }
+    }
+    if (tex || !image->sprite) quad(toClip, r, rgba(image->color) * tint, tex);
+  }
+  if (auto* raw = o.getComponent<qm::RawImage>(); raw && raw->enabled) {
+    GLuint tex = textures_.get(raw->texture);
+    if (tex || !raw->texture) quad(toClip, item.rect, rgba(raw->color) * tint, tex, raw->uvRect);
+  }
+  if (item.toggleBox && toggle) drawToggleBox(item, toClip, toggle->isOn, tint);
+  if (auto* text = o.getComponent<qm::Text>(); text && text->enabled && !text->text.empty()) drawText(item, toClip, textScale);
+}
+
+void GlRenderer::drawToggleBox(const UiLayout::Item& item, const glm::mat4& toClip, bool on, glm::vec4 tint) {
+  const qm::Rect& r = item.rect;
+  float side = std::min({r.height * 0.7f, r.width, 48.0f});
+  qm::Rect box{r.x + side * 0.2f, r.y + (r.height - side) / 2, side, side};
+  quad(toClip, box, glm::vec4(0.2f, 0.2f, 0.2f, 1) * tint);
+  float t = std::max(2.0f, side * 0.08f);
+  quad(toClip, {box.x + t, box.y + t, box.width - 2 * t, box.height - 2 * t}, glm::vec4(1, 1, 1, 1) * tint);
+  if (on) quad(toClip, {box.x + side * 0.25f, box.y + side * 0.25f, side * 0.5f, side * 0.5f}, glm::vec4(0.12f, 0.53f, 0.9f, 1) * tint);
+}
+
+void GlRenderer::drawText(const UiLayout::Item& item, const glm::mat4& toClip, float textScale) {
+  auto* text = item.object->getComponent<qm::Text>();
+  int column = static_cast<int>(text->alignment) % 3, row = static_cast<int>(text->alignment) / 3; // row 0: upper
+  auto align = column == 0 ? TextCache::Align::Left : column == 1 ? TextCache::Align::Center : TextCache::Align::Right;
+  const qm::Rect& r = item.rect;
+  int pixels = static_cast<int>(std::lround(static_cast<float>(text->fontSize) * textScale));
+  int wrap = std::max(1, static_cast<int>(std::floor(r.width * textScale)));
+  TextCache::Raster raster = texts_.get(text->text, pixels, text->bold, wrap, align);
+  if (!raster.texture) return;
+  float w = static_cast<float>(raster.width) / textScale, h = static_cast<float>(raster.height) / textScale;
+  float x = column == 0 ? r.x : column == 1 ? r.x + (r.width - w) / 2 : r.x + r.width - w;
+  float y = row == 0 ? r.y + r.height - h : row == 1 ? r.y + (r.height - h) / 2 : r.y;
+  if (textScale >= 0.999f) { // whole pixels keep small text crisp
+    x = std::round(x * textScale) / textScale;
+    y = std::round(y * textScale) / textScale;
+  }
+  quad(toClip, {x, y, w, h}, rgba(text->color), raster.texture);
+}

@@ -1,0 +1,54 @@
+// Draws one frame of the engine's scene into the bound framebuffer: each camera's view (in the
+// letter-boxed area) of the renderers' meshes — the panorama and video spheres among them — and
+// the world-space canvases, then the screen-space canvases over everything, then the keyboard
+// focus. Reads the scene only. Needs a current OpenGL 3.3 core context; main thread only.
+#pragma once
+
+#include "host/window/gl_mesh.h"
+#include "host/window/gl_shader.h"
+#include "host/window/text_cache.h"
+#include "host/window/texture_cache.h"
+#include "host/window/ui_layout.h"
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+namespace qm {
+class Engine;
+struct Color;
+} // namespace qm
+
+class GlRenderer {
+public:
+  // What the input side marks on the widgets.
+  struct Marks {
+    const qm::SceneObject* focus = nullptr; // drawn with a visible frame
+    const qm::SceneObject* held = nullptr;  // a button held down under the pointer
+  };
+
+  explicit GlRenderer(const std::filesystem::path& assetsDir);
+
+  void render(qm::Engine& engine, const UiLayout& layout, glm::ivec2 size, const Marks& marks);
+  TextureCache& textures() { return textures_; }
+  TextCache& texts() { return texts_; }
+
+private:
+  void drawMeshes(qm::SceneObject& o, const glm::mat4& viewProjection);
+  void drawItem(const UiLayout::Item& item, const glm::mat4& canvasToClip, float textScale, const Marks& marks);
+  void drawText(const UiLayout::Item& item, const glm::mat4& canvasToClip, float textScale);
+  void drawToggleBox(const UiLayout::Item& item, const glm::mat4& canvasToClip, bool on, glm::vec4 tint);
+  void quad(const glm::mat4& canvasToClip, const qm::Rect& r, const glm::vec4& color, GLuint texture = 0,
+            const glm::vec4& uv = {0, 0, 1, 1});
+  void frame(const glm::mat4& canvasToClip, const qm::Rect& r, float thickness, const glm::vec4& color);
+  const GlMesh* mesh(const std::string& name);
+  void scissor(const UiLayout::Letterbox& box);
+
+  GlShader shader_;
+  std::unique_ptr<GlMesh> unitQuad_;
+  std::map<std::string, std::unique_ptr<GlMesh>> meshes_;
+  TextureCache textures_;
+  TextCache texts_;
+};

@@ -1,0 +1,91 @@
+#include "host/window/gl_shader.h"
+
+#include <glm/gtc/type_ptr.hpp>
+#include <stdexcept>
+
+namespace {
+
+const char* kVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+uniform mat4 uMvp;
+uniform vec4 uUvRect;
+out vec2 vUv;
+void main() {
+  vec2 uv = uUvRect.xy + aUv * uUvRect.zw;
+  vUv = vec2(uv.x, 1.0 - uv.y);
+  gl_Position = uMvp * vec4(aPosition, 1.0);
+}
+)";
+
+const char* kFragment = R"(#version 330 core
+in vec2 vUv;
+uniform sampler2D uTexture;
+uniform vec4 uColor;
+uniform int uTextured;
+out vec4 fragColor;
+void main() {
+  vec4 c = uColor;
+  if (uTextured != 0) c *= texture(uTexture, vUv);
+  fragColor = c;
+}
+)";
+
+} // namespace
+
+GLuint GlShader::compile(GLenum kind, const char* source) {
+  GLuint s = glCreateShader(kind);
+  glShaderSource(s, 1, &source, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[1024] = {};
+    glGetShaderInfoLog(s, sizeof log, nullptr, log);
+    glDeleteShader(s);
+    throw std::runtime_error(std::string("shader does not compile: ") + log);
+  }
+  return s;
+}
+
+GlShader::GlShader() {
+  GLuint vs = compile(GL_VERTEX_SHADER, kVertex), fs = compile(GL_FRAGMENT_SHADER, kFragment);
+  program_ = glCreateProgram();
+  glAttachShader(program_, vs);
+  glAttachShader(program_, fs);
+  glLinkProgram(program_);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint ok = 0;
+  glGetProgramiv(program_, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[1024] = {};
+    glGetProgramInfoLog(program_, sizeof log, nullptr, log);
+    throw std::runtime_error(std::string("shader does not link: ") + log);
+  }
+  mvp_ = glGetUniformLocation(program_, "uMvp");
+  color_ = glGetUniformLocation(program_, "uColor");
+  textured_ = glGetUniformLocation(program_, "uTextured");
+  uvRect_ = glGetUniformLocation(program_, "uUvRect");
+  sampler_ = glGetUniformLocation(program_, "uTexture");
+  glUseProgram(program_);
+  glUniform1i(sampler_, 0);
+  glUniform4f(uvRect_, 0, 0, 1, 1);
+}
+
+GlShader::~GlShader() {
+  if (program_) glDeleteProgram(program_);
+}
+
+void GlShader::use() const { glUseProgram(program_); }
+void GlShader::setMatrix(const glm::mat4& mvp) const { glUniformMatrix4fv(mvp_, 1, GL_FALSE, glm::value_ptr(mvp)); }
+void GlShader::setColor(const glm::vec4& c) const { glUniform4f(color_, c.r, c.g, c.b, c.a); }
+void GlShader::setUvRect(const glm::vec4& r) const { glUniform4f(uvRect_, r.x, r.y, r.z, r.w); }
+
+void GlShader::setTexture(GLuint texture) const {
+  glUniform1i(textured_, texture ? 1 : 0);
+  if (texture) {
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture);
+  }
+}

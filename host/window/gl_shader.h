@@ -1,0 +1,30 @@
+// The window's one shading program: positions and texture coordinates through a matrix, a
+// colour, optionally multiplied by a texture. Texture coordinates are given bottom up (as the
+// content's UV rectangles are) and flipped here, since every picture is uploaded top row first.
+// Needs a current OpenGL context; main thread only.
+#pragma once
+
+#include "host/window/gl.h"
+
+#include <glm/glm.hpp>
+#include <string>
+
+class GlShader {
+public:
+  GlShader();
+  ~GlShader();
+  GlShader(const GlShader&) = delete;
+  GlShader& operator=(const GlShader&) = delete;
+
+  void use() const;
+  void setMatrix(const glm::mat4& mvp) const;
+  void setColor(const glm::vec4& color) const;
+  // 0: no texture (the colour alone); otherwise a texture bound to unit 0.
+  void setTexture(GLuint texture) const;
+  void setUvRect(const glm::vec4& rect) const;
+
+private:
+  static GLuint compile(GLenum kind, const char* source);
+  GLuint program_ = 0;
+  GLint mvp_ = -1, color_ = -1, textured_ = -1, uvRect_ = -1, sampler_ = -1;
+};

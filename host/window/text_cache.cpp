@@ -1,0 +1,93 @@
+#include "host/window/text_cache.h"
+
+#include "platform/core/log.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+namespace {
+constexpr uint64_t kUnusedFrames = 120;
+constexpr int kMaxPixelSize = 400;
+
+std::string firstExisting(std::initializer_list<std::filesystem::path> candidates) {
+  std::error_code ec;
+  for (auto& p : candidates)
+    if (std::filesystem::is_regular_file(p, ec)) return p.string();
+  return {};
+}
+} // namespace
+
+TextCache::TextCache(const std::filesystem::path& assetsDir) {
+  const std::filesystem::path system = "/usr/share/fonts/truetype/dejavu";
+  regular_ = firstExisting({assetsDir / "fonts/DejaVuSans.ttf", system / "DejaVuSans.ttf"});
+  bold_ = firstExisting({assetsDir / "fonts/DejaVuSans-Bold.ttf", system / "DejaVuSans-Bold.ttf"});
+  if (bold_.empty()) bold_ = regular_;
+  if (regular_.empty()) qm::Log::warning("No DejaVu Sans font found (package fonts-dejavu-core); texts are not drawn");
+}
+
+TextCache::~TextCache() {
+  for (auto& [key, e] : entries_) glDeleteTextures(1, &e.raster.texture);
+  for (auto& [key, f] : fonts_)
+    if (f) TTF_CloseFont(f);
+}
+
+TTF_Font* TextCache::font(int pixelSize, bool bold) {
+  auto key = std::make_pair(pixelSize, bold);
+  auto it = fonts_.find(key);
+  if (it != fonts_.end()) return it->second;
+  TTF_Font* f = TTF_OpenFont((bold ? bold_ : regular_).c_str(), pixelSize);
+  if (!f) qm::Log::warning(std::string("Cannot open the font: ") + TTF_GetError());
+  fonts_[key] = f;
+  return f;
+}
+
+TextCache::Raster TextCache::get(const std::string& text, int pixelSize, bool bold, int wrapWidth, Align align) {
+  if (text.empty() || regular_.empty()) return {};
+  pixelSize = std::clamp(pixelSize, 1, kMaxPixelSize);
+  if (wrapWidth < 0) wrapWidth = 0;
+  std::string key = std::to_string(pixelSize) + (bold ? "b" : "r") + std::to_string(wrapWidth) + "/" +
+                    std::to_string(static_cast<int>(align)) + "/" + text;
+  auto it = entries_.find(key);
+  if (it != entries_.end()) {
+    it->second.lastUsed = frame_;
+    return it->second.raster;
+  }
+  Entry& e = entries_[key];
+  e.lastUsed = frame_;
+  TTF_Font* f = font(pixelSize, bold);
+  if (!f) return {};
+  TTF_SetFontWrappedAlign(f, align == Align::Left ? TTF_WRAPPED_ALIGN_LEFT
+                             : align == Align::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                     : TTF_WRAPPED_ALIGN_CENTER);
+  SDL_Surface* rendered = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), SDL_Color{255, 255, 255, 255}, static_cast<Uint32>(wrapWidth));
+  if (!rendered) return {};
+  SDL_Surface* s = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ABGR8888, 0); // bytes R, G, B, A
+  SDL_FreeSurface(rendered);
+  if (!s) return {};
+  GLuint tex = 0;
+  glGenTextures(1, &tex);
+  glBindTexture(GL_TEXTURE_2D, tex);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, s->pitch / 4);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, s->w, s->h, 0, GL_RGBA, GL_UNSIGNED_BYTE, s->pixels);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  e.raster = {tex, s->w, s->h};
+  SDL_FreeSurface(s);
+  return e.raster;
+}
+
+void TextCache::endFrame() {
+  ++frame_;
+  for (auto it = entries_.begin(); it != entries_.end();) {
+    if (frame_ - it->second.lastUsed > kUnusedFrames) {
+      glDeleteTextures(1, &it->second.raster.texture);
+      it = entries_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}

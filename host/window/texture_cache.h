@@ -1,0 +1,45 @@
+// The GPU copies of the engine's textures. A texture is uploaded the first time it is drawn and
+// again only when its version() moves (a new video frame, new pixels); an external texture
+// (a plugin's native name) is looked up in the video plugin's table each time. Copies of
+// textures that are gone, or that were not drawn for a while, are freed. Needs a current OpenGL
+// context; main thread only.
+#pragma once
+
+#include "host/window/gl.h"
+#include "platform/render/texture.h"
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+
+class TextureCache {
+public:
+  TextureCache();
+  ~TextureCache();
+  TextureCache(const TextureCache&) = delete;
+  TextureCache& operator=(const TextureCache&) = delete;
+
+  // The GL texture for `texture` (0 when it has no pixels to show yet).
+  GLuint get(const std::shared_ptr<qm::Texture>& texture);
+  // Once a frame: frees what is gone or unused.
+  void endFrame();
+  // Pixel uploads since start (tests and the frame report read it).
+  uint64_t uploads() const { return uploads_; }
+  size_t size() const { return entries_.size(); }
+
+private:
+  struct Entry {
+    std::weak_ptr<qm::Texture> source;
+    GLuint name = 0;
+    uint64_t version = 0;
+    int width = 0, height = 0, channels = 0;
+    bool mipmaps = false;
+    uint64_t lastUsed = 0;
+  };
+  void upload(Entry& e, const qm::Texture& t);
+
+  std::unordered_map<const qm::Texture*, Entry> entries_;
+  uint64_t frame_ = 0;
+  uint64_t uploads_ = 0;
+  GLint maxSize_ = 0;
+};

@@ -1,0 +1,296 @@
+#include "host/window/window_host.h"
+
+#include "host/app_host.h"
+#include "host/device_orientation.h"
+#include "host/script.h"
+#include "host/script_runner.h"
+#include "host/window/audio_mixer.h"
+#include "host/window/camera_view.h"
+#include "host/window/gl_framebuffer.h"
+#include "host/window/gl_renderer.h"
+#include "host/window/input_mapper.h"
+#include "host/window/png_writer.h"
+#include "host/window/ui_layout.h"
+#include "platform/core/engine.h"
+#include "platform/core/file_system.h"
+#include "platform/core/log.h"
+#include "platform/physics/collider.h"
+#include "platform/render/camera.h"
+#include "platform/scene/scene_error.h"
+#include "platform/ui/button.h"
+#include "platform/ui/event_trigger.h"
+#include "platform/ui/toggle.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <sstream>
+
+namespace {
+
+// QM_WINDOW_SIZE=WxH chooses the size; otherwise 1920×1080 where the screen has room for it,
+// else the largest 16:9 size within nine tenths of the screen.
+glm::ivec2 windowSize() {
+  if (const char* s = std::getenv("QM_WINDOW_SIZE")) {
+    int w = 0, h = 0;
+    if (std::sscanf(s, "%dx%d", &w, &h) == 2 && w >= 64 && h >= 64 && w <= 16384 && h <= 16384) return {w, h};
+  }
+  SDL_Rect usable{0, 0, 1920, 1080};
+  SDL_GetDisplayUsableBounds(0, &usable);
+  if (usable.w >= 1920 && usable.h >= 1080) return {1920, 1080};
+  float scale = std::min(usable.w * 0.9f / 1920.0f, usable.h * 0.9f / 1080.0f);
+  return {std::max(320, static_cast<int>(1920 * scale)), std::max(180, static_cast<int>(1080 * scale))};
+}
+
+} // namespace
+
+std::unique_ptr<WindowHost> WindowHost::open(std::string& why) {
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    why = SDL_GetError();
+    return nullptr;
+  }
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  glm::ivec2 size = windowSize();
+  SDL_Window* window = SDL_CreateWindow("Quillmere 360", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,
+                                        SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!window) {
+    why = SDL_GetError();
+    SDL_Quit();
+    return nullptr;
+  }
+  SDL_GLContext context = SDL_GL_CreateContext(window);
+  if (!context) {
+    why = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+    return nullptr;
+  }
+  if (TTF_Init() != 0) qm::Log::warning(std::string("No text: ") + TTF_GetError());
+  return std::unique_ptr<WindowHost>(new WindowHost(window, context));
+}
+
+WindowHost::WindowHost(SDL_Window* window, void* context) : window_(window), context_(context) {
+  // SDL keeps the screen awake while a window is open; here that follows the application.
+  SDL_EnableScreenSaver();
+}
+
+WindowHost::~WindowHost() {
+  if (audio_ && qm::AudioOutput::current() == audio_) qm::AudioOutput::setCurrent(nullptr);
+  audio_.reset();
+  input_.reset();
+  // GL objects go while their context is still current; then the scene.
+  renderer_.reset();
+  target_.reset();
+  app_.reset();
+  if (TTF_WasInit()) TTF_Quit();
+  SDL_GL_DeleteContext(context_);
+  SDL_DestroyWindow(window_);
+  SDL_Quit();
+}
+
+int WindowHost::run(const HostOptions& options, std::ostream& out, std::ostream& err) {
+  audio_ = std::make_shared<AudioMixer>();
+  qm::AudioOutput::setCurrent(audio_);
+  app_ = std::make_unique<AppHost>(options);
+  try {
+    app_->start();
+  } catch (const qm::SceneError& e) {
+    err << "quillmere: bad scene: " << e.what() << "\n";
+    return 2;
+  } catch (const std::exception& e) {
+    err << "quillmere: cannot start: " << e.what() << "\n";
+    return 2;
+  }
+  qm::Engine& engine = app_->engine();
+  try {
+    renderer_ = std::make_unique<GlRenderer>(engine.paths.assetsDir);
+  } catch (const std::exception& e) {
+    err << "quillmere: cannot draw: " << e.what() << "\n";
+    return 2;
+  }
+  target_ = std::make_unique<GlFramebuffer>();
+  layout_ = std::make_unique<UiLayout>();
+  input_ = std::make_unique<InputMapper>(engine);
+  qm::Log::info(std::string("Window: OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
+                reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+
+  bool unattended = !options.script.empty() || options.maxFrames > 0;
+  SDL_GL_SetSwapInterval(unattended ? 0 : 1); // scripted runs go as fast as they draw
+  int code = 0;
+  if (!options.script.empty()) {
+    code = runScript(options, out, err);
+  } else {
+    auto last = std::chrono::steady_clock::now();
+    for (int n = 0; !closed_ && !engine.application.quitRequested();) {
+      auto now = std::chrono::steady_clock::now();
+      float dt = std::clamp(std::chrono::duration<float>(now - last).count(), 1e-4f, 0.1f);
+      last = now;
+      frame(dt);
+      if (options.maxFrames > 0 && ++n >= options.maxFrames) break;
+    }
+  }
+  double seconds = std::chrono::duration<double>(drawing_).count();
+  if (framesDrawn_ > 0 && seconds > 0) {
+    char line[160];
+    std::snprintf(line, sizeof line, "Window: %ld frames at %dx%d in %.2f s, %.1f frames per second", framesDrawn_, target_->size().x,
+                  target_->size().y, seconds, static_cast<double>(framesDrawn_) / seconds);
+    qm::Log::info(line);
+  }
+  return code;
+}
+
+int WindowHost::runScript(const HostOptions& options, std::ostream& out, std::ostream& err) {
+  std::string text;
+  if (options.script == "-") {
+    std::ostringstream ss;
+    ss << std::cin.rdbuf();
+    text = ss.str();
+  } else {
+    auto read = qm::FileSystem::readText(options.script);
+    if (!read) {
+      err << "quillmere: cannot read script " << options.script << "\n";
+      return 2;
+    }
+    text = *read;
+  }
+  Script script;
+  try {
+    script = Script::parse(text, options.script == "-" ? "<stdin>" : options.script);
+  } catch (const ScriptError& ex) {
+    err << "quillmere: bad script: " << ex.what() << "\n";
+    return 2;
+  }
+  qm::Engine& engine = app_->engine();
+  float dt = options.frameTime;
+  ScriptRunner::Hooks hooks;
+  hooks.frame = [this, dt] { frame(dt); };
+  hooks.screenshot = [this](const std::string& path) { return screenshot(path); };
+  hooks.click = [this](const std::string& path) { return click(path); };
+  hooks.orient = [](float x, float y, float z, float w) { DeviceOrientation::set(glm::quat(w, x, y, z)); };
+  qm::CapturingLogSink log;
+  frame(dt); // the scene's first frame runs the start steps before the first command
+  ScriptRunner runner(engine, dt, hooks, out);
+  auto outcome = runner.run(script, log);
+  if (outcome == ScriptRunner::Outcome::Failed) {
+    err << runner.failure() << "\n";
+    return 1;
+  }
+  return 0;
+}
+
+void WindowHost::pumpEvents() {
+  qm::Engine& engine = app_->engine();
+  SDL_Event ev;
+  while (SDL_PollEvent(&ev)) {
+    if (ev.type == SDL_QUIT) {
+      closed_ = true;
+      engine.application.quit();
+    } else if (ev.type == SDL_WINDOWEVENT) {
+      if (ev.window.event == SDL_WINDOWEVENT_MINIMIZED) engine.setPaused(true);
+      else if (ev.window.event == SDL_WINDOWEVENT_RESTORED) engine.setPaused(false);
+    } else {
+      input_->handle(ev, *layout_);
+    }
+  }
+}
+
+void WindowHost::followSleepTimeout() {
+  int now = app_->engine().application.sleepTimeout();
+  if (sleepKnown_ && now == sleepTimeout_) return;
+  sleepKnown_ = true;
+  sleepTimeout_ = now;
+  if (now == qm::SleepTimeout::NeverSleep) {
+    SDL_DisableScreenSaver();
+    qm::Log::info("Window: the screen saver is off while the application keeps the screen awake");
+  } else {
+    SDL_EnableScreenSaver();
+  }
+}
+
+void WindowHost::frame(float dt) {
+  auto started = std::chrono::steady_clock::now();
+  qm::Engine& engine = app_->engine();
+  pumpEvents();
+  input_->beginFrame();
+  engine.frame(dt);
+  audio_->sync(engine);
+  followSleepTimeout();
+  draw(true);
+  ++framesDrawn_;
+  drawing_ += std::chrono::steady_clock::now() - started;
+}
+
+void WindowHost::draw(bool present) {
+  glm::ivec2 pixels, points;
+  SDL_GL_GetDrawableSize(window_, &pixels.x, &pixels.y);
+  SDL_GetWindowSize(window_, &points.x, &points.y);
+  input_->setWindowSize(points, pixels);
+  qm::Engine& engine = app_->engine();
+  layout_->build(engine, glm::vec2(pixels));
+  target_->bind(pixels);
+  renderer_->render(engine, *layout_, pixels, {input_->focus(), input_->held()});
+  if (present) {
+    target_->present();
+    SDL_GL_SwapWindow(window_);
+  }
+}
+
+std::string WindowHost::screenshot(const std::string& path) {
+  draw(false); // what the frame looks like now, after the commands since the last frame
+  return PngWriter::writeFrame(path, target_->size().x, target_->size().y, target_->read());
+}
+
+std::string WindowHost::click(const std::string& path) {
+  qm::Engine& engine = app_->engine();
+  qm::SceneObject* o = engine.find(path);
+  if (!o) return "no object at " + path;
+  auto* button = o->getComponent<qm::Button>();
+  auto* toggle = o->getComponent<qm::Toggle>();
+  auto* trigger = o->getComponent<qm::EventTrigger>();
+  if ((button && !button->interactable) || (!button && toggle && !toggle->interactable)) return path + " is not interactable";
+  if (!button && !toggle && !trigger) return path + " has no button";
+
+  draw(false); // lay out what the user sees now
+  glm::vec2 size = glm::vec2(target_->size());
+  UiLayout::Letterbox area = UiLayout::letterbox(size, UiLayout::kReference);
+  auto cameras = CameraView::drawing(engine);
+  std::optional<glm::vec2> at;
+  if (const UiLayout::Item* item = layout_->itemOf(o)) {
+    const auto& c = layout_->canvases()[static_cast<size_t>(item->canvas)];
+    glm::vec2 centre{item->rect.x + item->rect.width / 2, item->rect.y + item->rect.height / 2};
+    if (!c.world) at = UiLayout::toWindow(c, centre);
+    else if (!cameras.empty()) at = CameraView::project(*cameras.back(), area, glm::vec3(c.model * glm::vec4(centre, 0, 1)));
+  } else if (auto* collider = o->getComponent<qm::Collider>(); collider && !cameras.empty()) {
+    at = CameraView::project(*cameras.back(), area, glm::vec3(o->transform().worldMatrix() * glm::vec4(collider->center, 1)));
+  }
+  if (!at || at->x < 0 || at->y < 0 || at->x >= size.x || at->y >= size.y) return path + " is not on the screen";
+  InputMapper::Hit hit = input_->hitTest(*layout_, *at);
+  if (hit.handler != o) return path + " is covered by " + (hit.target ? hit.target->path() : std::string("nothing that takes a click"));
+
+  glm::ivec2 p = input_->toEventPoint(*at);
+  Uint32 id = SDL_GetWindowID(window_);
+  SDL_Event ev{};
+  ev.motion = SDL_MouseMotionEvent{SDL_MOUSEMOTION, SDL_GetTicks(), id, 0, 0, p.x, p.y, 0, 0};
+  SDL_PushEvent(&ev);
+  for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+    ev = SDL_Event{};
+    ev.button.type = type;
+    ev.button.timestamp = SDL_GetTicks();
+    ev.button.windowID = id;
+    ev.button.button = SDL_BUTTON_LEFT;
+    ev.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    ev.button.clicks = 1;
+    ev.button.x = p.x;
+    ev.button.y = p.y;
+    SDL_PushEvent(&ev);
+  }
+  pumpEvents();
+  if (input_->lastActivated() != o->id()) return "the click at (" + std::to_string(p.x) + ", " + std::to_string(p.y) + ") did not press " + path;
+  return {};
+}

@@ -1,0 +1,60 @@
+// The desktop window: an SDL2 window with an OpenGL 3.3 core context in which the application
+// runs as on a phone's screen. Each frame: the window's events become input, the engine runs one
+// frame, sound follows the audio sources, the scene is drawn off-screen and shown. A script
+// (--script) drives it as it drives the headless host, with frames drawn, `click` going
+// through the window's own pointer path and `screenshot` writing the drawn frame as a PNG.
+// Main thread only (SDL's video and OpenGL calls belong to the thread that opened them).
+#pragma once
+
+#include "host/host_options.h"
+
+#include <chrono>
+#include <iosfwd>
+#include <memory>
+#include <string>
+
+struct SDL_Window;
+class AppHost;
+class AudioMixer;
+class GlFramebuffer;
+class GlRenderer;
+class InputMapper;
+class UiLayout;
+
+class WindowHost {
+public:
+  // Opens video, the window and its context; null, with the reason, when there is no display.
+  static std::unique_ptr<WindowHost> open(std::string& why);
+  ~WindowHost();
+  WindowHost(const WindowHost&) = delete;
+  WindowHost& operator=(const WindowHost&) = delete;
+
+  // Starts the application with `options` and runs it until the window closes, the script ends
+  // or --frames frames were drawn. Exit codes as the headless host: 0, 1 a failed expectation,
+  // 2 a bad scene or script.
+  int run(const HostOptions& options, std::ostream& out, std::ostream& err);
+
+private:
+  WindowHost(SDL_Window* window, void* context);
+  int runScript(const HostOptions& options, std::ostream& out, std::ostream& err);
+  void frame(float dt);
+  void pumpEvents();
+  void draw(bool present);
+  std::string screenshot(const std::string& path);
+  std::string click(const std::string& path);
+  void followSleepTimeout();
+
+  SDL_Window* window_ = nullptr;
+  void* context_ = nullptr; // SDL_GLContext
+  std::unique_ptr<AppHost> app_;
+  std::unique_ptr<GlRenderer> renderer_;
+  std::unique_ptr<GlFramebuffer> target_;
+  std::unique_ptr<UiLayout> layout_;
+  std::unique_ptr<InputMapper> input_;
+  std::shared_ptr<AudioMixer> audio_;
+  bool closed_ = false;
+  int sleepTimeout_ = 0;
+  bool sleepKnown_ = false;
+  long framesDrawn_ = 0;
+  std::chrono::steady_clock::duration drawing_{};
+};
