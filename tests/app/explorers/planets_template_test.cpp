@@ -1,0 +1,74 @@
+#include "app/explorers/solar_system.h"
+#include "app/explorers/template_fixture.h"
+#include "platform/render/audio_source.h"
+
+namespace {
+
+using PlanetsTemplateTest = TemplateTest;
+
+const std::vector<std::string> kBodies = {"Sun", "Mercury", "Venus", "Earth", "Mars", "Jupiter", "Saturn", "Uranus", "Neptune", "Pluto"};
+
+TEST_F(PlanetsTemplateTest, StartOrbitsAndEachBodyIsolatesAndDescribesItself) {
+  engine->settings.setString("Language", "EN");
+  qm::SceneObject& panel = instantiate("planets.json", "SolarSystem");
+  engine->frame(0.1f);
+  auto* solar = panel.getComponent<SolarSystem>();
+  ASSERT_NE(solar, nullptr);
+  ASSERT_EQ(solar->planetDescriptionList.size(), kBodies.size());
+  for (size_t i = 0; i < kBodies.size(); ++i) EXPECT_EQ(solar->planetDescriptionList[i]->name(), kBodies[i] + "Description");
+  EXPECT_EQ(solar->animatorsToActivate.size(), kBodies.size());
+  EXPECT_EQ(text(panel, "UI/StartButton/Label"), "Start");
+  EXPECT_EQ(controllerCall(at(panel, "UI/CloseButtonPlanets")), "backMainMenu(/SolarSystem)");
+  auto* music = panel.getComponent<qm::AudioSource>();
+  ASSERT_NE(music, nullptr);
+  EXPECT_TRUE(std::filesystem::exists(engine->paths.assetsDir / music->clip)) << music->clip;
+
+  // Orbiting: the pivots turn only once the start button has set their animators going.
+  qm::SceneObject& marsPivot = at(panel, "Bodies/MarsPivot");
+  frames(5);
+  EXPECT_FLOAT_EQ(marsPivot.transform().localEulerAngles().y, 0);
+  press(panel, "UI/StartButton");
+  for (qm::Animator* a : solar->animatorsToActivate) EXPECT_TRUE(a->getBool("Orbiting"));
+  frames(5);
+  EXPECT_GT(marsPivot.transform().localEulerAngles().y, 1.0f);
+
+  for (size_t i = 0; i < kBodies.size(); ++i) {
+    const std::string& name = kBodies[i];
+    SCOPED_TRACE(name);
+    qm::SceneObject& body = at(panel, "Bodies/" + name + "Pivot/" + name);
+    qm::SceneObject& description = at(panel, "Descriptions/" + name + "Description");
+    press(body, ".");
+    EXPECT_TRUE(description.activeSelf());
+    EXPECT_TRUE(at(body, name + "Camera").activeSelf());
+    for (qm::SceneObject* other : solar->planetList) EXPECT_EQ(other->activeSelf(), other == &body);
+    EXPECT_FALSE(text(description, "Text").empty());
+    press(description, "CloseDescriptionButton");
+    EXPECT_FALSE(description.activeSelf());
+    EXPECT_FALSE(at(body, name + "Camera").activeSelf());
+    for (qm::SceneObject* other : solar->planetList) EXPECT_TRUE(other->activeSelf());
+  }
+  EXPECT_EQ(text(panel, "Descriptions/MarsDescription/Title"), "Mars");
+  EXPECT_EQ(text(panel, "Descriptions/JupiterDescription/Text").rfind("Jupiter is the largest planet", 0), 0u);
+
+  // The headset path over the same panel.
+  solar->Show360Description(3);
+  EXPECT_TRUE(at(panel, "Descriptions/EarthDescription").activeSelf());
+  EXPECT_FALSE(at(panel, "Orbits/EarthOrbit").activeSelf());
+  EXPECT_FALSE(at(panel, "UI/StartButton").activeSelf());
+  solar->Hide360Description();
+  EXPECT_TRUE(at(panel, "Orbits/EarthOrbit").activeSelf());
+  EXPECT_TRUE(at(panel, "UI/CloseButtonPlanets").activeSelf());
+}
+
+TEST_F(PlanetsTemplateTest, DescriptionsFollowTheLanguageStoredWhenABodyIsTouched) {
+  engine->settings.setString("Language", "ES");
+  qm::SceneObject& panel = instantiate("planets.json", "SolarSystem");
+  engine->frame(0.1f);
+  EXPECT_EQ(text(panel, "Descriptions/PlutoDescription/Title"), "Plutón");
+  engine->settings.setString("Language", "EN");
+  press(panel, "Bodies/PlutoPivot/Pluto");
+  EXPECT_EQ(text(panel, "Descriptions/PlutoDescription/Title"), "Pluto");
+  EXPECT_EQ(text(panel, "Descriptions/PlutoDescription/CloseDescriptionButton/Label"), "Close");
+}
+
+} // namespace
