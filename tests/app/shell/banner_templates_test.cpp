@@ -39,6 +39,11 @@ TEST_F(BannerTemplateTest, EveryPanoramaHasAHiddenTaggedBannerNamedAfterIt) {
     press(group, "Earth2Banner/CloseButton");
     EXPECT_TRUE(b->image->activeSelf());
     EXPECT_FALSE(b->description->activeSelf());
+    // A later change of language shows the next time the panel holding the banners is shown.
+    engine->settings.setString("Language", std::string(language) == "ES" ? "EN" : "ES");
+    group.setActive(false);
+    group.setActive(true);
+    EXPECT_EQ(text(group, "Water1Banner/Title"), std::string(language) == "ES" ? "The water cycle" : "El ciclo del agua");
     group.destroy();
     engine->frame(0.1f);
   }
