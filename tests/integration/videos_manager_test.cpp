@@ -1,0 +1,233 @@
+// videosManager against a real nginx over TLS (and scripted servers behind it or beside it for
+// cut and unsized bodies): twelve pictures fetched at once, then a second start that only finds
+// them; a failed picture fetched again at the next start; a video download with its pop-up and
+// label, a cancel, and failed downloads that must leave no file under the final name.
+#include "media/client_settings.h"
+#include "media/media_download.h"
+#include "media/request.h"
+#include "media/videos_manager_test_scene.h"
+#include "support/fault_server.h"
+#include "support/nginx_server.h"
+#include "support/test_certificates.h"
+
+#include <random>
+#include <regex>
+
+namespace {
+
+std::string randomBytes(size_t size, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::string s(size, '\0');
+  for (auto& c : s) c = static_cast<char>(rng());
+  return s;
+}
+
+size_t lineCount(const std::filesystem::path& file) {
+  if (!std::filesystem::exists(file)) return 0;
+  const std::string text = qmtest::readFile(file);
+  return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+// Picture name -> its bytes on the server.
+std::map<std::string, std::string> putPictures(const std::filesystem::path& folder, size_t size,
+                                               const std::set<std::string>& skip = {}) {
+  std::map<std::string, std::string> pictures;
+  std::filesystem::create_directories(folder);
+  unsigned seed = 1;
+  for (const auto& name : videosManager::defaultImageNames()) {
+    pictures[name] = randomBytes(size, seed++);
+    if (!skip.count(name)) qmtest::writeFile(folder / (name + ".jpeg"), pictures[name]);
+  }
+  return pictures;
+}
+
+bool anyPartFile(const std::set<std::string>& names) {
+  return std::any_of(names.begin(), names.end(), [](const std::string& n) { return n.ends_with(".part"); });
+}
+
+// A 200 answer announcing 100000 bytes that sends 5000 and closes.
+const std::string kCutAnswer = "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n" + std::string(5000, 'x');
+
+class VideosManagerServer : public VideosManagerTest {
+protected:
+  static void SetUpTestSuite() { HTTP::ClientSettings::setCaFile(qmtest::TestCertificates::get().caFile.string()); }
+  static void TearDownTestSuite() { HTTP::ClientSettings::setCaFile(""); }
+
+  static qmtest::NginxServer::Options tls(const std::string& config = "") {
+    const auto& certs = qmtest::TestCertificates::get();
+    return {certs.localhost.cert, certs.localhost.key, config};
+  }
+};
+
+class VideosManagerThreads : public VideosManagerServer {};
+
+TEST_F(VideosManagerThreads, FirstStartFetchesTwelveAtOnceAndSecondStartOnlyChecks) {
+  qmtest::TempDir logs;
+  // Slow enough that all twelve transfers are seen in flight together.
+  qmtest::NginxServer server(tls("    access_log " + (logs / "access.log").string() +
+                                 ";\n    location /quillmere360/ { limit_rate 256k; }\n"));
+  const auto pictures = putPictures(server.root() / "quillmere360", 1024 * 1024);
+  const std::string base = server.tlsUrl("/quillmere360/");
+
+  auto& m = build(base);
+  frames(1);
+  EXPECT_FALSE(m.internetPopUp->activeSelf());
+  EXPECT_TRUE(m.isDownloadingImages);
+  ASSERT_TRUE(qmtest::waitFor([&] {
+    auto names = storedFiles();
+    return std::count_if(names.begin(), names.end(), [](const std::string& n) { return n.ends_with(".jpeg.part"); }) == 12;
+  })) << "the twelve transfers did not run at once";
+  EXPECT_FALSE(m.downloadImagesPopUp->activeSelf());
+
+  ASSERT_TRUE(framesUntil([&] { return m.downloadingCompleteImages; }));
+  // The frame that sees all twelve shows the pop-up; the next one hides it.
+  EXPECT_TRUE(m.downloadImagesPopUp->activeSelf());
+  EXPECT_FALSE(m.isDownloadingImages);
+  EXPECT_EQ(m.completeProgress, 1200);
+  frames(1);
+  EXPECT_FALSE(m.downloadImagesPopUp->activeSelf());
+
+  for (const auto& [name, bytes] : pictures) EXPECT_EQ(qmtest::readFile(stored(name + ".jpeg")), bytes) << name;
+  EXPECT_FALSE(anyPartFile(storedFiles()));
+  EXPECT_EQ(log.count("Added video " + base), 12u);
+  EXPECT_EQ(lineCount(logs / "access.log"), 12u);
+
+  log.clear();
+  auto& again = restart(base);
+  frames(1);
+  EXPECT_TRUE(again.downloadingCompleteImages);
+  EXPECT_TRUE(again.downloadImagesPopUp->activeSelf());
+  std::vector<std::string> exists;
+  for (const auto& text : log.texts())
+    if (text.starts_with("exists ")) exists.push_back(text);
+  ASSERT_EQ(exists.size(), 12u);
+  for (int n = 1; n <= 12; ++n) EXPECT_EQ(exists[n - 1], "exists " + std::to_string(n) + " images");
+  for (const auto& name : videosManager::defaultImageNames())
+    EXPECT_FALSE(MediaDownload::isRunning(again.storedPath(name, ".jpeg"))) << name;
+  EXPECT_EQ(lineCount(logs / "access.log"), 12u);
+}
+
+TEST_F(VideosManagerServer, FailedPictureIsNeverCountedAndIsFetchedAgainAtNextStart) {
+  // Water3 comes through nginx from a server that cuts the body; Water4 is missing (404).
+  qmtest::FaultServer cutter({qmtest::FaultServer::Script{kCutAnswer, {}, std::chrono::milliseconds(20)}});
+  qmtest::NginxServer server(tls("    location = /quillmere360/Water3.jpeg { proxy_pass http://127.0.0.1:" +
+                                 std::to_string(cutter.port()) + "; }\n"));
+  putPictures(server.root() / "quillmere360", 64 * 1024, {"Water4"});
+  const auto pictures = putPictures(server.root() / "later" / "quillmere360", 64 * 1024);
+
+  auto& m = build(server.tlsUrl("/quillmere360/"));
+  frames(1);
+  ASSERT_TRUE(framesUntil([&] {
+    return m.videosProgress.size() == 10 && log.contains("Picture Water3 was not downloaded") &&
+           log.contains("Picture Water4 was not downloaded");
+  }));
+  frames(2);
+  EXPECT_FALSE(m.downloadingCompleteImages);
+  EXPECT_FALSE(m.downloadImagesPopUp->activeSelf());
+  auto names = storedFiles();
+  EXPECT_FALSE(names.count("Water3.jpeg"));
+  EXPECT_FALSE(names.count("Water4.jpeg"));
+  EXPECT_FALSE(anyPartFile(names));
+  EXPECT_EQ(names.size(), 10u);
+
+  log.clear();
+  auto& again = restart(server.tlsUrl("/later/quillmere360/"));
+  frames(1);
+  EXPECT_EQ(log.count("exists "), 10u);
+  EXPECT_FALSE(again.downloadingCompleteImages);
+  ASSERT_TRUE(framesUntil([&] { return again.downloadingCompleteImages; }));
+  EXPECT_EQ(qmtest::readFile(stored("Water3.jpeg")), pictures.at("Water3"));
+  EXPECT_EQ(qmtest::readFile(stored("Water4.jpeg")), pictures.at("Water4"));
+}
+
+TEST_F(VideosManagerServer, VideoDownloadShowsProgressAndEndsThroughTheFrame) {
+  qmtest::NginxServer server(tls("    location /quillmere360/ { limit_rate 1m; }\n"));
+  const std::string video = randomBytes(3 * 1024 * 1024, 99);
+  qmtest::writeFile(server.root() / "quillmere360" / "VideoEarth.mp4", video);
+  auto& m = build(server.tlsUrl("/quillmere360/"), qm::Reachability::NotReachable);
+  frames(1);
+
+  m.downloadVideo("VideoEarth");
+  auto request = m.Req;
+  ASSERT_TRUE(request);
+  frames(1);
+  EXPECT_TRUE(m.downloadPopUp->activeSelf());
+  const std::regex percent("[0-9]+ %");
+  ASSERT_TRUE(framesUntil([&] { return m.ProgressText->text != "0 %" && std::regex_match(m.ProgressText->text, percent); }));
+  EXPECT_TRUE(std::filesystem::exists(stored("VideoEarth.mp4.part")));
+  EXPECT_FALSE(m.checkVideoExists("VideoEarth"));
+
+  // A second request for the running video only shows its pop-up.
+  m.downloadPopUp->setActive(false);
+  m.downloadVideo("VideoEarth");
+  EXPECT_EQ(m.Req, request);
+  EXPECT_TRUE(m.downloadPopUp->activeSelf());
+
+  ASSERT_TRUE(framesUntil([&] { return !m.downloadPopUp->activeSelf(); }));
+  EXPECT_FALSE(m.isDownloading);
+  EXPECT_EQ(m.progress.get(), "");
+  frames(1);
+  EXPECT_EQ(m.ProgressText->text, "");
+  EXPECT_TRUE(m.checkVideoExists("VideoEarth"));
+  EXPECT_EQ(qmtest::readFile(stored("VideoEarth.mp4")), video);
+  EXPECT_FALSE(anyPartFile(storedFiles()));
+  EXPECT_TRUE(log.contains("100"));
+}
+
+TEST_F(VideosManagerServer, CancelClearsAtOnceAndRemovesThePartFile) {
+  qmtest::NginxServer server(tls("    location /quillmere360/ { limit_rate 256k; }\n"));
+  qmtest::writeFile(server.root() / "quillmere360" / "VideoWater.mp4", randomBytes(8 * 1024 * 1024, 5));
+  auto& m = build(server.tlsUrl("/quillmere360/"), qm::Reachability::NotReachable);
+  frames(1);
+
+  m.downloadVideo("VideoWater");
+  ASSERT_TRUE(framesUntil([&] { return !m.progress.get().empty(); }));
+  ASSERT_TRUE(m.downloadPopUp->activeSelf());
+  m.cancelDownload();
+  EXPECT_TRUE(log.contains("Cancel in Manager"));
+  EXPECT_EQ(m.progress.get(), "");
+  EXPECT_EQ(m.ProgressText->text, "");
+  EXPECT_FALSE(m.isDownloading);
+  EXPECT_FALSE(m.Req);
+  EXPECT_FALSE(m.downloadPopUp->activeSelf());
+
+  const std::string file = m.storedPath("VideoWater", ".mp4");
+  ASSERT_TRUE(qmtest::waitFor([&] { return !MediaDownload::isRunning(file); }));
+  frames(3);
+  // The stopped worker's late completion changes nothing.
+  EXPECT_FALSE(m.downloadingComplete);
+  EXPECT_FALSE(m.downloadPopUp->activeSelf());
+  EXPECT_TRUE(storedFiles().empty());
+}
+
+TEST_F(VideosManagerServer, FailedVideoDownloadsLeaveNoFileAndEndTheDownload) {
+  qmtest::NginxServer server(tls());
+  qmtest::FaultServer cut(std::vector<std::string>{kCutAnswer});
+  qmtest::FaultServer unsized(std::vector<std::string>{"HTTP/1.1 200 OK\r\nConnection: close\r\n\r\nnot a video"});
+  auto& m = build(server.tlsUrl("/quillmere360/"), qm::Reachability::NotReachable);
+  frames(1);
+
+  const struct {
+    const char* what;
+    std::string base;
+  } cases[] = {
+      {"not found", server.tlsUrl("/quillmere360/")},
+      {"cut body", cut.url("/quillmere360/")},
+      {"no content-length", unsized.url("/quillmere360/")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine->settings.setString(AppSettings::kContentBaseUrl, c.base);
+    m.downloadVideo("VideoAnimals");
+    ASSERT_TRUE(m.Req);
+    ASSERT_TRUE(framesUntil([&] { return log.contains("Video download failed: VideoAnimals.mp4"); }));
+    frames(1);
+    EXPECT_FALSE(m.isDownloading);
+    EXPECT_FALSE(m.downloadPopUp->activeSelf());
+    EXPECT_FALSE(m.checkVideoExists("VideoAnimals"));
+    EXPECT_TRUE(storedFiles().empty());
+    log.clear();
+  }
+}
+
+} // namespace
