@@ -58,7 +58,8 @@ SqliteValue columnValue(sqlite3_stmt* stmt, int i) {
 SqliteDatabase::SqliteDatabase(const std::string& fileName, const std::filesystem::path& dataDir,
                                const std::filesystem::path& packageDir)
     : workingPath_(dataDir / fileName) {
-  if (!qm::FileSystem::exists(workingPath_)) install(packageDir / fileName);
+  std::error_code ec;
+  if (!std::filesystem::exists(workingPath_, ec)) install(packageDir / fileName);
 }
 
 SqliteDatabase::~SqliteDatabase() { sqlite3_close(db_); }

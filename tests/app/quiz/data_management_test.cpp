@@ -1,0 +1,182 @@
+// DataManagement against real question files: the table by language, the unanswered-then-all
+// fallback, marks in both tables, percentages, install and refresh of the working copy, and a
+// missing or unreachable package copy.
+#include "app/quiz/data_management.h"
+#include "app/quiz/sqlite_error.h"
+#include "quiz_fixture.h"
+#include "platform/core/file_system.h"
+#include "support/test_support.h"
+
+#include <chrono>
+#include <gtest/gtest.h>
+#include <set>
+#include <thread>
+
+namespace {
+
+std::set<int> ids(const std::optional<ResultTable>& t) {
+  std::set<int> out;
+  if (t)
+    for (const ResultRow& r : t->Rows) out.insert(sqliteInt(r["Id"]).value_or(-1));
+  return out;
+}
+
+std::set<int> range(int first, int last) {
+  std::set<int> out;
+  for (int i = first; i <= last; ++i) out.insert(i);
+  return out;
+}
+
+} // namespace
+
+using QuizDatabase = QuizTest;
+
+TEST_F(QuizDatabase, TableFollowsLanguageExactly) {
+  makeQuizDb(packageCopy(), unitRows(1, 1, 3));
+  data().startDb();
+  struct Case {
+    const char* language;
+    const char* table;
+    const char* prefix;
+  };
+  for (const Case& c : {Case{"ES", "quiz", "ES"}, Case{"EN", "quiz_en", "EN"}, Case{"", "quiz_en", "EN"}, Case{"es", "quiz_en", "EN"}}) {
+    SCOPED_TRACE(c.language);
+    setLanguage(c.language);
+    log.clear();
+    auto t = data().GetUnityQuestions(1);
+    ASSERT_TRUE(t);
+    EXPECT_EQ(sqliteText(t->Rows[0]["Question"]).value_or("").substr(0, 2), c.prefix);
+    EXPECT_EQ(log.texts(), (std::vector<std::string>{std::string("SELECT * from ") + c.table + " WHERE Unity=1 AND Answered is null",
+                                                     "More than 10"}));
+  }
+}
+
+TEST_F(QuizDatabase, UnansweredFirstThenTheWholeUnit) {
+  makeQuizDb(packageCopy(), [] {
+    auto rows = unitRows(2, 1, 12);
+    auto other = unitRows(3, 100, 2);
+    rows.insert(rows.end(), other.begin(), other.end());
+    return rows;
+  }());
+  setLanguage("ES");
+  data().startDb();
+  EXPECT_EQ(ids(data().GetUnityQuestions(2)), range(1, 12));
+
+  for (int id : {2, 5, 9}) data().SetCorrectAnswer(id);
+  EXPECT_EQ(ids(data().GetUnityQuestions(2)), (std::set<int>{1, 3, 4, 6, 7, 8, 10, 11, 12}));
+
+  for (int id = 1; id <= 12; ++id) data().SetCorrectAnswer(id);
+  log.clear();
+  EXPECT_EQ(ids(data().GetUnityQuestions(2)), range(1, 12)); // a finished unit plays again
+  EXPECT_EQ(log.texts(), (std::vector<std::string>{"SELECT * from quiz WHERE Unity=2 AND Answered is null", "Data rows is 0"}));
+
+  log.clear();
+  EXPECT_FALSE(data().GetUnityQuestions(9)); // no rows at all
+  EXPECT_EQ(log.texts(), (std::vector<std::string>{"SELECT * from quiz WHERE Unity=9 AND Answered is null", "Data rows is 0"}));
+}
+
+TEST_F(QuizDatabase, MarksReachBothTablesWhateverTheLanguage) {
+  makeQuizDb(packageCopy(), unitRows(4, 1, 10));
+  setLanguage("EN");
+  data().startDb();
+  data().SetCorrectAnswer(7);
+  EXPECT_EQ(answeredMark(workingCopy(), "quiz", 7), 1);
+  EXPECT_EQ(answeredMark(workingCopy(), "quiz_en", 7), 1);
+  EXPECT_EQ(answeredMark(workingCopy(), "quiz", 6), std::nullopt);
+  EXPECT_EQ(answeredMark(packageCopy(), "quiz", 7), std::nullopt); // the package copy is never written
+  for (const char* language : {"ES", "EN"}) {
+    setLanguage(language);
+    EXPECT_EQ(ids(data().GetUnityQuestions(4)).count(7), 0u) << language;
+  }
+}
+
+TEST_F(QuizDatabase, PercentagesTruncateAndAUnitWithoutRowsIsZero) {
+  makeQuizDb(packageCopy(), unitRows(5, 1, 3));
+  setLanguage("ES");
+  data().startDb();
+  EXPECT_EQ(data().GetAnsweredQuestion(5), "0%");
+  const char* expected[] = {"33%", "66%", "100%"};
+  for (int id = 1; id <= 3; ++id) {
+    data().SetCorrectAnswer(id);
+    EXPECT_EQ(data().GetAnsweredQuestion(5), expected[id - 1]);
+  }
+  setLanguage("EN");
+  EXPECT_EQ(data().GetAnsweredQuestion(5), "100%");
+  EXPECT_EQ(data().GetAnsweredQuestion(6), "0%"); // no rows: no division by zero
+}
+
+TEST_F(QuizDatabase, InstallKeepAndRefreshByCreationTime) {
+  makeQuizDb(packageCopy(), unitRows(1, 1, 4));
+  EXPECT_FALSE(std::filesystem::exists(workingCopy()));
+  data().startDb();
+  ASSERT_TRUE(std::filesystem::exists(workingCopy()));
+  EXPECT_EQ(qmtest::readFile(workingCopy()), qmtest::readFile(packageCopy()));
+  data().SetCorrectAnswer(2);
+
+  // Second start: the working copy is newer than the package copy and keeps its marks.
+  data().startDb();
+  EXPECT_EQ(answeredMark(workingCopy(), "quiz", 2), 1);
+  EXPECT_EQ(data().GetAnsweredQuestion(1), "25%");
+
+  // A newer package copy (an update of the application) replaces it: the marks are gone. File
+  // times are coarse, so the package copy is made again until its time is strictly later.
+  const auto workingTime = qm::FileSystem::creationTime(workingCopy());
+  ASSERT_TRUE(workingTime);
+  ASSERT_TRUE(qmtest::waitFor([&] {
+    makeQuizDb(packageCopy(), unitRows(1, 1, 5));
+    return qm::FileSystem::creationTime(packageCopy()) > workingTime;
+  }));
+  data().startDb();
+  EXPECT_EQ(answeredMark(workingCopy(), "quiz", 2), std::nullopt);
+  EXPECT_EQ(ids(data().GetUnityQuestions(1)), range(1, 5));
+}
+
+TEST_F(QuizDatabase, MissingPackageCopyRefusesQueriesWithoutFailingStart) {
+  setLanguage("ES");
+  ASSERT_NO_THROW(data().startDb());
+  EXPECT_TRUE(log.contains("Database file not found: " + packageCopy().string()));
+  EXPECT_FALSE(std::filesystem::exists(workingCopy())); // no empty database left in its place
+  log.clear();
+  EXPECT_FALSE(data().GetUnityQuestions(1));
+  EXPECT_EQ(data().GetAnsweredQuestion(1), "0%");
+  ASSERT_NO_THROW(data().SetCorrectAnswer(1));
+  EXPECT_TRUE(log.contains("Can't execute the query"));
+
+  // Once the package copy is there, the next start installs it.
+  makeQuizDb(packageCopy(), unitRows(1, 1, 2));
+  data().startDb();
+  EXPECT_EQ(ids(data().GetUnityQuestions(1)), range(1, 2));
+}
+
+TEST_F(QuizDatabase, PackageContentAsAddressIsFetched) {
+  // On the phone the package content is an address; here a file:// one stands for it.
+  const auto folder = dir / "archive";
+  makeQuizDb(folder / "quillmere_quiz.db", unitRows(3, 1, 3));
+  engine->paths.packageDir = "file://" + folder.string();
+  setLanguage("ES");
+  data().startDb();
+  EXPECT_EQ(ids(data().GetUnityQuestions(3)), range(1, 3));
+
+  // An address that cannot be read leaves the layer refusing queries.
+  DataManagement::Instance().DB.reset();
+  std::filesystem::remove(workingCopy());
+  engine->paths.packageDir = "file://" + (dir / "nowhere").string();
+  ASSERT_NO_THROW(data().startDb());
+  EXPECT_TRUE(log.contains("Could not read the database file"));
+  EXPECT_FALSE(data().GetUnityQuestions(3));
+}
+
+TEST_F(QuizDatabase, ErrorsOfTheLayerReachTheCaller) {
+  // A table that is missing: SQLite's message, not a silent empty answer.
+  makeQuizDb(packageCopy(), unitRows(1, 1, 2), /*withEnglish=*/false);
+  setLanguage("EN");
+  data().startDb();
+  EXPECT_THROW(data().GetUnityQuestions(1), SqliteError);
+
+  // Used before startDb: logged, no crash.
+  DataManagement::Instance().DB.reset();
+  log.clear();
+  EXPECT_FALSE(data().GetUnityQuestions(1));
+  EXPECT_EQ(data().GetAnsweredQuestion(1), "0%");
+  EXPECT_TRUE(log.contains("the quiz database is not open"));
+}
