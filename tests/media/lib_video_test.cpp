@@ -45,6 +45,8 @@ TEST_F(LibVideoTest, AddressesReachLoadAsThePluginOpensThemAndFileKeepsTheCaller
       {"/data/user/0/com.quillmere/files/VideoEarth.mp4", "/data/user/0/com.quillmere/files/VideoEarth.mp4"},
       {"file:///data/files/VideoWater.mp4", "file:///data/files/VideoWater.mp4"},
       {"https://cdn.example/quillmere360/VideoAnimals.mp4", "https://cdn.example/quillmere360/VideoAnimals.mp4"},
+      // Only an absolute address is looked at for the Vimeo domain; a bare name is a package file.
+      {"vimeo.com/76979871", "apk://vimeo.com/76979871"},
   };
   int32_t id = 1;
   for (const auto& c : cases) {
