@@ -74,7 +74,10 @@ void Video::Reload() {
 void Video::_OnLoad() {
   LoadVideoInfo();
   const int32_t handle = _UpdateTexture();
-  auto texture = std::make_shared<qm::Texture>(Width, Height, qm::TextureFormat::RGB24);
+  // An external texture: no pixels of its own, so renderers draw the plugin's picture behind
+  // the native name. The platform's Texture carries a size only with pixels; the size is in
+  // Width and Height.
+  auto texture = std::make_shared<qm::Texture>(0, 0, qm::TextureFormat::RGB24);
   texture->mipmaps = false;
   texture->filterMode = qm::FilterMode::Bilinear;
   texture->nativeName = static_cast<uint32_t>(handle);

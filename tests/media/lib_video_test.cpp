@@ -88,8 +88,8 @@ TEST_F(LibVideoTest, LoadMessageWrapsThePluginTextureAndRaisesOnLoad) {
   EXPECT_EQ(v->Width, 4096);
   EXPECT_EQ(v->Height, 2048);
   ASSERT_NE(v->VideoTexture, nullptr);
-  EXPECT_EQ(v->VideoTexture->width(), 4096);
-  EXPECT_EQ(v->VideoTexture->height(), 2048);
+  // Over the plugin's picture: no pixels of its own, which is how renderers tell it apart.
+  EXPECT_TRUE(v->VideoTexture->pixels().empty());
   EXPECT_EQ(v->VideoTexture->format(), qm::TextureFormat::RGB24);
   EXPECT_FALSE(v->VideoTexture->mipmaps);
   EXPECT_EQ(v->VideoTexture->nativeName, 77u);
