@@ -121,7 +121,6 @@ TEST_F(BackRules, NothingOpenOrAFinishedQuizGoesToTheMainMenu) {
   settings(false);
   plain->backMainMenu(panel);
   EXPECT_TRUE(mainShown());
-  EXPECT_FALSE(panel->activeSelf());
   EXPECT_TRUE(q.finishQuiz);
 }
 

@@ -11,9 +11,8 @@
 namespace {
 
 const std::vector<std::string> kTouchPanels = {
-    "/PlainMenu/Canvas/MainMenu", "/PlainMenu/Canvas/MenuEarth", "/PlainMenu/Canvas/MenuWater", "/PlainMenu/Canvas/MenuPlants",
-    "/PlainMenu/Canvas/MenuAnimals", "/PlainMenu/Canvas/Settings", "/PlainMenu/Canvas/Quiz",
-    "/PlainMenu/Canvas/PopUps/DownloadPopUp", "/PlainMenu/SolarSystem", "/PlainMenu/HumanBody", "/PlainMenu/Panorama",
+    "/PlainMenu/Canvas/MainMenu", "/PlainMenu/MenuEarth", "/PlainMenu/MenuWater", "/PlainMenu/MenuPlants",
+    "/PlainMenu/MenuAnimals", "/PlainMenu/Canvas/Settings", "/PlainMenu/Canvas/Quiz", "/PlainMenu/PopUps/DownloadPopUp", "/PlainMenu/SolarSystem", "/PlainMenu/HumanBody", "/PlainMenu/Panorama",
     "/PlainMenu/VideoEarth", "/PlainMenu/VideoWater", "/PlainMenu/VideoAnimals", "/PlainMenu/VideoFlowers"};
 const std::vector<std::string> kHeadsetPanels = {
     "/VRMenu/MainMenu", "/VRMenu/Earth", "/VRMenu/Water", "/VRMenu/Animal", "/VRMenu/Flower", "/VRMenu/SolarSystem",
@@ -91,8 +90,8 @@ TEST_F(ManagerTest, BackMainMenuLeavesThePanelsInsideTheRootsAsTheyWere) {
   manager->Open360();
   plain->openWater();
   manager->BackMainMenu();
-  EXPECT_TRUE(activeSelf("/PlainMenu/Canvas/MenuWater"));
-  EXPECT_FALSE(shown("/PlainMenu/Canvas/MenuWater"));
+  EXPECT_TRUE(activeSelf("/PlainMenu/MenuWater"));
+  EXPECT_FALSE(shown("/PlainMenu/MenuWater"));
 }
 
 TEST_F(ManagerTest, ModeMainMenusGetTheStoredLanguage) {

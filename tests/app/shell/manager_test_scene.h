@@ -18,7 +18,8 @@ protected:
     paths.dataDir = dir / "data";
     paths.configDir = dir / "config";
     paths.cacheDir = dir / "cache";
-    paths.packageDir = dir / "package";
+    // The built package content, so the quiz database installs as it does in a run.
+    paths.packageDir = std::string(QM_BINARY_DIR) + "/package";
     paths.assetsDir = std::string(QM_SOURCE_DIR) + "/assets";
     paths.ensureWritable();
   }
