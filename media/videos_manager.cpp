@@ -132,18 +132,20 @@ void videosManager::downloadVideo(std::string videoName) {
   }
   isDownloading = true;
   actualDownloadingVideo = videoName;
-  if (!startTransfer(videoName + ".mp4", file, false)) {
-    isDownloading = false;
-    actualDownloadingVideo.clear();
-  }
+  startTransfer(videoName + ".mp4", file, false);
 }
 
 void videosManager::dlTest() {
+  const std::string file = engine().paths.dataDir.string() + "/test.txt";
+  if (MediaDownload::isRunning(file)) {
+    qm::Log::warning("The test download is running already");
+    return;
+  }
   isDownloading = true;
-  startTransfer("test.txt", engine().paths.dataDir.string() + "/test.txt", true);
+  startTransfer("test.txt", file, true);
 }
 
-bool videosManager::startTransfer(const std::string& objectName, const std::string& destination, bool isTest) {
+void videosManager::startTransfer(const std::string& objectName, const std::string& destination, bool isTest) {
   const uint64_t id = ++lastTransfer_;
   {
     // Under the link's lock, so no callback of the transfer being replaced is halfway through.
@@ -175,10 +177,12 @@ bool videosManager::startTransfer(const std::string& objectName, const std::stri
   if (!transfer_) {
     qm::Log::error("Download of " + objectName + " was not started: " + error);
     Req.reset();
-    return false;
+    // Back to idle through the per-frame step, which takes the pop-up down.
+    downloadingComplete = true;
+    isDownloading = false;
+    return;
   }
   Req = transfer_->request();
-  return true;
 }
 
 void videosManager::cancelDownload() {

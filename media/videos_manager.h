@@ -83,8 +83,9 @@ private:
   };
 
   std::string contentUrl(const std::string& objectName) const;
-  // Starts a video or test transfer and makes it the current one.
-  bool startTransfer(const std::string& objectName, const std::string& destination, bool isTest);
+  // Starts a video or test transfer and makes it the current one; when it cannot start, logs
+  // why and returns to idle.
+  void startTransfer(const std::string& objectName, const std::string& destination, bool isTest);
 
   std::shared_ptr<WorkerLink> link_;
   std::shared_ptr<MediaDownload> transfer_;

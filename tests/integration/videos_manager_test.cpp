@@ -22,6 +22,19 @@ std::string randomBytes(size_t size, unsigned seed) {
   return s;
 }
 
+void putFile(const std::filesystem::path& path, const std::string& bytes) {
+  std::filesystem::create_directories(path.parent_path());
+  qmtest::writeFile(path, bytes);
+}
+
+// "N %" with 0 < N < 100: a transfer seen in the middle.
+bool midway(const std::string& label) {
+  std::smatch m;
+  if (!std::regex_match(label, m, std::regex("([0-9]+) %"))) return false;
+  const int n = std::stoi(m[1]);
+  return n > 0 && n < 100;
+}
+
 size_t lineCount(const std::filesystem::path& file) {
   if (!std::filesystem::exists(file)) return 0;
   const std::string text = qmtest::readFile(file);
@@ -32,11 +45,10 @@ size_t lineCount(const std::filesystem::path& file) {
 std::map<std::string, std::string> putPictures(const std::filesystem::path& folder, size_t size,
                                                const std::set<std::string>& skip = {}) {
   std::map<std::string, std::string> pictures;
-  std::filesystem::create_directories(folder);
   unsigned seed = 1;
   for (const auto& name : videosManager::defaultImageNames()) {
     pictures[name] = randomBytes(size, seed++);
-    if (!skip.count(name)) qmtest::writeFile(folder / (name + ".jpeg"), pictures[name]);
+    if (!skip.count(name)) putFile(folder / (name + ".jpeg"), pictures[name]);
   }
   return pictures;
 }
@@ -87,7 +99,7 @@ TEST_F(VideosManagerThreads, FirstStartFetchesTwelveAtOnceAndSecondStartOnlyChec
   frames(1);
   EXPECT_FALSE(m.downloadImagesPopUp->activeSelf());
 
-  for (const auto& [name, bytes] : pictures) EXPECT_EQ(qmtest::readFile(stored(name + ".jpeg")), bytes) << name;
+  for (const auto& [name, bytes] : pictures) EXPECT_TRUE(qmtest::readFile(stored(name + ".jpeg")) == bytes) << name;
   EXPECT_FALSE(anyPartFile(storedFiles()));
   EXPECT_EQ(log.count("Added video " + base), 12u);
   EXPECT_EQ(lineCount(logs / "access.log"), 12u);
@@ -136,14 +148,14 @@ TEST_F(VideosManagerServer, FailedPictureIsNeverCountedAndIsFetchedAgainAtNextSt
   EXPECT_EQ(log.count("exists "), 10u);
   EXPECT_FALSE(again.downloadingCompleteImages);
   ASSERT_TRUE(framesUntil([&] { return again.downloadingCompleteImages; }));
-  EXPECT_EQ(qmtest::readFile(stored("Water3.jpeg")), pictures.at("Water3"));
-  EXPECT_EQ(qmtest::readFile(stored("Water4.jpeg")), pictures.at("Water4"));
+  EXPECT_TRUE(qmtest::readFile(stored("Water3.jpeg")) == pictures.at("Water3"));
+  EXPECT_TRUE(qmtest::readFile(stored("Water4.jpeg")) == pictures.at("Water4"));
 }
 
 TEST_F(VideosManagerServer, VideoDownloadShowsProgressAndEndsThroughTheFrame) {
   qmtest::NginxServer server(tls("    location /quillmere360/ { limit_rate 1m; }\n"));
   const std::string video = randomBytes(3 * 1024 * 1024, 99);
-  qmtest::writeFile(server.root() / "quillmere360" / "VideoEarth.mp4", video);
+  putFile(server.root() / "quillmere360" / "VideoEarth.mp4", video);
   auto& m = build(server.tlsUrl("/quillmere360/"), qm::Reachability::NotReachable);
   frames(1);
 
@@ -152,8 +164,7 @@ TEST_F(VideosManagerServer, VideoDownloadShowsProgressAndEndsThroughTheFrame) {
   ASSERT_TRUE(request);
   frames(1);
   EXPECT_TRUE(m.downloadPopUp->activeSelf());
-  const std::regex percent("[0-9]+ %");
-  ASSERT_TRUE(framesUntil([&] { return m.ProgressText->text != "0 %" && std::regex_match(m.ProgressText->text, percent); }));
+  ASSERT_TRUE(framesUntil([&] { return midway(m.ProgressText->text); }));
   EXPECT_TRUE(std::filesystem::exists(stored("VideoEarth.mp4.part")));
   EXPECT_FALSE(m.checkVideoExists("VideoEarth"));
 
@@ -169,19 +180,19 @@ TEST_F(VideosManagerServer, VideoDownloadShowsProgressAndEndsThroughTheFrame) {
   frames(1);
   EXPECT_EQ(m.ProgressText->text, "");
   EXPECT_TRUE(m.checkVideoExists("VideoEarth"));
-  EXPECT_EQ(qmtest::readFile(stored("VideoEarth.mp4")), video);
+  EXPECT_TRUE(qmtest::readFile(stored("VideoEarth.mp4")) == video);
   EXPECT_FALSE(anyPartFile(storedFiles()));
   EXPECT_TRUE(log.contains("100"));
 }
 
 TEST_F(VideosManagerServer, CancelClearsAtOnceAndRemovesThePartFile) {
   qmtest::NginxServer server(tls("    location /quillmere360/ { limit_rate 256k; }\n"));
-  qmtest::writeFile(server.root() / "quillmere360" / "VideoWater.mp4", randomBytes(8 * 1024 * 1024, 5));
+  putFile(server.root() / "quillmere360" / "VideoWater.mp4", randomBytes(8 * 1024 * 1024, 5));
   auto& m = build(server.tlsUrl("/quillmere360/"), qm::Reachability::NotReachable);
   frames(1);
 
   m.downloadVideo("VideoWater");
-  ASSERT_TRUE(framesUntil([&] { return !m.progress.get().empty(); }));
+  ASSERT_TRUE(framesUntil([&] { return midway(m.progress.get()); }));
   ASSERT_TRUE(m.downloadPopUp->activeSelf());
   m.cancelDownload();
   EXPECT_TRUE(log.contains("Cancel in Manager"));
@@ -198,6 +209,7 @@ TEST_F(VideosManagerServer, CancelClearsAtOnceAndRemovesThePartFile) {
   EXPECT_FALSE(m.downloadingComplete);
   EXPECT_FALSE(m.downloadPopUp->activeSelf());
   EXPECT_TRUE(storedFiles().empty());
+  EXPECT_FALSE(log.contains("Video download failed"));
 }
 
 TEST_F(VideosManagerServer, FailedVideoDownloadsLeaveNoFileAndEndTheDownload) {

@@ -1,5 +1,5 @@
-// videosManager without a server: an unreachable network at start, and the stored-video check
-// and deletion.
+// videosManager without a server: an unreachable network at start, the stored-video check and
+// deletion, and a download that cannot start.
 #include "media/videos_manager_test_scene.h"
 
 #include "platform/core/file_system.h"
@@ -30,11 +30,19 @@ TEST_F(VideosManagerTest, StoredVideoIsFoundAndDeleted) {
   EXPECT_EQ(log.count("False"), 1u);
 }
 
-TEST_F(VideosManagerTest, CancelWithoutDownloadDoesNothing) {
-  auto& m = build("https://127.0.0.1:1/quillmere360/", qm::Reachability::NotReachable);
+TEST_F(VideosManagerTest, DownloadThatCannotStartReturnsToIdle) {
+  auto& m = build("not an address/", qm::Reachability::NotReachable);
   frames(1);
-  m.cancelDownload();
+  m.cancelDownload(); // nothing running: nothing happens
   EXPECT_FALSE(log.contains("Cancel in Manager"));
+  m.downloadPopUp->setActive(true);
+  m.downloadVideo("VideoEarth");
+  EXPECT_TRUE(log.contains("Download of VideoEarth.mp4 was not started"));
+  EXPECT_FALSE(m.Req);
+  frames(1);
+  EXPECT_FALSE(m.isDownloading);
+  EXPECT_FALSE(m.downloadPopUp->activeSelf());
+  EXPECT_TRUE(storedFiles().empty());
 }
 
 } // namespace
