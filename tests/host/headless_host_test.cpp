@@ -6,6 +6,9 @@
 
 namespace {
 
+// A file of the source tree (built with path operations: GCC 12 misreads the string form).
+std::string source(const char* relative) { return (std::filesystem::path(QM_SOURCE_DIR) / relative).string(); }
+
 class HeadlessHost : public ::testing::Test {
 protected:
   qmtest::CommandResult run(const std::string& scene, const std::string& script, std::vector<std::string> extra = {}) {
@@ -17,12 +20,12 @@ protected:
     argv.insert(argv.end(), extra.begin(), extra.end());
     return qmtest::runCommand(argv);
   }
-  std::string demo = std::string(QM_SOURCE_DIR) + "/assets/scenes/demo.json";
+  std::string demo = source("assets/scenes/demo.json");
   qmtest::TempDir dir;
 };
 
 TEST_F(HeadlessHost, PlaysTheDemoAndDumpsTheShownObjects) {
-  auto r = run(demo, qmtest::readFile(std::string(QM_SOURCE_DIR) + "/assets/scripts/demo.script"));
+  auto r = run(demo, qmtest::readFile(source("assets/scripts/demo.script")));
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_NE(r.out.find("/Canvas/Greeting text=\"¡Hola!\""), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("/Canvas/Counter text=\"3 s\""), std::string::npos) << r.out;
