@@ -25,10 +25,6 @@ LibSensors* LibSensors::Instance() {
 
 bool LibSensors::IsInstantiated() { return _Instance.get() != nullptr; }
 
-// Objects directly under the scene root outlive any later scene load (loads only add objects),
-// so the holder needs no mark of its own to survive.
-void LibSensors::awake() {}
-
 void LibSensors::startOrientation() { InstancePlugin()->call("startOrientation", {}); }
 
 void LibSensors::stopOrientation() { InstancePlugin()->call("stopOrientation", {}); }

@@ -1,7 +1,9 @@
 // The bridge to the orientation sensor plugin ("com.tarnvelde.libsensors.LibSensors"): one
 // component on its own scene object "_LibSensors", made on first use and kept for the run, and
 // the plugin object, obtained once through "getInstance" and kept. Each read of the orientation
-// makes the plugin's four getOrientation calls through that kept object.
+// makes the plugin's four getOrientation calls through that kept object. The holder sits
+// directly under the scene root, which later scene loads only add to, so it lives for the run
+// without a mark of its own; the component has no steps.
 // Threading: main thread only.
 #pragma once
 
@@ -25,9 +27,6 @@ public:
   // The one bridge component, on "_LibSensors" (created on first use).
   static LibSensors* Instance();
   static bool IsInstantiated();
-
-  void awake() override;
-  void update() override {}
 
   void startOrientation();
   void stopOrientation();

@@ -1,12 +1,13 @@
 // TestGyro with the real sensor plugin fed from the host's device orientation: the camera
-// follows the sensor mirrored through z = 0, a one-finger drag turns the sphere only with
+// follows the sensor mirrored through z = 0 (the plugin obtained once), a one-finger drag turns the sphere only with
 // `Touch`, and a pinch changes the field of view within [40, 140].
 #include "app/app_components.h"
 #include "app/shell/lib_sensors.h"
 #include "app/shell/test_gyro.h"
 #include "host/device_orientation.h"
 #include "platform/render/camera.h"
-#include "plugins/sensors/sensor_plugin_registration.h"
+#include "platform/java/java_bridge.h"
+#include "plugins/sensors/orientation_sensor_plugin.h"
 #include "support/engine_fixture.h"
 
 namespace {
@@ -20,7 +21,14 @@ class TestGyroTest : public EngineTest {
 protected:
   TestGyroTest() {
     registerAppComponents(qm::TypeRegistry::global());
-    registerSensorPlugin(&DeviceOrientation::current);
+    // The real plugin behind a getInstance that counts: the bridge must obtain it only once.
+    qm::JavaClass sensors{"com.tarnvelde.libsensors.LibSensors", {}, {}};
+    sensors.staticMethods["getInstance"] = [this](const qm::JavaArgs&) {
+      ++getInstanceCalls;
+      static auto plugin = std::make_shared<OrientationSensorPlugin>(&DeviceOrientation::current);
+      return qm::JavaValue(std::shared_ptr<qm::JavaObject>(plugin));
+    };
+    qm::JavaBridge::global().registerClass(std::move(sensors));
     DeviceOrientation::reset();
     auto& camera = engine->createObject("Camera");
     camZoom = &camera.addComponent<qm::Camera>();
@@ -31,7 +39,10 @@ protected:
     gyro->camZoom = camZoom;
     frames(1);
   }
-  ~TestGyroTest() override { DeviceOrientation::reset(); }
+  ~TestGyroTest() override {
+    qm::JavaBridge::global().unregisterClass("com.tarnvelde.libsensors.LibSensors");
+    DeviceOrientation::reset();
+  }
 
   // Plays every queued touch frame, calling `each` after each frame.
   void playTouches(const std::function<void()>& each = [] {}) {
@@ -45,6 +56,7 @@ protected:
   qm::Camera* camZoom = nullptr;
   qm::SceneObject* sphere = nullptr;
   TestGyro* gyro = nullptr;
+  int getInstanceCalls = 0;
 };
 
 TEST_F(TestGyroTest, CameraFollowsTheSensorMirroredThroughZ) {
@@ -67,6 +79,7 @@ TEST_F(TestGyroTest, CameraFollowsTheSensorMirroredThroughZ) {
     EXPECT_TRUE(sameRotation(gyro->cam->transform().localRotation, c.camera));
     EXPECT_TRUE(sameRotation(LibSensors::Instance()->orientationQuaternion(), c.sensor));
   }
+  EXPECT_LE(getInstanceCalls, 1);
   ASSERT_TRUE(LibSensors::IsInstantiated());
   ASSERT_NE(engine->find("/_LibSensors"), nullptr);
   EXPECT_EQ(engine->find("/_LibSensors")->getComponent<LibSensors>(), LibSensors::Instance());
