@@ -1,6 +1,7 @@
 #include "host/app_host.h"
 
 #include "app/app_components.h"
+#include "host/device_orientation.h"
 #include "host/script.h"
 #include "host/script_runner.h"
 #include "platform/core/engine.h"
@@ -10,6 +11,7 @@
 #include "platform/scene/platform_components.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/scene/type_registry.h"
+#include "plugins/sensors/sensor_plugin_registration.h"
 
 #include <filesystem>
 #include <iostream>
@@ -36,6 +38,8 @@ void AppHost::start() {
   qm::TypeRegistry& registry = qm::TypeRegistry::global();
   qm::registerPlatformComponents(registry);
   registerAppComponents(registry);
+  // The orientation sensor plugin reads the host's stand-in for the phone's sensor.
+  registerSensorPlugin(&DeviceOrientation::current);
 
   engine_ = std::make_unique<qm::Engine>(paths);
   engine_->application.headless = options_.headless;

@@ -42,8 +42,9 @@ void addQuad(std::vector<V>& v, std::vector<uint32_t>& i, V a, V b, V c, V d) {
   i.insert(i.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
 }
 
-// Equirectangular: u goes once round from behind (-z) through +x, v from the bottom pole to the
-// top, so a panorama seen from inside is not mirrored and its centre lies straight ahead (+z).
+// Equirectangular, as a globe: u goes once round from behind (-z) through -x, v from the bottom
+// pole to the top, so the picture reads right from outside and its centre faces +z. Seen from
+// inside it reads mirrored; panorama content therefore gives its sphere a negative x scale.
 std::unique_ptr<GlMesh> sphere() {
   const int slices = 96, stacks = 48;
   std::vector<V> v;
@@ -54,7 +55,7 @@ std::unique_ptr<GlMesh> sphere() {
     for (int l = 0; l <= slices; ++l) {
       float uu = static_cast<float>(l) / slices;
       float lon = (uu - 0.5f) * 2.0f * glm::pi<float>();
-      v.push_back({0.5f * std::cos(lat) * std::sin(lon), 0.5f * std::sin(lat), 0.5f * std::cos(lat) * std::cos(lon), uu, vv});
+      v.push_back({-0.5f * std::cos(lat) * std::sin(lon), 0.5f * std::sin(lat), 0.5f * std::cos(lat) * std::cos(lon), uu, vv});
     }
   }
   for (int s = 0; s < stacks; ++s)

@@ -20,6 +20,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/event_trigger.h"
 #include "platform/ui/toggle.h"
+#include "plugins/video/video_plugin_registration.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -97,6 +98,7 @@ WindowHost::~WindowHost() {
 int WindowHost::run(const HostOptions& options, std::ostream& out, std::ostream& err) {
   audio_ = std::make_shared<AudioMixer>();
   qm::AudioOutput::setCurrent(audio_);
+  registerVideoPlugin(); // videos play in the window (their picture and sound)
   app_ = std::make_unique<AppHost>(options);
   try {
     app_->start();
@@ -137,9 +139,10 @@ int WindowHost::run(const HostOptions& options, std::ostream& out, std::ostream&
   }
   double seconds = std::chrono::duration<double>(drawing_).count();
   if (framesDrawn_ > 0 && seconds > 0) {
-    char line[160];
-    std::snprintf(line, sizeof line, "Window: %ld frames at %dx%d in %.2f s, %.1f frames per second", framesDrawn_, target_->size().x,
-                  target_->size().y, seconds, static_cast<double>(framesDrawn_) / seconds);
+    char line[200];
+    std::snprintf(line, sizeof line, "Window: %ld frames at %dx%d in %.2f s, %.1f frames per second, %llu texture uploads", framesDrawn_,
+                  target_->size().x, target_->size().y, seconds, static_cast<double>(framesDrawn_) / seconds,
+                  static_cast<unsigned long long>(renderer_->textures().uploads()));
     qm::Log::info(line);
   }
   return code;
