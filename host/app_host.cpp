@@ -12,6 +12,7 @@
 #include "platform/scene/scene_loader.h"
 #include "platform/scene/type_registry.h"
 #include "plugins/sensors/sensor_plugin_registration.h"
+#include "plugins/video/video_plugin_registration.h"
 
 #include <filesystem>
 #include <iostream>
@@ -40,6 +41,7 @@ void AppHost::start() {
   registerAppComponents(registry);
   // The orientation sensor plugin reads the host's stand-in for the phone's sensor.
   registerSensorPlugin(&DeviceOrientation::current);
+  registerVideoPlugin();
 
   engine_ = std::make_unique<qm::Engine>(paths);
   engine_->application.headless = options_.headless;
@@ -59,6 +61,7 @@ int AppHost::runHeadless(std::ostream& out, std::ostream& err) {
   float dt = options_.frameTime;
   ScriptRunner::Hooks hooks;
   hooks.frame = [&e, dt] { e.frame(dt); };
+  hooks.orient = [](float x, float y, float z, float w) { DeviceOrientation::set(glm::quat(w, x, y, z)); };
   qm::CapturingLogSink log;
 
   if (options_.script.empty()) {
