@@ -37,10 +37,14 @@ void DataManagement::startDb() {
   const auto package = paths.packageDir / kFileName;
   if (creationOrEarliest(package) > creationOrEarliest(working)) {
     std::error_code ec;
-    std::filesystem::remove(working, ec); // a failure keeps the old copy in use
+    if (std::filesystem::remove(working, ec)) {
+      // A journal left by an interrupted write belongs to the old copy; SQLite would play it
+      // back into the new one.
+      for (const char* suffix : {"-journal", "-wal", "-shm"}) std::filesystem::remove(working.string() + suffix, ec);
+    }
+    // A failed deletion is ignored: the old copy stays in use.
   }
-  auto db = std::make_unique<SqliteDatabase>(kFileName, paths.dataDir, paths.packageDir);
-  DB = std::move(db);
+  DB = std::make_unique<SqliteDatabase>(kFileName, paths.dataDir, paths.packageDir);
   DB->open(DB->workingPath());
 }
 

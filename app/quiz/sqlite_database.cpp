@@ -78,7 +78,8 @@ void SqliteDatabase::install(const std::filesystem::path& packageCopy) {
     }
     bytes.assign(fetch->bytes().begin(), fetch->bytes().end());
   } else {
-    auto text = std::filesystem::is_regular_file(packageCopy) ? qm::FileSystem::readText(packageCopy) : std::nullopt;
+    std::error_code ec;
+    auto text = std::filesystem::is_regular_file(packageCopy, ec) ? qm::FileSystem::readText(packageCopy) : std::nullopt;
     if (!text) {
       qm::Log::error("Database file not found: " + source);
       canQuery_ = false;

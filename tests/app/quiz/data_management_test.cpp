@@ -8,6 +8,7 @@
 #include "support/test_support.h"
 
 #include <chrono>
+#include <sqlite3.h>
 #include <gtest/gtest.h>
 #include <set>
 #include <thread>
@@ -25,6 +26,22 @@ std::set<int> range(int first, int last) {
   std::set<int> out;
   for (int i = first; i <= last; ++i) out.insert(i);
   return out;
+}
+
+// Leaves beside `file` the journal of a write that never finished, as a crash does: the copy of
+// the journal taken while the transaction is open, put back once the connection is gone.
+void leaveHotJournal(const std::filesystem::path& file) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.string().c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "PRAGMA synchronous=OFF; BEGIN; UPDATE quiz SET Question='old'; UPDATE quiz_en SET Question='old';",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  const std::string journal = file.string() + "-journal";
+  ASSERT_TRUE(std::filesystem::exists(journal));
+  std::filesystem::copy_file(journal, journal + ".kept");
+  sqlite3_exec(db, "ROLLBACK;", nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+  std::filesystem::rename(journal + ".kept", journal);
 }
 
 } // namespace
@@ -126,9 +143,15 @@ TEST_F(QuizDatabase, InstallKeepAndRefreshByCreationTime) {
     makeQuizDb(packageCopy(), unitRows(1, 1, 5));
     return qm::FileSystem::creationTime(packageCopy()) > workingTime;
   }));
+  data().DB.reset();
+  leaveHotJournal(workingCopy()); // the old copy's unfinished write must not reach the new one
   data().startDb();
   EXPECT_EQ(answeredMark(workingCopy(), "quiz", 2), std::nullopt);
-  EXPECT_EQ(ids(data().GetUnityQuestions(1)), range(1, 5));
+  setLanguage("ES");
+  auto fresh = data().GetUnityQuestions(1);
+  EXPECT_EQ(ids(fresh), range(1, 5));
+  ASSERT_TRUE(fresh);
+  EXPECT_EQ(sqliteText(fresh->Rows[0]["Question"]), "ES 1");
 }
 
 TEST_F(QuizDatabase, MissingPackageCopyRefusesQueriesWithoutFailingStart) {
