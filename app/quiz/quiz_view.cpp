@@ -199,7 +199,6 @@ void QuizView::reflect(qm::TypeBuilder<QuizView>& t) {
       .field("Cross1", &QuizView::Cross1)
       .field("Cross2", &QuizView::Cross2)
       .field("Cross3", &QuizView::Cross3)
-      .field("MaxQuestions", &QuizView::MaxQuestions)
       .op("SetStartQuiz", &QuizView::SetStartQuiz)
       .op("selectUnity", &QuizView::selectUnity)
       .op("selectAnswer", &QuizView::selectAnswer)

@@ -16,7 +16,6 @@
 
 namespace qm {
 class Text;
-class Button;
 } // namespace qm
 
 class QuizView : public qm::Component {
