@@ -19,6 +19,8 @@ namespace {
 // two frames; sound this late is dropped.
 constexpr double kSoundLead = 0.25;
 constexpr double kSoundLate = 0.1;
+// Positions summed from frame steps come out a hair short of the exact times.
+constexpr double kTimeSlack = 1e-6;
 } // namespace
 
 VideoPlayer::VideoPlayer(int32_t id, PlaybackClock::TimeSource time) : id_(id), clock_(std::move(time)) {}
@@ -184,7 +186,7 @@ uint32_t VideoPlayer::updateTexture() {
   {
     std::lock_guard lock(mutex_);
     // The newest picture the clock has reached; after a jump the first one shows at once.
-    while (!pictures_.empty() && ((!shownSinceSeek_ && !picture) || pictures_.front().pts <= pos + 1e-6)) {
+    while (!pictures_.empty() && ((!shownSinceSeek_ && !picture) || pictures_.front().pts <= pos + kTimeSlack)) {
       picture = std::move(pictures_.front());
       pictures_.pop_front();
     }
@@ -215,7 +217,7 @@ uint32_t VideoPlayer::updateTexture() {
       output_->write(stream_, s.samples.data(), s.samples.size() / static_cast<size_t>(output_->channels()));
     }
   }
-  if (running && finished && drained && pos >= lastEnd) {
+  if (running && finished && drained && pos + kTimeSlack >= lastEnd) {
     clock_.pause();
     clock_.seek(lastEnd);
     ended_ = true;

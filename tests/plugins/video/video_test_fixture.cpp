@@ -82,7 +82,9 @@ VideoPluginTest::VideoPluginTest() {
   qm::TypeRegistry::global().add<MessageRecorder>("MessageRecorder");
   recorder = &engine->createObject("_LibVideo").addComponent<MessageRecorder>();
   plugin = std::make_shared<VideoPlugin>([this] { return now; });
-  recorder->onPrepare = [this](const std::string& id) { call("Setup", {qm::JavaValue(std::stoi(id))}); };
+  recorder->onPrepare = [this](const std::string& id) {
+    if (plugin) call("Setup", {qm::JavaValue(std::stoi(id))});
+  };
 }
 
 VideoPluginTest::~VideoPluginTest() { plugin.reset(); }
