@@ -1,0 +1,19 @@
+// Encodes a canvas as a baseline JPEG through TurboJPEG and writes it under its final name only
+// once the whole file is on disk (temporary file, then rename), so a stopped run never leaves a
+// half picture that looks finished. Stateless; any thread may call it.
+#pragma once
+
+#include "canvas.h"
+
+#include <filesystem>
+#include <string>
+
+namespace qmtools {
+
+class JpegWriter {
+public:
+  // Throws std::runtime_error with TurboJPEG's or the file system's reason.
+  static void write(const Canvas& canvas, const std::filesystem::path& file, int quality = 88);
+};
+
+} // namespace qmtools
