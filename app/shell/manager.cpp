@@ -1,10 +1,15 @@
 #include "app/shell/manager.h"
 
+#include "app/shell/banner.h"
+#include "app/shell/image_menu360.h"
 #include "app/shell/manager_plain.h"
 #include "app/shell/panels.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/net/web_fetch.h"
 #include "platform/render/renderer.h"
+
+#include <vector>
 
 Manager* Manager::Instance = nullptr;
 
@@ -66,6 +71,55 @@ void Manager::BackMainMenu() {
   Panels::show(VRMenu, false);
 }
 
+void Manager::open360Image(std::string image) {
+  size_t slash = image.find('/');
+  std::string name = slash == std::string::npos ? image : image.substr(slash + 1);
+  Panels::show(loadingPopUp, true);
+  startTask(getImage(name));
+}
+
+void Manager::OpenImage(qm::SceneObject* obj) {
+  qm::SceneObject* panel = obj;
+  for (int up = 0; up < 3 && panel; ++up) panel = panel->parent();
+  if (auto* gallery = panel ? panel->getComponent<ImageMenu360>() : nullptr) gallery->openImage();
+  else qm::Log::error("Manager: no ImageMenu360 three levels above " + (obj ? obj->path() : std::string("nothing")));
+  isImg = true;
+}
+
+void Manager::CloseImage() {
+  Panels::show(activeMenu, true);
+  Panels::show(img, false);
+  isImg = false;
+}
+
+qm::Task Manager::getImage(std::string BannerNames) {
+  engine().application.unloadUnusedAssets();
+  qm::Log::info(BannerNames);
+  std::string Path = "file://" + (engine().paths.dataDir / (BannerNames + ".jpeg")).string();
+  qm::Log::info(Path);
+  auto fetch = qm::WebFetch::get(Path);
+  co_await fetch;
+
+  unactiveMenus();
+  Panels::show(loadingPopUp, false);
+  // The panel's own copy of the material, so the shared one keeps its picture.
+  if (sphereimage) sphereimage->material().mainTexture = fetch->texture();
+  Panels::show(img, true);
+  Panels::setLanguage(img);
+  std::vector<qm::SceneObject*> banners = engine().findWithTag("Banner");
+  qm::Log::info(std::to_string(banners.size()));
+  qm::Log::info(BannerNames);
+  for (qm::SceneObject* o : banners) {
+    auto* banner = o->getComponent<Banner>();
+    if (!banner) continue;
+    banner->hideBanner();
+    if (o->name().find(BannerNames) != std::string::npos) {
+      qm::Log::info(o->name());
+      banner->closeBanner();
+    }
+  }
+}
+
 void Manager::Pointer_OnEnter(qm::SceneObject* Obj) { (void)Obj; }
 
 void Manager::Pointer_OnClick(qm::SceneObject* Obj) {
@@ -103,6 +157,9 @@ void Manager::reflect(qm::TypeBuilder<Manager>& t) {
       .op("OpenVR", &Manager::OpenVR)
       .op("BackMainMenu", &Manager::BackMainMenu)
       .op("unactiveMenus", &Manager::unactiveMenus)
+      .op("open360Image", &Manager::open360Image)
+      .op("OpenImage", &Manager::OpenImage)
+      .op("CloseImage", &Manager::CloseImage)
       .op("Pointer_OnEnter", &Manager::Pointer_OnEnter)
       .op("Pointer_OnClick", &Manager::Pointer_OnClick);
 }

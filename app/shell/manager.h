@@ -1,11 +1,16 @@
 // The mode controller: opens the application on the first menu (touch or headset mode), keeps
 // the screen awake, and switches the two camera rigs and the two mode roots. It sits on the
-// application's root object ("/App") beside managerPlain, which it finds there. The headset
-// mode's gaze handling hooks are declared here for the headset controller. Main thread only.
+// application's root object ("/App") beside managerPlain, which it finds there. It opens the
+// headset mode's panorama pictures (the gallery, a picture on the sphere behind the loading
+// pop-up with that picture's banners, and back). The headset mode's gaze handling hooks are
+// declared here for the headset controller. Main thread only.
 #pragma once
 
 #include "platform/core/component.h"
+#include "platform/core/task.h"
 #include "platform/scene/type_registry.h"
+
+#include <string>
 
 namespace qm {
 class Renderer;
@@ -53,6 +58,13 @@ public:
   void OpenVR();
   void BackMainMenu();
   void unactiveMenus();
+
+  // Panorama pictures. `image` is "Folder/Name" or "Name"; the file is dataDir/Name.jpeg.
+  void open360Image(std::string image);
+  // Gaze on a gallery button: the gallery of the topic panel three levels above `obj`.
+  void OpenImage(qm::SceneObject* obj);
+  void CloseImage();
+  qm::Task getImage(std::string BannerNames);
 
   // Gaze pointer events of the headset mode.
   void Pointer_OnEnter(qm::SceneObject* Obj);

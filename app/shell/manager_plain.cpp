@@ -8,7 +8,11 @@
 #include "app/shell/banner.h"
 #include "app/shell/canvas_menu.h"
 #include "app/shell/panels.h"
+#include "media/lib_video.h"
+#include "media/media_download.h"
 #include "media/request.h"
+#include "media/video.h"
+#include "media/videos_manager.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/net/web_fetch.h"
@@ -17,6 +21,7 @@
 
 #include <uriparser/Uri.h>
 
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -30,9 +35,16 @@ std::string escapeData(const std::string& text) {
 
 } // namespace
 
-managerPlain::managerPlain() {
+managerPlain::managerPlain() : link_(std::make_shared<WorkerLink>()) {
+  link_->owner = this;
   progress = "";
   actualDownloadingVideo = "";
+}
+
+managerPlain::~managerPlain() {
+  // Waits for a callback that is running now; later ones find no owner.
+  std::lock_guard lock(link_->mutex);
+  link_->owner = nullptr;
 }
 
 void managerPlain::start() { DataManagement::Instance().startDb(); }
@@ -48,13 +60,179 @@ void managerPlain::update() {
 }
 
 void managerPlain::releaseVideo() {
-  // No player is held until video playback joins this controller.
+  if (!vid) return;
+  std::shared_ptr<Video> v = std::move(vid);
+  v->OnLoad.removeKey(this);
+  v->OnEnd.removeKey(this);
+  v->Stop();
+  v->Unload();
 }
 
 void managerPlain::openFinishedDownload() {
-  // The finished video opens here once video playback joins this controller; until then the
-  // flag is only cleared, so a stray completion never opens anything later.
+  // A failed transfer stored nothing: there is no video to open.
+  if (!downloadFailed_.exchange(false)) {
+    if (actualDownloadingVideo == "VideoEarth") showVideoEarth();
+    else if (actualDownloadingVideo == "VideoWater") showVideoWater();
+    else if (actualDownloadingVideo == "VideoFlower") showVideoFlowers();
+    else if (actualDownloadingVideo == "VideoAnimals") showVideoAnimals();
+  }
   downloadingComplete = false;
+  Panels::show(downloadPopUp, false);
+}
+
+std::string managerPlain::storedVideo(const std::string& mediaName) const {
+  return engine().paths.dataDir.string() + "/" + mediaName + ".mp4";
+}
+
+void managerPlain::openVideoEarth() { openVideo("VideoEarth", &managerPlain::showVideoEarth); }
+void managerPlain::openVideoWater() { openVideo("VideoWater", &managerPlain::showVideoWater); }
+void managerPlain::openVideoFlowers() { openVideo("VideoFlower", &managerPlain::showVideoFlowers); }
+void managerPlain::openVideoAnimals() { openVideo("VideoAnimals", &managerPlain::showVideoAnimals); }
+
+void managerPlain::openVideo(const std::string& mediaName, void (managerPlain::*show)()) {
+  auto* library = getComponent<videosManager>();
+  if (!library) {
+    qm::Log::error("managerPlain: no videosManager on " + gameObject().path());
+    return;
+  }
+  if (library->checkVideoExists(mediaName)) {
+    (this->*show)();
+    return;
+  }
+  const std::string file = storedVideo(mediaName);
+  if (MediaDownload::isRunning(file)) {
+    // One transfer per file: asking again for the running one just shows its pop-up.
+    if (transfer_ && transfer_->finalPath() == file && !transfer_->cancelled() && isDownloading) {
+      showDownloadProgress();
+    } else {
+      qm::Log::warning("Video " + mediaName + " is being downloaded already; try again when it ends");
+    }
+    return;
+  }
+  DownloadingCanceled = false;
+  downloadingComplete = false;
+  isDownloading = true;
+  actualDownloadingVideo = mediaName;
+  downloadFailed_ = false;
+
+  const uint64_t id = ++lastTransfer_;
+  {
+    // Under the link's lock, so no callback of the transfer being replaced is halfway through.
+    std::lock_guard lock(link_->mutex);
+    currentTransfer_ = id;
+  }
+  auto done = [link = link_, id, mediaName](const MediaDownload::Outcome& outcome) {
+    std::lock_guard lock(link->mutex);
+    managerPlain* self = link->owner;
+    if (!self || self->currentTransfer_.load() != id) return; // cancelled or replaced
+    if (!outcome.stored) {
+      qm::Log::error("Video download failed: " + mediaName + ": " + outcome.error);
+      self->downloadFailed_ = true; // before the flags the per-frame step acts on
+    }
+    self->downloadingComplete = true;
+    self->isDownloading = false;
+    self->progress = "";
+  };
+  auto onProgress = [link = link_, id, logNumber = mediaName == "VideoEarth"](int32_t percent) {
+    std::lock_guard lock(link->mutex);
+    managerPlain* self = link->owner;
+    if (!self || self->currentTransfer_.load() != id) return;
+    if (logNumber) qm::Log::info(std::to_string(percent));
+    self->progress = std::to_string(percent) + " %";
+  };
+  std::string error;
+  transfer_ = MediaDownload::start(AppSettings::contentBaseUrl(engine().settings) + mediaName + ".mp4", file,
+                                   std::move(done), std::move(onProgress), &error);
+  if (!transfer_) {
+    qm::Log::error("Download of " + mediaName + ".mp4 was not started: " + error);
+    Req.reset();
+    // Back to idle through the per-frame step, which takes the pop-up down.
+    downloadFailed_ = true;
+    downloadingComplete = true;
+    isDownloading = false;
+    return;
+  }
+  Req = transfer_->request();
+}
+
+void managerPlain::showVideoEarth() { showVideo("VideoEarth", videoEarth, &managerPlain::HandleOnLoadEarth); }
+void managerPlain::showVideoWater() { showVideo("VideoWater", videoWater, &managerPlain::HandleOnLoadWater); }
+void managerPlain::showVideoFlowers() { showVideo("VideoFlower", videoFlowers, &managerPlain::HandleOnLoadFlower); }
+void managerPlain::showVideoAnimals() { showVideo("VideoAnimals", videoAnimals, &managerPlain::HandleOnLoadAnimal); }
+
+void managerPlain::showVideo(const std::string& mediaName, qm::SceneObject* panel, void (managerPlain::*onLoad)()) {
+  // A video still held (a download finished while another played) would go on playing unseen.
+  releaseVideo();
+  unactiveMenus();
+  Panels::show(panel, true);
+  Panels::setLanguage(panel);
+  for (qm::SceneObject* o : engine().findWithTag("Banner"))
+    if (auto* banner = o->getComponent<Banner>()) banner->closeBanner();
+  LibVideo::Instance().LoadVideo("file://" + storedVideo(mediaName),
+                                 [self = qm::WeakRef<managerPlain>(this), onLoad](const std::shared_ptr<Video>& v) {
+                                   managerPlain* p = self.get();
+                                   if (!p) return;
+                                   p->vid = v;
+                                   v->OnLoad.add(
+                                       [self, onLoad] {
+                                         if (managerPlain* q = self.get()) (q->*onLoad)();
+                                       },
+                                       p);
+                                   v->OnEnd.add(
+                                       [self] {
+                                         if (managerPlain* q = self.get()) q->Vid_OnEnd();
+                                       },
+                                       p);
+                                 });
+}
+
+void managerPlain::playOn(qm::Renderer* sphere) {
+  if (!vid) return; // closed before its picture was ready
+  if (sphere && sphere->sharedMaterial) sphere->sharedMaterial->mainTexture = vid->VideoTexture;
+  vid->Play();
+}
+
+void managerPlain::HandleOnLoadEarth() { playOn(videoMatEarth); }
+void managerPlain::HandleOnLoadWater() { playOn(videoMatWater); }
+void managerPlain::HandleOnLoadFlower() { playOn(videoMatFlower); }
+void managerPlain::HandleOnLoadAnimal() { playOn(videoMatAnimal); }
+
+void managerPlain::Vid_OnEnd() { closeVideo(); }
+
+void managerPlain::closeVideo() {
+  releaseVideo();
+  for (qm::SceneObject* o : engine().findWithTag("Banner"))
+    if (auto* banner = o->getComponent<Banner>()) banner->time = 0;
+  for (qm::Renderer* sphere : {videoMatAnimal, videoMatFlower, videoMatWater, videoMatEarth}) {
+    if (!sphere) continue;
+    glm::vec3& scale = sphere->gameObject().transform().localScale;
+    scale = {scale.x, std::abs(scale.y), std::abs(scale.z)};
+  }
+  unactiveMenus();
+  Panels::show(activeCanvas, true);
+  engine().application.unloadUnusedAssets();
+}
+
+void managerPlain::showDownloadProgress() { Panels::show(downloadPopUp, true); }
+
+void managerPlain::cancelDownload() {
+  if (!Req) return;
+  qm::Log::info("Cancel in main");
+  {
+    std::lock_guard lock(link_->mutex);
+    currentTransfer_ = 0; // the stopped worker's late callbacks are ignored
+  }
+  // A file under the final name is whole and stays; the transfer removes its own part file once
+  // its worker has let go of it.
+  if (transfer_) transfer_->cancel();
+  progress = "";
+  if (ProgressText) ProgressText->text.clear();
+  isDownloading = false;
+  downloadingComplete = false;
+  DownloadingCanceled = true;
+  downloadFailed_ = false;
+  Req.reset();
+  transfer_.reset();
   Panels::show(downloadPopUp, false);
 }
 
@@ -235,6 +413,22 @@ void managerPlain::reflect(qm::TypeBuilder<managerPlain>& t) {
       .op("openVideoAnimalsPopUp", &managerPlain::openVideoAnimalsPopUp)
       .op("openVideoFlowersPopUp", &managerPlain::openVideoFlowersPopUp)
       .op("closePopUpVideo", &managerPlain::closePopUpVideo)
+      .op("openVideoEarth", &managerPlain::openVideoEarth)
+      .op("openVideoWater", &managerPlain::openVideoWater)
+      .op("openVideoFlowers", &managerPlain::openVideoFlowers)
+      .op("openVideoAnimals", &managerPlain::openVideoAnimals)
+      .op("showVideoEarth", &managerPlain::showVideoEarth)
+      .op("showVideoWater", &managerPlain::showVideoWater)
+      .op("showVideoFlowers", &managerPlain::showVideoFlowers)
+      .op("showVideoAnimals", &managerPlain::showVideoAnimals)
+      .op("HandleOnLoadEarth", &managerPlain::HandleOnLoadEarth)
+      .op("HandleOnLoadWater", &managerPlain::HandleOnLoadWater)
+      .op("HandleOnLoadFlower", &managerPlain::HandleOnLoadFlower)
+      .op("HandleOnLoadAnimal", &managerPlain::HandleOnLoadAnimal)
+      .op("Vid_OnEnd", &managerPlain::Vid_OnEnd)
+      .op("closeVideo", &managerPlain::closeVideo)
+      .op("showDownloadProgress", &managerPlain::showDownloadProgress)
+      .op("cancelDownload", &managerPlain::cancelDownload)
       .op("openImage", &managerPlain::openImage)
       .op("MailTo", &managerPlain::MailTo)
       .op("goToUrl", &managerPlain::goToUrl);

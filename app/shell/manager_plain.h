@@ -1,9 +1,13 @@
 // The touch-mode controller. It sits on the application's root object ("/App") beside Manager
 // and videosManager, shows one touch-mode panel at a time and applies the stored language to a
-// panel each time it shows it, opens the quiz database at start, opens panorama pictures, the
-// publisher's mail and course page, and handles the device's back key (in both modes).
+// panel each time it shows it, opens the quiz database at start, downloads a topic video the
+// first time it is asked for (a progress pop-up that can cancel it), plays stored videos on the
+// inside of their sphere, opens panorama pictures, the publisher's mail and course page, and
+// handles the device's back key (in both modes). Downloads go through MediaDownload, so only a
+// whole file is ever opened; a failed one opens nothing.
 // Threading: main thread, except the download fields `progress`, `downloadingComplete` and
-// `isDownloading`, which the HTTP worker writes (atomic flags, a lock-guarded text).
+// `isDownloading`, which the HTTP worker writes (atomic flags, a lock-guarded text); the worker's
+// callbacks reach this component only through a lock-guarded link cleared by the destructor.
 #pragma once
 
 #include "app/shell/shared_text.h"
@@ -11,7 +15,9 @@
 #include "platform/scene/type_registry.h"
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 
 namespace qm {
@@ -21,16 +27,21 @@ class Text;
 namespace HTTP {
 class Request;
 }
+class MediaDownload;
+class Video;
 
 class managerPlain : public qm::Component {
 public:
   managerPlain();
+  ~managerPlain() override;
 
   // Spheres of the four topic videos; the video picture goes on their shared material.
   qm::Renderer* videoMatAnimal = nullptr;
   qm::Renderer* videoMatFlower = nullptr;
   qm::Renderer* videoMatEarth = nullptr;
   qm::Renderer* videoMatWater = nullptr;
+  // The video being played; set by the load callback, none again once stopped and unloaded.
+  std::shared_ptr<Video> vid;
   qm::SceneObject* menuEarth = nullptr;
   qm::SceneObject* menuWater = nullptr;
   qm::SceneObject* menuAnimal = nullptr;
@@ -85,6 +96,28 @@ public:
   void openVideoFlowersPopUp(qm::SceneObject* popUp);
   void closePopUpVideo(qm::SceneObject* popUp);
 
+  // A topic's video: opened at once when stored, otherwise downloaded first (the per-frame step
+  // opens it when the download has finished whole).
+  void openVideoEarth();
+  void openVideoWater();
+  void openVideoFlowers();
+  void openVideoAnimals();
+  // A stored video on its panel: banners closed, the file loaded, played once its picture is ready.
+  void showVideoEarth();
+  void showVideoWater();
+  void showVideoFlowers();
+  void showVideoAnimals();
+  void HandleOnLoadEarth();
+  void HandleOnLoadWater();
+  void HandleOnLoadFlower();
+  void HandleOnLoadAnimal();
+  void Vid_OnEnd();
+  // The close button of a video panel and the end of a video.
+  void closeVideo();
+  void showDownloadProgress();
+  // The cancel button of the download pop-up.
+  void cancelDownload();
+
   // A panorama picture: `image` is "Folder/Name" or "Name"; the file is dataDir/Name.jpeg.
   void openImage(std::string image);
   qm::Task getImage(std::string BannerNames);
@@ -95,10 +128,31 @@ public:
   static void reflect(qm::TypeBuilder<managerPlain>& t);
 
 private:
+  // Lets the worker's callbacks reach this component only while it exists: the destructor
+  // clears `owner` under the lock, so a callback never runs against a destroyed component.
+  struct WorkerLink {
+    std::mutex mutex;
+    managerPlain* owner = nullptr;
+  };
+
   void showMainMenu();
   void openTopic(qm::SceneObject* menu);
-  // Stops and releases the video being played, if any (the back key).
+  void openVideo(const std::string& mediaName, void (managerPlain::*show)());
+  void showVideo(const std::string& mediaName, qm::SceneObject* panel, void (managerPlain::*onLoad)());
+  void playOn(qm::Renderer* sphere);
+  std::string storedVideo(const std::string& mediaName) const;
+  // Stops and releases the video being played, if any (the back key, closeVideo).
   void releaseVideo();
-  // Opens the video whose download has just finished (per-frame step).
+  // Opens the video whose download has just finished whole (per-frame step); after a failed
+  // one only takes the pop-up down.
   void openFinishedDownload();
+
+  std::shared_ptr<WorkerLink> link_;
+  std::shared_ptr<MediaDownload> transfer_;
+  // Which transfer the callbacks must belong to; late callbacks of a cancelled or replaced
+  // transfer carry an older number and are ignored.
+  std::atomic<uint64_t> currentTransfer_{0};
+  uint64_t lastTransfer_ = 0;
+  // Set by the worker before it reports completion: the download did not store the video.
+  std::atomic<bool> downloadFailed_{false};
 };

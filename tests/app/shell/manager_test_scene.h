@@ -1,5 +1,6 @@
 // The application's default scene (assets/scenes/main.json) loaded into an engine whose writable
-// directories are fresh, for the controller tests that drive it frame by frame.
+// directories are fresh, for the controller tests that drive it frame by frame. The network is
+// reported unreachable unless a test says otherwise, so the video library's start fetches nothing.
 #pragma once
 
 #include "app/app_components.h"
@@ -28,6 +29,7 @@ protected:
   void load(const std::string& storedLanguage = "") {
     engine = std::make_unique<qm::Engine>(paths);
     if (!storedLanguage.empty()) engine->settings.setString("Language", storedLanguage);
+    engine->application.setReachability(reachability);
     qm::SceneLoader(*engine).loadScene(paths.assetsDir / "scenes/main.json");
     frames(1);
     app = engine->find("/App");
@@ -59,6 +61,7 @@ protected:
 
   static constexpr const char* kCanvas = "/PlainMenu/Canvas";
 
+  qm::Reachability reachability = qm::Reachability::NotReachable;
   qmtest::TempDir dir;
   qm::Paths paths;
   qm::CapturingLogSink log;
