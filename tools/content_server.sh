@@ -42,7 +42,8 @@ stop_watchdog() {
   local pid
   pid=$(cat "$state/watchdog.pid" 2>/dev/null) || return 0
   if [[ $pid =~ ^[0-9]+$ ]] && tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null | grep -q content-server-watchdog; then
-    kill "$pid" 2>/dev/null || true
+    # It leads its own process group (setsid): this ends its sleep as well.
+    kill -- "-$pid" 2>/dev/null || true
   fi
   rm -f "$state/watchdog.pid"
 }
