@@ -8,7 +8,6 @@ extern "C" {
 #include <libavutil/channel_layout.h>
 #include <libavutil/error.h>
 #include <libswresample/swresample.h>
-#include <libswscale/swscale.h>
 }
 
 namespace {
@@ -49,7 +48,6 @@ MediaDecoder::~MediaDecoder() {
   avcodec_free_context(&video_);
   avcodec_free_context(&audio_);
   avformat_close_input(&format_);
-  sws_freeContext(sws_);
   swr_free(&swr_);
   av_frame_free(&frame_);
   av_packet_free(&packet_);
@@ -131,8 +129,7 @@ bool MediaDecoder::open(const Options& o, std::string& error) {
   return true;
 }
 
-MediaDecoder::Result MediaDecoder::step(const std::function<void(Picture&)>& picture,
-                                        const std::function<void(Sound&)>& sound) {
+MediaDecoder::Result MediaDecoder::step(const OnPicture& picture, const std::function<void(Sound&)>& sound) {
   if (draining_) return {Status::End, 0};
   int r = av_read_frame(format_, packet_);
   if (r == AVERROR_EOF) {
@@ -162,23 +159,15 @@ void MediaDecoder::seek(double seconds) {
   draining_ = false;
 }
 
-int MediaDecoder::decodeVideo(const AVPacket* packet, const std::function<void(Picture&)>& picture) {
+int MediaDecoder::decodeVideo(const AVPacket* packet, const OnPicture& picture) {
   int r = avcodec_send_packet(video_, packet);
   int error = r < 0 && !isEndOrAgain(r) ? r : 0;
   while ((r = avcodec_receive_frame(video_, frame_)) >= 0) {
     int64_t ts = frame_->best_effort_timestamp;
     double pts = ts != AV_NOPTS_VALUE ? static_cast<double>(ts - videoStart_) * videoBase_ : nextVideoPts_;
     nextVideoPts_ = pts + frameDuration_;
-    if (pts + frameDuration_ > skipUntil_ + 1e-6) {
-      Picture p;
-      p.pts = pts;
-      p.duration = frameDuration_;
-      convertPicture(p);
-      av_frame_unref(frame_);
-      picture(p);
-    } else {
-      av_frame_unref(frame_);
-    }
+    if (pts + frameDuration_ > skipUntil_ + 1e-6) picture(frame_, pts, frameDuration_);
+    av_frame_unref(frame_);
   }
   if (!isEndOrAgain(r)) error = r;
   return error;
@@ -200,29 +189,6 @@ int MediaDecoder::decodeSound(const AVPacket* packet, const std::function<void(S
   }
   if (!isEndOrAgain(r)) error = r;
   return error;
-}
-
-void MediaDecoder::convertPicture(Picture& out) {
-  const int w = frame_->width, h = frame_->height;
-  SwsContext* before = sws_;
-  sws_ = sws_getCachedContext(sws_, w, h, static_cast<AVPixelFormat>(frame_->format), w, h, AV_PIX_FMT_RGB24,
-                              SWS_BILINEAR, nullptr, nullptr, nullptr);
-  out.width = w;
-  out.height = h;
-  out.rgb.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 3);
-  if (!sws_) return; // an odd pixel format: a black picture rather than none
-  // HD material is mostly BT.709; swscale assumes BT.601 unless told.
-  int space = frame_->colorspace == AVCOL_SPC_BT709 ? SWS_CS_ITU709 : SWS_CS_DEFAULT;
-  int full = frame_->color_range == AVCOL_RANGE_JPEG ? 1 : 0;
-  if (sws_ != before || space != swsSpace_ || full != swsFull_) {
-    sws_setColorspaceDetails(sws_, sws_getCoefficients(space), full, sws_getCoefficients(SWS_CS_DEFAULT), 1, 0,
-                             1 << 16, 1 << 16);
-    swsSpace_ = space;
-    swsFull_ = full;
-  }
-  uint8_t* dst[4] = {out.rgb.data(), nullptr, nullptr, nullptr};
-  int stride[4] = {w * 3, 0, 0, 0};
-  sws_scale(sws_, frame_->data, frame_->linesize, 0, h, dst, stride);
 }
 
 void MediaDecoder::convertSound(Sound& out) {

@@ -1,6 +1,6 @@
 // FFmpeg's demuxer and decoders for one video: opens an address (see VideoAddress), then each
-// step reads one packet and hands out the decoded pictures as RGB24 and the sound as
-// interleaved floats at the rate and channel count asked for. Times are seconds from the video
+// step reads one packet and hands out the decoded pictures as FFmpeg frames (to be converted
+// elsewhere) and the sound as interleaved floats at the rate and channel count asked for. Times are seconds from the video
 // stream's start. One thread at a time (the player's decoder thread); the interrupt check may
 // be flipped by any thread and makes blocking reads give up.
 #pragma once
@@ -15,7 +15,6 @@ struct AVFormatContext;
 struct AVCodecContext;
 struct AVFrame;
 struct AVPacket;
-struct SwsContext;
 struct SwrContext;
 
 class MediaDecoder {
@@ -27,11 +26,6 @@ public:
     const std::atomic<bool>* interrupt = nullptr;
     int audioRate = 0;           // 0: skip the sound
     int audioChannels = 0;
-  };
-  struct Picture {
-    double pts = 0, duration = 0;
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgb;
   };
   struct Sound {
     double pts = 0, duration = 0;
@@ -55,18 +49,19 @@ public:
   double duration() const { return duration_; }
   bool hasSound() const { return audio_ != nullptr; }
 
+  // A decoded picture, its time and duration; the callee may move the frame's reference out.
+  using OnPicture = std::function<void(AVFrame* frame, double pts, double duration)>;
   // Reads and decodes one packet (at the end: drains the decoders, then End). `picture` and
-  // `sound` get each decoded frame, moved out.
-  Result step(const std::function<void(Picture&)>& picture, const std::function<void(Sound&)>& sound);
+  // `sound` get each decoded frame.
+  Result step(const OnPicture& picture, const std::function<void(Sound&)>& sound);
   // Jumps to the key frame before `seconds`; frames ending before it are skipped.
   void seek(double seconds);
   static std::string errorText(int code);
 
 private:
   // Feed one packet (null: drain) and pass on what comes out; 0 or FFmpeg's error number.
-  int decodeVideo(const AVPacket* packet, const std::function<void(Picture&)>& picture);
+  int decodeVideo(const AVPacket* packet, const OnPicture& picture);
   int decodeSound(const AVPacket* packet, const std::function<void(Sound&)>& sound);
-  void convertPicture(Picture& out);
   void convertSound(Sound& out);
 
   AVFormatContext* format_ = nullptr;
@@ -74,9 +69,7 @@ private:
   AVCodecContext* audio_ = nullptr;
   AVFrame* frame_ = nullptr;
   AVPacket* packet_ = nullptr;
-  SwsContext* sws_ = nullptr;
   SwrContext* swr_ = nullptr;
-  int swsSpace_ = -1, swsFull_ = -1;      // colour settings given to sws_
   int videoIndex_ = -1, audioIndex_ = -1;
   double videoBase_ = 0, audioBase_ = 0;   // seconds per time-base tick
   int64_t videoStart_ = 0;                 // video start in its own ticks

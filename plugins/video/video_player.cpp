@@ -5,6 +5,7 @@
 #include "platform/core/log.h"
 #include "platform/java/java_bridge.h"
 
+#include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -12,6 +13,7 @@
 
 extern "C" {
 #include <libavutil/error.h>
+#include <libavutil/frame.h>
 }
 
 namespace {
@@ -38,6 +40,15 @@ void VideoPlayer::cancel() {
   }
   changed_.notify_all();
   if (thread_.joinable()) thread_.join();
+  for (auto& t : converters_) t.join();
+  converters_.clear();
+  std::lock_guard lock(mutex_);
+  dropDecoded();
+}
+
+void VideoPlayer::dropDecoded() {
+  for (Decoded& d : decoded_) av_frame_free(&d.frame);
+  decoded_.clear();
 }
 
 void VideoPlayer::load(VideoAddress address, std::string caFile) {
@@ -50,6 +61,10 @@ void VideoPlayer::load(VideoAddress address, std::string caFile) {
   output_ = qm::AudioOutput::current();
   if (output_) stream_ = qm::AudioOutput::newStreamId();
   thread_ = std::thread(&VideoPlayer::run, this, std::move(address), std::move(caFile));
+  // Converting a large picture to RGB takes about as long as decoding it; a few threads keep
+  // up with FFmpeg's own frame threads.
+  unsigned converters = std::clamp(std::thread::hardware_concurrency() / 4, 1u, 4u);
+  for (unsigned i = 0; i < converters; ++i) converters_.emplace_back(&VideoPlayer::convertLoop, this);
 }
 
 void VideoPlayer::run(VideoAddress address, std::string caFile) {
@@ -75,19 +90,12 @@ void VideoPlayer::run(VideoAddress address, std::string caFile) {
   duration_ = decoder.duration();
   send("_OnPrepare", std::to_string(id_));
 
-  uint64_t generation = 0;
+  uint64_t generation = 0, order = 0;
   bool atEnd = false;
   bool failing = false; // one report for a run of bad packets
-  auto onPicture = [&](Picture& p) {
-    int w = p.width, h = p.height;
-    if (!pushPicture(p, generation)) return;
+  auto onPicture = [&](AVFrame* frame, double pts, double duration) {
     failing = false;
-    if (!loaded_.load()) {
-      width_ = w;
-      height_ = h;
-      loaded_ = true;
-      reportLoad(true);
-    }
+    if (pushDecoded(frame, pts, duration, generation, order)) ++order;
   };
   auto onSound = [&](Sound& s) { pushSound(s, generation); };
 
@@ -96,6 +104,7 @@ void VideoPlayer::run(VideoAddress address, std::string caFile) {
       std::unique_lock lock(mutex_);
       if (generation_ != generation) {
         generation = generation_;
+        order = 0;
         double target = seekTarget_;
         lock.unlock();
         decoder.seek(target);
@@ -113,6 +122,7 @@ void VideoPlayer::run(VideoAddress address, std::string caFile) {
       failing = true;
       continue;
     }
+    if (!waitConverted(generation)) continue; // the loop head handles the seek or the stop
     if (!loaded_) {
       qm::Log::warning("Video " + std::to_string(id_) + " cannot load: " +
                        (r.status == MediaDecoder::Status::ReadError ? MediaDecoder::errorText(r.code) : "no picture"));
@@ -129,13 +139,65 @@ void VideoPlayer::run(VideoAddress address, std::string caFile) {
   }
 }
 
-bool VideoPlayer::pushPicture(Picture& p, uint64_t generation) {
+bool VideoPlayer::pushDecoded(AVFrame* frame, double pts, double duration, uint64_t generation, uint64_t order) {
   std::unique_lock lock(mutex_);
-  changed_.wait(lock, [&] { return stop_ || generation_ != generation || pictures_.size() < kFrames; });
+  changed_.wait(lock, [&] { return stop_ || generation_ != generation || decoded_.size() < kDecoded; });
   if (stop_ || generation_ != generation) return false;
-  lastEnd_ = p.pts + p.duration;
-  pictures_.push_back(std::move(p));
+  AVFrame* ref = av_frame_alloc();
+  av_frame_move_ref(ref, frame);
+  decoded_.push_back({ref, pts, duration, generation, order});
+  ++converting_;
+  lock.unlock();
+  changed_.notify_all();
   return true;
+}
+
+bool VideoPlayer::waitConverted(uint64_t generation) {
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [&] { return stop_ || generation_ != generation || converting_ == 0; });
+  return !stop_ && generation_ == generation;
+}
+
+void VideoPlayer::convertLoop() {
+  PictureConverter converter;
+  while (true) {
+    Decoded job;
+    {
+      std::unique_lock lock(mutex_);
+      changed_.wait(lock, [&] { return stop_ || !decoded_.empty(); });
+      if (stop_) return;
+      job = decoded_.front();
+      decoded_.pop_front();
+    }
+    changed_.notify_all();
+    Picture p;
+    p.pts = job.pts;
+    p.duration = job.duration;
+    converter.convert(*job.frame, p);
+    av_frame_free(&job.frame);
+
+    bool first = false;
+    {
+      // Pictures enter the queue in decode order, whichever converter finished first.
+      std::unique_lock lock(mutex_);
+      changed_.wait(lock, [&] {
+        return stop_ || generation_ != job.generation || (nextOrder_ == job.order && pictures_.size() < kFrames);
+      });
+      if (stop_) return;
+      if (generation_ != job.generation) continue;
+      lastEnd_ = p.pts + p.duration;
+      if (!loaded_) {
+        width_ = p.width;
+        height_ = p.height;
+        loaded_ = first = true;
+      }
+      pictures_.push_back(std::move(p));
+      ++nextOrder_;
+      --converting_;
+    }
+    changed_.notify_all();
+    if (first) reportLoad(true);
+  }
 }
 
 bool VideoPlayer::pushSound(Sound& s, uint64_t generation) {
@@ -195,7 +257,7 @@ uint32_t VideoPlayer::updateTexture() {
       sounds_.pop_front();
     }
     finished = finished_;
-    drained = pictures_.empty();
+    drained = pictures_.empty() && converting_ == 0;
     lastEnd = lastEnd_;
   }
   changed_.notify_all();
@@ -255,6 +317,9 @@ void VideoPlayer::seek(float seconds) {
     std::lock_guard lock(mutex_);
     ++generation_;
     seekTarget_ = target;
+    dropDecoded();
+    converting_ = 0;
+    nextOrder_ = 0;
     pictures_.clear();
     sounds_.clear();
     finished_ = false;

@@ -1,13 +1,15 @@
 // One player of the video plugin. load() starts a decoder thread that opens the address,
-// announces "_OnPrepare", decodes ahead into a queue of at most kFrames pictures (and a short
-// queue of sound) and announces "_OnLoad" with the first picture, or "_OnFailLoad" when no
-// picture comes; decoding errors after that go out as "_OnError". Everything else runs on the
+// announces "_OnPrepare" and decodes ahead, and a few converter threads that turn the decoded
+// pictures into RGB in parallel and queue them in order, at most kFrames (with a short queue of
+// sound); "_OnLoad" goes out with the first picture, "_OnFailLoad" when no picture comes, and
+// decoding errors after that as "_OnError". Memory stays bounded by these queues. Everything else runs on the
 // main thread: updateTexture() takes the newest picture the playback clock has reached into the
 // player's texture, hands due sound to the audio output and announces "_OnEnd" when the clock
 // passes the last picture. Destruction stops and joins the thread.
 #pragma once
 
 #include "plugins/video/media_decoder.h"
+#include "plugins/video/picture_converter.h"
 #include "plugins/video/playback_clock.h"
 #include "plugins/video/video_address.h"
 
@@ -22,10 +24,12 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 class VideoPlayer {
 public:
   static constexpr size_t kFrames = 3;
+  static constexpr size_t kDecoded = 2;      // decoded pictures waiting for a converter
   static constexpr size_t kSoundBlocks = 48; // about a second of AAC
   // Error codes of "_OnError", as Android's media player numbers them.
   static constexpr int kErrorIo = -1004;
@@ -64,11 +68,21 @@ public:
   const std::shared_ptr<qm::Texture>& texture() const { return texture_; }
 
 private:
-  using Picture = MediaDecoder::Picture;
+  using Picture = PictureConverter::Picture;
   using Sound = MediaDecoder::Sound;
+  struct Decoded {
+    AVFrame* frame = nullptr;
+    double pts = 0, duration = 0;
+    uint64_t generation = 0, order = 0;
+  };
 
   void run(VideoAddress address, std::string caFile);
-  bool pushPicture(Picture& p, uint64_t generation);
+  void convertLoop();
+  bool pushDecoded(AVFrame* frame, double pts, double duration, uint64_t generation, uint64_t order);
+  // Waits while pictures of this generation are still converting; false when a seek or a
+  // stop came first.
+  bool waitConverted(uint64_t generation);
+  void dropDecoded(); // under mutex_
   bool pushSound(Sound& s, uint64_t generation);
   void reportLoad(bool ok);
   void reportError(const MediaDecoder::Result& r);
@@ -99,11 +113,15 @@ private:
   std::atomic<double> duration_{0};
   std::mutex mutex_;
   std::condition_variable changed_;
+  std::deque<Decoded> decoded_;
   std::deque<Picture> pictures_;
   std::deque<Sound> sounds_;
+  size_t converting_ = 0;       // pictures of this generation decoded but not yet queued
+  uint64_t nextOrder_ = 0;      // decode order of the next picture to queue
   uint64_t generation_ = 0;     // bumped by each seek; older pictures are dropped
   double seekTarget_ = 0;
   bool finished_ = false;       // the decoder reached the end for this generation
   double lastEnd_ = 0;          // end time of the last picture queued
   std::thread thread_;
+  std::vector<std::thread> converters_;
 };

@@ -21,10 +21,10 @@ public:
   ~VideoPlugin() override;
 
   size_t playerCount() const { return players_.size(); }
-  // Null when no player has the id.
-  VideoPlayer* player(int32_t id) const;
 
 private:
+  // Null when no player has the id.
+  VideoPlayer* player(int32_t id) const;
   void load(int32_t id, const std::string& address);
   // The player for a call's first argument; null (with a warning) when there is none.
   VideoPlayer* target(const std::string& method, const qm::JavaArgs& args, size_t count);

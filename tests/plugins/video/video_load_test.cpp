@@ -87,15 +87,19 @@ TEST_F(VideoLoadThreads, LoadAgainUnloadAndShutdownKeepOneAnswerPerLoad) {
   EXPECT_EQ(updateTexture(id), 0u);
   EXPECT_FALSE(call("IsPlaying", {qm::JavaValue(id)}).asBool());
 
-  // Unloading a load under way silences it; the plugin going away joins what still decodes.
+  // Unloading a load under way is no failure to report; the plugin going away joins what
+  // still decodes and gives back every texture name.
   recorder->messages.clear();
+  size_t textures = VideoTextures::count();
   int32_t cut = load(clips.clip.string());
   call("Unload", {qm::JavaValue(cut)});
-  load(clips.clip.string());
+  int32_t loaded = load(clips.clip.string());
   load(clips.damaged.string());
+  ASSERT_TRUE(until(loaded, [&] { return VideoTextures::count() > textures; }));
   plugin.reset();
+  EXPECT_EQ(VideoTextures::count(), textures);
   frames(3);
-  EXPECT_LE(recorder->count("_OnLoad", std::to_string(cut)), 1u);
+  EXPECT_EQ(recorder->count("_OnFailLoad", std::to_string(cut)), 0u);
 }
 
 } // namespace
