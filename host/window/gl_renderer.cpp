@@ -131,6 +131,8 @@ void GlRenderer::render(qm::Engine& engine, const UiLayout& layout, glm::ivec2 s
     frame(ortho, r, t, kFocusColor);
   }
   glDisable(GL_SCISSOR_TEST);
+  shownButtons_.swap(shownNow_);
+  shownNow_.clear();
   textures_.endFrame();
   texts_.endFrame();
 }
@@ -160,6 +162,8 @@ void GlRenderer::drawItem(const UiLayout::Item& item, const glm::mat4& toClip, f
   glm::vec4 tint{1, 1, 1, 1};
   auto* button = o.getComponent<qm::Button>();
   if (button && button->enabled) {
+    shownNow_.insert(o.id());
+    if (!shownButtons_.count(o.id())) button->pressedFrames = 0;
     if (!button->interactable) tint = rgba(button->disabledColor);
     else if (button->pressedFrames > 0 || marks.held == &o) tint = rgba(button->pressedColor);
     else tint = rgba(button->normalColor);

@@ -51,4 +51,7 @@ private:
   std::map<std::string, std::unique_ptr<GlMesh>> meshes_;
   TextureCache textures_;
   TextCache texts_;
+  // Buttons drawn in the last frame: one shown again starts in its normal look, not in a
+  // pressed look left over from the press that hid its panel.
+  std::set<uint64_t> shownButtons_, shownNow_;
 };

@@ -41,7 +41,9 @@ qmtest::CommandResult WindowTest::run(const std::string& scene, const std::strin
   std::vector<std::string> argv = {"env", "-C", dir.str(), "DISPLAY=" + display, "LIBGL_ALWAYS_SOFTWARE=1", "SDL_AUDIODRIVER=dummy"};
   argv.insert(argv.end(), env.begin(), env.end());
   std::vector<std::string> host = {QM_HOST_EXE, "--scene", scene, "--script", file.string(), "--data-dir", (dir / "data").string(),
-                                   "--config-dir", (dir / "config").string(), "--cache-dir", (dir / "cache").string(), "--offline"};
+                                   "--config-dir", (dir / "config").string(), "--cache-dir", (dir / "cache").string(),
+                                   // a content server that refuses at once: no downloads, and no "no internet" pop-up
+                                   "--content-url", "http://127.0.0.1:9/quillmere360/"};
   argv.insert(argv.end(), host.begin(), host.end());
   argv.insert(argv.end(), extra.begin(), extra.end());
   return qmtest::runCommand(argv, "", std::chrono::seconds(90));
@@ -53,6 +55,8 @@ std::shared_ptr<qm::Texture> WindowTest::shot(const std::string& name) {
   EXPECT_FALSE(t->name.empty() && t->width() == 8) << name << " is not a readable PNG";
   return t;
 }
+
+std::string WindowTest::source(const std::string& relative) { return (std::filesystem::path(QM_SOURCE_DIR) / relative).string(); }
 
 WindowTest::Rgb WindowTest::hex(const char* text) {
   unsigned v = static_cast<unsigned>(std::strtoul(text + 1, nullptr, 16));

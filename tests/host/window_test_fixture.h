@@ -34,7 +34,8 @@ protected:
   // channel: the strokes of a text drawn over it.
   static double inked(const qm::Texture& t, int x, int y, int w, int h, Rgb background, int distance = 60);
 
-  std::string source(const std::string& relative) const { return std::string(QM_SOURCE_DIR) + "/" + relative; }
+  // A file of the source tree, by its path below it.
+  static std::string source(const std::string& relative);
 
   qmtest::TempDir dir;
   static inline std::unique_ptr<qmtest::BackgroundProcess> xvfb;
