@@ -32,6 +32,9 @@ while [ $# -gt 0 ]; do
   esac
 done
 [ -n "$outdir" ] || usage
+# These reach ffmpeg's command line and filter text: numbers only.
+[[ $picture_size =~ ^[0-9]+x[0-9]+$ && $video_size =~ ^[0-9]+x[0-9]+$ ]] || usage
+[[ $seconds =~ ^[0-9]+(\.[0-9]+)?$ && $fps =~ ^[0-9]+$ ]] || usage
 
 started=$(date +%s)
 exe=${QM_CONTENT_PACK_EXE:-}
@@ -68,6 +71,7 @@ rm -f "$stamp"
 # The pictures are painted while the videos encode: two cores are kept busy that way.
 "$exe" pictures "$outdir" --size "$picture_size" --jobs 1 &
 pictures=$!
+trap 'kill "$pictures" 2>/dev/null || true' EXIT
 
 # A short tune per topic (notes of a major chord, half a second each, fading), so a player's
 # sound path has something to play; the same expression gives the same samples every time.
@@ -94,5 +98,6 @@ for entry in VideoEarth:262 VideoWater:294 VideoFlower:330 VideoAnimals:392; do
 done
 
 wait "$pictures" || { echo "make_content_pack.sh: painting the pictures failed" >&2; exit 1; }
+trap - EXIT
 echo "$wanted" >"$stamp"
 echo "content pack made in $outdir in $(($(date +%s) - started)) s"
