@@ -68,6 +68,18 @@ void VideoPlayer::load(VideoAddress address, std::string caFile) {
 }
 
 void VideoPlayer::run(VideoAddress address, std::string caFile) {
+  // However the decoder ends, the converters follow once they are done: a failed player keeps
+  // no threads waiting.
+  struct Farewell {
+    VideoPlayer& p;
+    ~Farewell() {
+      {
+        std::lock_guard lock(p.mutex_);
+        p.decoderGone_ = true;
+      }
+      p.changed_.notify_all();
+    }
+  } farewell{*this};
   MediaDecoder decoder;
   MediaDecoder::Options options;
   options.url = address.url;
@@ -164,8 +176,8 @@ void VideoPlayer::convertLoop() {
     Decoded job;
     {
       std::unique_lock lock(mutex_);
-      changed_.wait(lock, [&] { return stop_ || !decoded_.empty(); });
-      if (stop_) return;
+      changed_.wait(lock, [&] { return stop_ || decoderGone_ || !decoded_.empty(); });
+      if (stop_ || decoded_.empty()) return;
       job = decoded_.front();
       decoded_.pop_front();
     }

@@ -1,11 +1,12 @@
-// One player of the video plugin. load() starts a decoder thread that opens the address,
-// announces "_OnPrepare" and decodes ahead, and a few converter threads that turn the decoded
-// pictures into RGB in parallel and queue them in order, at most kFrames (with a short queue of
-// sound); "_OnLoad" goes out with the first picture, "_OnFailLoad" when no picture comes, and
-// decoding errors after that as "_OnError". Memory stays bounded by these queues. Everything else runs on the
-// main thread: updateTexture() takes the newest picture the playback clock has reached into the
-// player's texture, hands due sound to the audio output and announces "_OnEnd" when the clock
-// passes the last picture. Destruction stops and joins the thread.
+// One player of the video plugin. load() starts a decoder thread, which opens the address,
+// announces "_OnPrepare" (answered by setup(), which makes the texture; updateTexture() makes it
+// too) and decodes ahead, and a few converter threads, which turn pictures into RGB in parallel
+// and queue them in decode order, at most kFrames (beside a short queue of sound). "_OnLoad"
+// goes out with the first picture, "_OnFailLoad" when none comes, decoding errors after that as
+// "_OnError"; memory stays bounded by the queues. Everything else runs on the main thread:
+// updateTexture() takes the newest picture the playback clock has reached into the player's
+// texture, hands due sound to the audio output and announces "_OnEnd" when the clock passes the
+// last picture. Destruction stops and joins the threads.
 #pragma once
 
 #include "plugins/video/media_decoder.h"
@@ -46,7 +47,7 @@ public:
   bool loadCalled() const { return loadCalled_; }
   // Whether "_OnLoad" or "_OnFailLoad" went out for the load.
   bool loadReported() const { return reported_.load(); }
-  // Stops the decoder thread and waits for it; a load still under way then reports nothing.
+  // Stops the threads and waits for them; a load still under way then reports nothing.
   void cancel();
 
   void setup();
@@ -107,6 +108,7 @@ private:
 
   // Shared with the decoder thread.
   std::atomic<bool> stop_{false};
+  bool decoderGone_ = false;    // under mutex_: converters end once the decoded queue is empty
   std::atomic<bool> reported_{false};
   std::atomic<bool> loaded_{false};
   std::atomic<int> width_{0}, height_{0};
