@@ -1,7 +1,7 @@
 // FFmpeg's demuxer and decoders for one video: opens an address (see VideoAddress), then each
-// step reads one packet and hands out the decoded pictures as FFmpeg frames (to be converted
-// elsewhere) and the sound as interleaved floats at the rate and channel count asked for. Times are seconds from the video
-// stream's start. One thread at a time (the player's decoder thread); the interrupt check may
+// step reads one packet and hands out the decoded pictures as FFmpeg frames (converted
+// elsewhere) and the sound as interleaved floats at the rate and channel count asked for.
+// Times are seconds from the video stream's start. One thread at a time (the player's decoder thread); the interrupt check may
 // be flipped by any thread and makes blocking reads give up.
 #pragma once
 
