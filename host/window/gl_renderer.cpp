@@ -45,14 +45,22 @@ void GlRenderer::scissor(const UiLayout::Letterbox& b) {
   glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
 }
 
-void GlRenderer::quad(const glm::mat4& canvasToClip, const qm::Rect& r, const glm::vec4& color, GLuint texture, const glm::vec4& uv) {
+void GlRenderer::quad(const glm::mat4& canvasToClip, const qm::Rect& r, const glm::vec4& color, GLuint texture, const glm::vec4& uv,
+                      bool textureAlpha) {
   if (color.a <= 0 || r.width == 0 || r.height == 0) return;
   glm::mat4 m = canvasToClip * glm::translate(glm::mat4(1.0f), {r.x, r.y, 0}) * glm::scale(glm::mat4(1.0f), {r.width, r.height, 1});
   shader_.setMatrix(m);
   shader_.setColor(color);
   shader_.setTexture(texture);
   shader_.setUvRect(uv);
-  unitQuad_->draw();
+  draw(*unitQuad_, color.a >= 1.0f && (!texture || !textureAlpha));
+}
+
+void GlRenderer::draw(const GlMesh& mesh, bool opaque) {
+  // Blending reads the frame back; a software renderer pays for that on every opaque surface.
+  if (opaque) glDisable(GL_BLEND);
+  mesh.draw();
+  if (opaque) glEnable(GL_BLEND);
 }
 
 void GlRenderer::frame(const glm::mat4& canvasToClip, const qm::Rect& r, float t, const glm::vec4& color) {
@@ -145,13 +153,14 @@ void GlRenderer::drawMeshes(qm::SceneObject& o, const glm::mat4& viewProjection)
       if (!r->enabled || !m) continue;
       const GlMesh* shape = mesh(r->mesh);
       if (!shape) continue;
-      GLuint tex = textures_.get(m->mainTexture);
+      bool alpha = false;
+      GLuint tex = textures_.get(m->mainTexture, &alpha);
       if (m->mainTexture && !tex) continue; // a picture or video frame that is not there yet
       shader_.setMatrix(viewProjection * child->transform().worldMatrix());
       shader_.setColor(rgba(m->color));
       shader_.setTexture(tex);
       shader_.setUvRect({0, 0, 1, 1});
-      shape->draw();
+      draw(*shape, m->color.a >= 1.0f && !alpha);
     }
     drawMeshes(*child, viewProjection);
   }
@@ -172,7 +181,8 @@ void GlRenderer::drawItem(const UiLayout::Item& item, const glm::mat4& toClip, f
   if (toggle && !toggle->interactable) tint *= kDisabledToggle;
 
   if (auto* image = o.getComponent<qm::Image>(); image && image->enabled) {
-    GLuint tex = textures_.get(image->sprite);
+    bool alpha = false;
+    GLuint tex = textures_.get(image->sprite, &alpha);
     qm::Rect r = item.rect;
     if (tex && image->preserveAspect && image->sprite->height() > 0 && r.height > 0) {
       float aspect = static_cast<float>(image->sprite->width()) / static_cast<float>(image->sprite->height());
@@ -186,11 +196,12 @@ void GlRenderer::drawItem(const UiLayout::Item& item, const glm::mat4& toClip, f
         r.height = h;
       }
     }
-    if (tex || !image->sprite) quad(toClip, r, rgba(image->color) * tint, tex);
+    if (tex || !image->sprite) quad(toClip, r, rgba(image->color) * tint, tex, {0, 0, 1, 1}, alpha);
   }
   if (auto* raw = o.getComponent<qm::RawImage>(); raw && raw->enabled) {
-    GLuint tex = textures_.get(raw->texture);
-    if (tex || !raw->texture) quad(toClip, item.rect, rgba(raw->color) * tint, tex, raw->uvRect);
+    bool alpha = false;
+    GLuint tex = textures_.get(raw->texture, &alpha);
+    if (tex || !raw->texture) quad(toClip, item.rect, rgba(raw->color) * tint, tex, raw->uvRect, alpha);
   }
   if (item.toggleBox && toggle) drawToggleBox(item, toClip, toggle->isOn, tint);
   if (auto* text = o.getComponent<qm::Text>(); text && text->enabled && !text->text.empty()) drawText(item, toClip, textScale);

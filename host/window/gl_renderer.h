@@ -41,8 +41,9 @@ private:
   void drawText(const UiLayout::Item& item, const glm::mat4& canvasToClip, float textScale);
   void drawToggleBox(const UiLayout::Item& item, const glm::mat4& canvasToClip, bool on, glm::vec4 tint);
   void quad(const glm::mat4& canvasToClip, const qm::Rect& r, const glm::vec4& color, GLuint texture = 0,
-            const glm::vec4& uv = {0, 0, 1, 1});
+            const glm::vec4& uv = {0, 0, 1, 1}, bool textureAlpha = true);
   void frame(const glm::mat4& canvasToClip, const qm::Rect& r, float thickness, const glm::vec4& color);
+  void draw(const GlMesh& mesh, bool opaque);
   const GlMesh* mesh(const std::string& name);
   void scissor(const UiLayout::Letterbox& box);
 

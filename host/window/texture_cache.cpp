@@ -26,7 +26,7 @@ TextureCache::~TextureCache() {
   for (auto& [key, e] : entries_) glDeleteTextures(1, &e.name);
 }
 
-GLuint TextureCache::get(const std::shared_ptr<qm::Texture>& given) {
+GLuint TextureCache::get(const std::shared_ptr<qm::Texture>& given, bool* alpha) {
   std::shared_ptr<qm::Texture> texture = given;
   if (!texture) return 0;
 #ifdef QM_HAVE_VIDEO_TEXTURES
@@ -47,6 +47,7 @@ GLuint TextureCache::get(const std::shared_ptr<qm::Texture>& given) {
     e.version = texture->version() + 1; // forces the first upload
   }
   if (e.version != texture->version()) upload(e, *texture);
+  if (alpha) *alpha = texture->channels() == 4;
   return e.name;
 }
 

@@ -19,8 +19,9 @@ public:
   TextureCache(const TextureCache&) = delete;
   TextureCache& operator=(const TextureCache&) = delete;
 
-  // The GL texture for `texture` (0 when it has no pixels to show yet).
-  GLuint get(const std::shared_ptr<qm::Texture>& texture);
+  // The GL texture for `texture` (0 when it has no pixels to show yet); `alpha`, when given,
+  // says whether its pixels carry transparency.
+  GLuint get(const std::shared_ptr<qm::Texture>& texture, bool* alpha = nullptr);
   // Once a frame: frees what is gone or unused.
   void endFrame();
   // Pixel uploads since start (tests and the frame report read it).
