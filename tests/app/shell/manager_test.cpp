@@ -1,8 +1,12 @@
 // The mode controller over the default scene: the start (first menu, screen awake, language
-// default) and the three mode operations with the panels each leaves shown.
+// default), the three mode operations with the panels each leaves shown, and the headset mode's
+// panorama pictures (gallery, picture with its banners, close).
 #include "tests/app/shell/manager_test_scene.h"
 
+#include "app/shell/banner.h"
+#include "app/shell/image_menu360.h"
 #include "platform/render/audio_source.h"
+#include "platform/render/renderer.h"
 #include "platform/ui/text.h"
 
 #include <functional>
@@ -120,6 +124,83 @@ TEST_F(ManagerTest, PictureTimeRunsDownOnlyWhileAPictureIsOpen) {
   manager->isImg = true;
   frames(6);
   EXPECT_NEAR(manager->time, 9.9f, 1e-4);
+}
+
+// The picture is read by a web fetch on the transfer pool.
+class ManagerImageThreads : public MainSceneTest {
+protected:
+  void SetUp() override {
+    load();
+    manager->OpenVR();
+  }
+  Banner& banner(const std::string& name) {
+    auto& o = engine->createObject(name, manager->img);
+    o.tag = "Banner";
+    auto& b = o.addComponent<Banner>();
+    b.image = &engine->createObject("Image", &o);
+    b.description = &engine->createObject("Description", &o);
+    return b;
+  }
+};
+
+TEST_F(ManagerImageThreads, APictureOpensOnTheSphereBehindTheLoadingPopUpWithOnlyItsBanners) {
+  // A real 16x8 picture, so the sphere is seen to get the file and not the failed-load placeholder.
+  auto made = qmtest::runCommand({"ffmpeg", "-hide_banner", "-loglevel", "error", "-f", "lavfi", "-i", "color=red:size=16x8",
+                                  "-frames:v", "1", (paths.dataDir / "Water3.jpeg").string()});
+  ASSERT_EQ(made.exitCode, 0) << made.err;
+  Banner& mine = banner("Water3Info");
+  Banner& other = banner("Earth2Info");
+  manager->activeMenu = manager->water;
+  manager->water->setActive(true);
+  auto shared = manager->sphereimage->sharedMaterial->mainTexture;
+  const int unloads = engine->application.unloadRequests();
+
+  manager->open360Image("Water/Water3");
+  EXPECT_TRUE(shown("/VRMenu/LoadingPopUp"));
+  ASSERT_TRUE(qmtest::waitFor([&] {
+    frames(1);
+    return manager->img->activeSelf();
+  }));
+  EXPECT_FALSE(shown("/VRMenu/LoadingPopUp"));
+  EXPECT_FALSE(manager->water->activeSelf());
+  EXPECT_FALSE(manager->mainMenu->activeSelf());
+  EXPECT_FALSE(mine.hidingBanner);
+  EXPECT_TRUE(mine.image->activeSelf());
+  EXPECT_TRUE(other.hidingBanner);
+  EXPECT_FALSE(other.image->activeSelf());
+  ASSERT_TRUE(manager->sphereimage->hasOwnMaterial());
+  ASSERT_NE(manager->sphereimage->material().mainTexture, nullptr);
+  EXPECT_EQ(manager->sphereimage->material().mainTexture->width(), 16);
+  EXPECT_EQ(manager->sphereimage->sharedMaterial->mainTexture, shared);
+  EXPECT_GT(engine->application.unloadRequests(), unloads);
+  // The path, then the number of banners found and the picture name.
+  auto texts = log.texts();
+  auto path = std::find(texts.begin(), texts.end(), "file://" + (paths.dataDir / "Water3.jpeg").string());
+  ASSERT_NE(path, texts.end());
+  auto count = std::find(path, texts.end(), "2");
+  ASSERT_NE(count, texts.end());
+  ASSERT_NE(count + 1, texts.end());
+  EXPECT_EQ(*(count + 1), "Water3");
+
+  manager->CloseImage();
+  EXPECT_TRUE(manager->water->activeSelf());
+  EXPECT_FALSE(manager->img->activeSelf());
+  EXPECT_FALSE(manager->isImg);
+}
+
+TEST_F(ManagerImageThreads, AGalleryButtonOpensTheGalleryOfThePanelThreeLevelsUp) {
+  auto& gallery = manager->earth->addComponent<ImageMenu360>();
+  gallery.imageContainer = &engine->createObject("Gallery", manager->earth);
+  gallery.imageContainer->setActive(false);
+  auto& row = engine->createObject("Row", &engine->createObject("Buttons", manager->earth));
+  auto& button = engine->createObject("ImageButton", &engine->createObject("Frame", &row));
+  manager->OpenImage(&button); // Frame, Row, Buttons: the third is not the panel
+  EXPECT_FALSE(gallery.shownGallery);
+  auto& deeper = engine->createObject("ImageButton", &engine->createObject("Frame", &engine->createObject("Row", manager->earth)));
+  manager->OpenImage(&deeper);
+  EXPECT_TRUE(gallery.shownGallery);
+  EXPECT_TRUE(gallery.imageContainer->activeSelf());
+  EXPECT_TRUE(manager->isImg);
 }
 
 } // namespace
