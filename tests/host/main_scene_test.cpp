@@ -1,6 +1,7 @@
 // The default scene played end to end by the headless host: the scripts beside this file drive
 // the touch mode, the language choice and a restart that keeps it; the stored settings file is
-// read between runs. Each test has its own data, config and cache directories.
+// read between runs; a stored topic video plays on the real video plugin. Each test has its own
+// data, config and cache directories, and runs offline (the video library fetches nothing).
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,7 @@ class MainScene : public ::testing::Test {
 protected:
   qmtest::CommandResult run(const std::string& script) {
     return qmtest::runCommand({QM_HOST_EXE, "--headless", "--script", script, "--data-dir", (dir / "data").string(),
-                               "--config-dir", (dir / "config").string(), "--cache-dir", (dir / "cache").string()});
+                               "--config-dir", (dir / "config").string(), "--cache-dir", (dir / "cache").string(), "--offline"});
   }
   static std::string hostScript(const std::string& name) { return std::string(QM_SOURCE_DIR) + "/tests/host/" + name; }
   std::string storedLanguage() {
@@ -35,6 +36,17 @@ TEST_F(MainScene, EnglishChosenInTheSettingsIsUsedAtOnceAndKeptOnTheNextStart) {
   auto second = run(hostScript("language_kept.script"));
   EXPECT_EQ(second.exitCode, 0) << second.err;
   EXPECT_EQ(storedLanguage(), "ES");
+}
+
+TEST_F(MainScene, AStoredTopicVideoPlaysToItsEndOnTheRealPlayerAndIsDeletedInTheSettings) {
+  std::filesystem::create_directories(dir / "data");
+  auto made = qmtest::runCommand({"ffmpeg", "-hide_banner", "-loglevel", "error", "-f", "lavfi", "-i",
+                                  "testsrc=size=256x128:rate=10:duration=0.5", "-c:v", "libx264", "-pix_fmt", "yuv420p",
+                                  (dir / "data" / "VideoEarth.mp4").string()});
+  ASSERT_EQ(made.exitCode, 0) << made.err;
+  auto r = run(hostScript("stored_video.script"));
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_FALSE(std::filesystem::exists(dir / "data" / "VideoEarth.mp4"));
 }
 
 TEST_F(MainScene, TheTourDemoRunsAndDumpsTheTouchMode) {
