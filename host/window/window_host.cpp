@@ -31,14 +31,16 @@
 
 namespace {
 
-// QM_WINDOW_SIZE=WxH chooses the size; otherwise 1920×1080 where the screen has room for it,
-// else the largest 16:9 size within nine tenths of the screen.
+// QM_WINDOW_SIZE=WxH chooses the size; otherwise 1920×1080 where the screen has room for it (or
+// off-screen), else the largest 16:9 size within nine tenths of the screen.
 glm::ivec2 windowSize() {
   if (const char* s = std::getenv("QM_WINDOW_SIZE")) {
     int w = 0, h = 0;
     if (std::sscanf(s, "%dx%d", &w, &h) == 2 && w >= 64 && h >= 64 && w <= 16384 && h <= 16384) return {w, h};
   }
   SDL_Rect usable{0, 0, 1920, 1080};
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver && std::string(driver) == "offscreen") return {1920, 1080};
   SDL_GetDisplayUsableBounds(0, &usable);
   if (usable.w >= 1920 && usable.h >= 1080) return {1920, 1080};
   float scale = std::min(usable.w * 0.9f / 1920.0f, usable.h * 0.9f / 1080.0f);
@@ -48,8 +50,21 @@ glm::ivec2 windowSize() {
 } // namespace
 
 std::unique_ptr<WindowHost> WindowHost::open(std::string& why) {
+  // SDL would otherwise fall back to its off-screen driver; drawing without a display is only
+  // done when asked for (SDL_VIDEODRIVER=offscreen), as screenshots in CI may want.
+  bool asked = SDL_getenv("SDL_VIDEODRIVER") != nullptr;
+  if (!asked && !SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY")) {
+    why = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+    return nullptr;
+  }
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     why = SDL_GetError();
+    return nullptr;
+  }
+  std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if (!asked && (driver == "offscreen" || driver == "dummy")) {
+    why = "the display cannot be opened";
+    SDL_Quit();
     return nullptr;
   }
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -120,7 +135,7 @@ int WindowHost::run(const HostOptions& options, std::ostream& out, std::ostream&
   layout_ = std::make_unique<UiLayout>();
   input_ = std::make_unique<InputMapper>(engine);
   qm::Log::info(std::string("Window: OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
-                reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+                reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ", video driver " + SDL_GetCurrentVideoDriver());
 
   bool unattended = !options.script.empty() || options.maxFrames > 0;
   SDL_GL_SetSwapInterval(unattended ? 0 : 1); // scripted runs go as fast as they draw

@@ -3,6 +3,8 @@
 // person could not press the button either.
 #include "window_test_fixture.h"
 
+#include <algorithm>
+
 namespace {
 
 const char* kPress = R"(screenshot before.png
@@ -42,6 +44,29 @@ TEST_F(WindowTest, AnotherWindowShapeIsLetterBoxedAndStillClicks) {
   EXPECT_GT(share(*after, 0, 130, 200, 100, {255, 255, 255}), 0.99);
   EXPECT_GT(share(*after, 512, 615, 40, 65, hex("#3C8DBC")), 0.95);
   EXPECT_GT(inked(*after, 340, 373, 600, 80, {255, 255, 255}), 0.01) << "the greeting, at two thirds of its size";
+}
+
+TEST_F(WindowTest, WithoutADisplayItSaysSoInOneLineAndRunsHeadlessUnlessAskedToDrawOffScreen) {
+  auto runWithout = [&](std::vector<std::string> env, const std::string& script) {
+    qmtest::writeFile(dir / "run.script", script);
+    std::vector<std::string> argv = {"env", "-C", dir.str(), "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "SDL_VIDEODRIVER"};
+    argv.insert(argv.end(), env.begin(), env.end());
+    std::vector<std::string> host = {QM_HOST_EXE, "--scene", source("assets/scenes/demo.json"), "--script", (dir / "run.script").string(),
+                                     "--data-dir", (dir / "data").string(), "--config-dir", (dir / "config").string(),
+                                     "--cache-dir", (dir / "cache").string()};
+    argv.insert(argv.end(), host.begin(), host.end());
+    return qmtest::runCommand(argv);
+  };
+  auto r = runWithout({}, "click /Canvas/GreetButton\nexpect-text /Canvas/Greeting ¡Hola!\n");
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err.rfind("quillmere: no display (", 0), 0u) << r.err;
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+
+  r = runWithout({"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "LIBGL_ALWAYS_SOFTWARE=1"}, "wait 1\nscreenshot off.png\n");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  auto off = shot("off.png");
+  ASSERT_EQ(off->width(), 1920);
+  EXPECT_GT(share(*off, 770, 740, 60, 100, hex("#3C8DBC")), 0.95);
 }
 
 struct RefusedClick {
