@@ -104,6 +104,8 @@ void managerPlain::openVideo(const std::string& mediaName, void (managerPlain::*
     // One transfer per file: asking again for the running one just shows its pop-up.
     if (transfer_ && transfer_->finalPath() == file && !transfer_->cancelled() && isDownloading) {
       showDownloadProgress();
+    } else if (library->isDownloading && library->actualDownloadingVideo == mediaName) {
+      Panels::show(library->downloadPopUp, true); // the settings' download of it
     } else {
       qm::Log::warning("Video " + mediaName + " is being downloaded already; try again when it ends");
     }
