@@ -98,7 +98,7 @@ InputMapper::Hit InputMapper::hitTest(const UiLayout& layout, glm::vec2 p) const
     Hit found;
     for (auto it = items.rbegin(); it != items.rend(); ++it) {
       const auto& c = canvases[static_cast<size_t>(it->canvas)];
-      if (!c.world || !catchesPointer(*it->object)) continue;
+      if (!c.world || !it->object->activeInHierarchy() || !catchesPointer(*it->object)) continue;
       glm::mat4 inv = glm::inverse(c.model);
       glm::vec3 o = inv * glm::vec4(ray->origin, 1), d = inv * glm::vec4(ray->direction, 0);
       if (std::abs(d.z) < 1e-6f) continue;

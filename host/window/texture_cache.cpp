@@ -2,10 +2,7 @@
 
 #include "platform/core/log.h"
 
-#if __has_include("plugins/video/video_textures.h")
 #include "plugins/video/video_textures.h"
-#define QM_HAVE_VIDEO_TEXTURES 1
-#endif
 
 namespace {
 // Frames a copy may sit unused before it is freed (a closed panorama's picture).
@@ -29,9 +26,7 @@ TextureCache::~TextureCache() {
 GLuint TextureCache::get(const std::shared_ptr<qm::Texture>& given, bool* alpha) {
   std::shared_ptr<qm::Texture> texture = given;
   if (!texture) return 0;
-#ifdef QM_HAVE_VIDEO_TEXTURES
   if (texture->nativeName != 0 && texture->pixels().empty()) texture = VideoTextures::find(texture->nativeName);
-#endif
   if (!texture || texture->pixels().empty() || texture->width() <= 0 || texture->height() <= 0) return 0;
   auto [it, fresh] = entries_.try_emplace(texture.get());
   Entry& e = it->second;
