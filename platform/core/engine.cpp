@@ -2,6 +2,7 @@
 
 #include "platform/core/log.h"
 #include "platform/java/java_bridge.h"
+#include "platform/net/network_config.h"
 #include "platform/scene/type_registry.h"
 
 #include <algorithm>
@@ -16,6 +17,7 @@ Engine* currentEngine = nullptr;
 
 Engine::Engine(Paths p) : settings(p.configDir.empty() ? std::filesystem::path() : p.configDir / "settings.json"), paths(std::move(p)) {
   mainThread_ = std::this_thread::get_id();
+  NetworkConfig::initLibraries();
   previous_ = currentEngine;
   currentEngine = this;
   root_ = std::make_unique<SceneObject>(*this, "", nextObjectId());

@@ -16,8 +16,8 @@ struct LogState {
 };
 
 LogState& state() {
-  static LogState s;
-  return s;
+  static auto* s = new LogState; // never destroyed: workers may log while the process exits
+  return *s;
 }
 
 } // namespace

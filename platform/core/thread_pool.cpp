@@ -37,8 +37,10 @@ size_t ThreadPool::pending() const {
 }
 
 ThreadPool& ThreadPool::shared() {
-  static ThreadPool pool(16, true);
-  return pool;
+  // Never destroyed: the process may end with transfers still running, and joining them would
+  // hold the exit for as long as the slowest server takes. Process exit ends the workers.
+  static auto* pool = new ThreadPool(16, true);
+  return *pool;
 }
 
 void ThreadPool::run(bool lowPriority) {

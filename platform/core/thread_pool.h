@@ -27,6 +27,7 @@ public:
   size_t pending() const;
 
   // The process-wide pool for network transfers, sized for the twelve parallel picture downloads.
+  // It lives until the process ends (its workers are not joined at exit).
   static ThreadPool& shared();
 
 private:

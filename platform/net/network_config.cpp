@@ -1,23 +1,40 @@
 #include "platform/net/network_config.h"
 
+#include <csignal>
+#include <curl/curl.h>
 #include <mutex>
+#include <openssl/ssl.h>
 
 namespace qm {
 
 namespace {
+// Never destroyed: transfers still running on pool workers while the process exits read them.
 std::mutex& configMutex() {
-  static std::mutex m;
-  return m;
+  static auto* m = new std::mutex;
+  return *m;
 }
 std::string& caFileValue() {
-  static std::string value;
-  return value;
+  static auto* value = new std::string;
+  return *value;
 }
 } // namespace
 
 void NetworkConfig::setCaFile(std::string path) {
   std::lock_guard lock(configMutex());
   caFileValue() = std::move(path);
+}
+
+void NetworkConfig::initLibraries() {
+  static std::once_flag ready;
+  std::call_once(ready, [] {
+    // No clean-up at exit: pool workers may be inside a transfer while the process ends, and
+    // OpenSSL torn down under them would crash the exit. The first initialisation decides.
+    OPENSSL_init_ssl(OPENSSL_INIT_NO_ATEXIT | OPENSSL_INIT_LOAD_SSL_STRINGS | OPENSSL_INIT_LOAD_CRYPTO_STRINGS, nullptr);
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    // With CURLOPT_NOSIGNAL libcurl leaves SIGPIPE alone, and a TLS write to a peer that has gone
+    // would end the process; a broken connection must only fail its transfer.
+    std::signal(SIGPIPE, SIG_IGN);
+  });
 }
 
 std::string NetworkConfig::caFile() {

@@ -12,6 +12,8 @@ public:
   // own authority). Empty: the system's store only. Certificate and host-name checks stay on.
   static void setCaFile(std::string path);
   static std::string caFile();
+  // Readies OpenSSL and libcurl once for the process (before any transfer starts).
+  static void initLibraries();
 };
 
 } // namespace qm

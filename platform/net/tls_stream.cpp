@@ -1,5 +1,7 @@
 #include "platform/net/tls_stream.h"
 
+#include "platform/net/network_config.h"
+
 #include <openssl/crypto.h>
 #include <openssl/err.h>
 #include <openssl/x509v3.h>
@@ -28,6 +30,7 @@ std::string sslErrors() {
 } // namespace
 
 TlsStream::TlsStream(TcpClient& connection) : connection_(connection) {
+  NetworkConfig::initLibraries();
   // OpenSSL writes to the socket with write(); a peer that has gone must give an error, not
   // a SIGPIPE that ends the process.
   static std::once_flag once;

@@ -224,15 +224,7 @@ WebFetch::WebFetch(Private, std::string url, Headers requestHeaders)
     : state_(std::make_shared<State>(std::move(url), std::move(requestHeaders))) {}
 
 std::shared_ptr<WebFetch> WebFetch::get(std::string url, Headers requestHeaders) {
-  static std::once_flag curlReady;
-  std::call_once(curlReady, [] {
-    curl_global_init(CURL_GLOBAL_DEFAULT);
-    // With CURLOPT_NOSIGNAL libcurl leaves SIGPIPE alone, and a TLS write to a peer that has gone
-    // would end the process; a broken connection must only fail its fetch.
-    std::signal(SIGPIPE, SIG_IGN);
-    // Settings made before the pool are destroyed after it, so a late worker still finds them.
-    (void)NetworkConfig::caFile();
-  });
+  NetworkConfig::initLibraries();
 
   auto fetch = std::make_shared<WebFetch>(Private{}, std::move(url), std::move(requestHeaders));
   ThreadPool::shared().post([state = fetch->state_] {

@@ -24,7 +24,10 @@ TEST(QuizHeadless, PlayRestartAndTheMarksRemain) {
   };
   auto first = run("quiz_play.script", "ES");
   ASSERT_EQ(first.exitCode, 0) << first.out << first.err;
-  EXPECT_EQ(answeredMark(dir / "data" / "quillmere_quiz.db", "quiz_en", 1), 1);
+  // The order is random: three of the four questions carry the mark, in the English table too.
+  int marked = 0;
+  for (int id = 1; id <= 4; ++id) marked += answeredMark(dir / "data" / "quillmere_quiz.db", "quiz_en", id) == 1;
+  EXPECT_EQ(marked, 3);
 
   auto second = run("quiz_restart.script", "EN");
   ASSERT_EQ(second.exitCode, 0) << second.out << second.err;
