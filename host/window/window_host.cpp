@@ -20,7 +20,6 @@
 #include "platform/ui/button.h"
 #include "platform/ui/event_trigger.h"
 #include "platform/ui/toggle.h"
-#include "plugins/video/video_plugin_registration.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -113,7 +112,6 @@ WindowHost::~WindowHost() {
 int WindowHost::run(const HostOptions& options, std::ostream& out, std::ostream& err) {
   audio_ = std::make_shared<AudioMixer>();
   qm::AudioOutput::setCurrent(audio_);
-  registerVideoPlugin(); // videos play in the window (their picture and sound)
   app_ = std::make_unique<AppHost>(options);
   try {
     app_->start();
