@@ -41,7 +41,11 @@ void AppHost::start() {
   registerAppComponents(registry);
   // The orientation sensor plugin reads the host's stand-in for the phone's sensor.
   registerSensorPlugin(&DeviceOrientation::current);
-  registerVideoPlugin();
+  // Players read their clock on the main thread only, so the engine's time is safe to hand over.
+  if (options_.headless)
+    registerVideoPlugin([] { return qm::Engine::exists() ? qm::Engine::current().time.unscaledTime() : 0.0; });
+  else
+    registerVideoPlugin();
 
   engine_ = std::make_unique<qm::Engine>(paths);
   engine_->application.headless = options_.headless;

@@ -16,6 +16,7 @@ const std::map<std::string, Shape>& verbs() {
       {"key", Shape::Key},              {"gaze", Shape::Path},             {"orient", Shape::Numbers4},
       {"drag", Shape::Numbers1or2},     {"pinch", Shape::Number1},         {"expect-shown", Shape::Path},
       {"expect-hidden", Shape::Path},   {"expect-text", Shape::PathText},  {"expect-log", Shape::Text},
+      {"wait-log", Shape::Text},
       {"dump", Shape::None},            {"screenshot", Shape::File},       {"quit", Shape::None}};
   return v;
 }

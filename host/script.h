@@ -1,7 +1,9 @@
 // The host's script language, one command a line ("#" starts a comment):
 //   frames N | wait S | click PATH | key back | gaze PATH | orient X Y Z W | drag DX [DY] |
 //   pinch D | expect-shown PATH | expect-hidden PATH | expect-text PATH TEXT | expect-log TEXT |
-//   dump | screenshot FILE | quit
+//   wait-log TEXT | dump | screenshot FILE | quit
+// wait-log runs frames until a log line contains TEXT, for work that other threads finish
+// (downloads, decoders); it fails after 30 seconds of wall-clock time.
 // PATH and TEXT may be written as JSON strings ("Main Camera", "a\nb"); an unquoted TEXT is the
 // rest of the line. parse() checks every line before anything runs and throws ScriptError
 // naming the line.

@@ -7,7 +7,9 @@
 #include "platform/ui/text.h"
 #include "platform/ui/toggle.h"
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 #include <nlohmann/json.hpp>
 
 namespace {
@@ -98,6 +100,14 @@ ScriptRunner::Outcome ScriptRunner::run(const Script& script, const qm::Capturin
       if (!o) ok = fail(c, script.name(), "no object at " + c.args[0]);
       else if (!t) ok = fail(c, script.name(), c.args[0] + " has no text label");
       else if (t->text != c.args[1]) ok = fail(c, script.name(), "text is " + jsonQuoted(t->text));
+    } else if (v == "wait-log") {
+      // Frames go on at their fixed time; a short sleep lets the other threads get on meanwhile.
+      auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+      while (!log.contains(c.args[0]) && std::chrono::steady_clock::now() < deadline) {
+        hooks_.frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+      if (!log.contains(c.args[0])) ok = fail(c, script.name(), "no log line contains " + jsonQuoted(c.args[0]) + " within 30 s");
     } else if (v == "expect-log") {
       if (!log.contains(c.args[0])) {
         auto lines = log.texts();

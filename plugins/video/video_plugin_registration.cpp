@@ -4,6 +4,7 @@
 
 #include "platform/java/java_bridge.h"
 
-void registerVideoPlugin() {
-  qm::JavaBridge::global().registerSingleton(VideoPlugin::kClassName, [] { return std::make_shared<VideoPlugin>(); });
+void registerVideoPlugin(PlaybackClock::TimeSource time) {
+  qm::JavaBridge::global().registerSingleton(VideoPlugin::kClassName,
+                                             [time = std::move(time)] { return std::make_shared<VideoPlugin>(time); });
 }
