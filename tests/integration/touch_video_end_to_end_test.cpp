@@ -1,0 +1,136 @@
+// The touch mode's typical road, end to end: the headless host over the default scene, online
+// against the local content server (tools/content_server.sh, HTTPS with its own CA) serving a
+// content pack made by tools/make_content_pack.sh, with the real video player plugin. The script
+// beside this file taps the Earth topic's video; this test reads its screen dumps and log: the
+// pop-up's label counts the download up, the video plays on its sphere to its end, the topic
+// menu comes back, and the video and the twelve pictures are stored whole.
+//
+// The pack is small (512x256 pictures, a 1 s 256x128 video) so it is quick to make and to play;
+// the Earth video gets a 64 MiB "free" box at its end (players skip it) so that its transfer
+// lasts over many frames and the label can be seen between 0 and 100 %.
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+const std::string kTools = QM_SOURCE_DIR "/tools/";
+const char* const kPictures[] = {"Animals1", "Animals2", "Animals3", "Earth2", "Earth3",  "Plants1",
+                                 "Plants2",  "Plants3",  "Water1",   "Water2", "Water3",  "Water4"};
+
+void appendFreeBox(const fs::path& mp4, uint32_t size) {
+  std::ofstream out(mp4, std::ios::binary | std::ios::app);
+  const char header[8] = {static_cast<char>(size >> 24), static_cast<char>(size >> 16), static_cast<char>(size >> 8),
+                          static_cast<char>(size), 'f', 'r', 'e', 'e'};
+  out.write(header, sizeof header);
+  const std::string zeros(1 << 20, '\0');
+  for (uint32_t left = size - 8; left > 0;) {
+    const auto n = std::min<uint32_t>(left, static_cast<uint32_t>(zeros.size()));
+    out.write(zeros.data(), n);
+    left -= n;
+  }
+  ASSERT_TRUE(out.good()) << mp4;
+}
+
+// The label texts of the video's download pop-up, in the order the dumps showed them.
+std::vector<std::string> progressLabels(const std::string& dumps) {
+  std::vector<std::string> labels;
+  const std::regex line("^/PlainMenu/PopUps/DownloadPopUp/Progress text=\"([^\"]*)\"$");
+  std::istringstream in(dumps);
+  for (std::string l; std::getline(in, l);) {
+    std::smatch m;
+    if (std::regex_match(l, m, line)) labels.push_back(m[1]);
+  }
+  return labels;
+}
+
+class TouchVideoEndToEnd : public ::testing::Test {
+protected:
+  void SetUp() override {
+    const auto made = qmtest::runCommand({"env", "QM_CONTENT_PACK_EXE=" QM_CONTENT_PACK_EXE, "bash",
+                                          kTools + "make_content_pack.sh", "--picture-size", "512x256", "--video-size",
+                                          "256x128", "--seconds", "1", "--fps", "10", pack.str()},
+                                         "", 120s);
+    ASSERT_EQ(made.exitCode, 0) << made.out << made.err;
+    appendFreeBox(pack / "VideoEarth.mp4", 64u << 20);
+
+    port = qmtest::freeLoopbackPort();
+    const auto started = server({"start", pack.str()});
+    ASSERT_EQ(started.exitCode, 0) << started.err;
+    std::istringstream lines(started.out);
+    std::getline(lines, baseUrl);
+    std::getline(lines, caFile);
+    ASSERT_EQ(baseUrl, "https://localhost:" + std::to_string(port) + "/quillmere360/");
+  }
+  void TearDown() override { server({"stop"}); }
+
+  // The server's state in a temporary directory; it stops by itself after five minutes should
+  // the test die before its teardown.
+  qmtest::CommandResult server(const std::vector<std::string>& args) {
+    std::vector<std::string> argv = {"env", "QM_CONTENT_SERVER_DIR=" + state.str(),
+                                     "QM_CONTENT_SERVER_PORT=" + std::to_string(port), "QM_CONTENT_SERVER_LIFETIME=300",
+                                     "bash", kTools + "content_server.sh"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return qmtest::runCommand(argv, "", 60s);
+  }
+
+  qmtest::CommandResult runHost(const std::string& script) {
+    return qmtest::runCommand({QM_HOST_EXE, "--headless", "-v", "--frame-time", "0.05", "--script", script, "--data-dir",
+                               (home / "data").string(), "--config-dir", (home / "config").string(), "--cache-dir",
+                               (home / "cache").string(), "--content-url", baseUrl, "--ca-file", caFile},
+                              "", 100s);
+  }
+
+  qmtest::TempDir pack, state, home;
+  int port = 0;
+  std::string baseUrl, caFile;
+};
+
+TEST_F(TouchVideoEndToEnd, EarthVideoDownloadsWithItsLabelPlaysOnItsSphereToTheEndAndTheTopicMenuComesBack) {
+  const auto r = runHost(QM_SOURCE_DIR "/tests/integration/touch_video_end_to_end.script");
+  ASSERT_EQ(r.exitCode, 0) << r.err.substr(r.err.size() > 4000 ? r.err.size() - 4000 : 0);
+
+  // The label counted the transfer up ("N %", never going back) and was cleared when it ended.
+  const auto labels = progressLabels(r.out);
+  std::vector<int> percents;
+  for (const auto& label : labels) {
+    std::smatch m;
+    if (std::regex_match(label, m, std::regex("([0-9]+) %"))) percents.push_back(std::stoi(m[1]));
+    else EXPECT_EQ(label, "") << "a label that is not \"N %\"";
+  }
+  ASSERT_FALSE(percents.empty()) << "no dump caught the download's label; labels seen: " << labels.size();
+  EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
+  EXPECT_TRUE(std::any_of(percents.begin(), percents.end(), [](int p) { return p > 0 && p < 100; }));
+
+  // Then the video's panel and sphere were on screen, after the last sample of the pop-up.
+  const auto lastLabel = r.out.rfind("/PlainMenu/PopUps/DownloadPopUp/Progress text=");
+  const auto sphere = r.out.find("/PlainMenu/VideoEarth/Sphere\n", lastLabel);
+  EXPECT_NE(sphere, std::string::npos) << "no dump showed the video's sphere after the download";
+
+  // The player loaded and ended the one video, with no failure on the way.
+  const auto loaded = r.err.find("Onload 1"), ended = r.err.find("OnEnd 1");
+  ASSERT_NE(loaded, std::string::npos);
+  ASSERT_NE(ended, std::string::npos);
+  EXPECT_LT(loaded, ended);
+  for (const char* bad : {"OnFailload", "OnError", "Video download failed", "was not downloaded"})
+    EXPECT_EQ(r.err.find(bad), std::string::npos) << bad;
+
+  // Stored whole: the video byte for byte, the twelve pictures fetched at start, no part file.
+  EXPECT_TRUE(qmtest::readFile(home / "data/VideoEarth.mp4") == qmtest::readFile(pack / "VideoEarth.mp4"));
+  for (const char* name : kPictures) {
+    const std::string file = std::string(name) + ".jpeg";
+    EXPECT_TRUE(qmtest::readFile(home / ("data/" + file)) == qmtest::readFile(pack / file)) << file;
+  }
+  for (const auto& entry : fs::directory_iterator(home / "data"))
+    EXPECT_NE(entry.path().extension(), ".part") << entry.path();
+}
+
+} // namespace
