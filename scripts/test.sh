@@ -25,7 +25,7 @@ UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
 
 stage "thread sanitizer: build"
 tsan_targets=()
-for t in test_platform test_media test_plugins test_app; do
+for t in test_platform test_media test_plugins test_app test_integration; do
   if ninja -C build -t targets all 2>/dev/null | grep -q "^$t:"; then tsan_targets+=("$t"); fi
 done
 bash scripts/build.sh tsan quillmere "${tsan_targets[@]}"
