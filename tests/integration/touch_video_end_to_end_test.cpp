@@ -5,9 +5,11 @@
 // pop-up's label counts the download up, the video plays on its sphere to its end, the topic
 // menu comes back, and the video and the twelve pictures are stored whole.
 //
-// The pack is small (512x256 pictures, a 1 s 256x128 video) so it is quick to make and to play;
+// The pack is small (512x256 pictures, 4 s 256x128 videos) so it is quick to make and to play;
 // the Earth video gets a 64 MiB "free" box at its end (players skip it) so that its transfer
-// lasts over many frames and the label can be seen between 0 and 100 %.
+// lasts over many frames and the label can be seen between 0 and 100 %. The label is the one
+// thing read from samples taken in wall time (the server sends at full speed); the rest of the
+// road the script waits for with wait-log.
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -57,7 +59,7 @@ protected:
   void SetUp() override {
     const auto made = qmtest::runCommand({"env", "QM_CONTENT_PACK_EXE=" QM_CONTENT_PACK_EXE, "bash",
                                           kTools + "make_content_pack.sh", "--picture-size", "512x256", "--video-size",
-                                          "256x128", "--seconds", "1", "--fps", "10", pack.str()},
+                                          "256x128", "--seconds", "4", "--fps", "10", pack.str()},
                                          "", 120s);
     ASSERT_EQ(made.exitCode, 0) << made.out << made.err;
     appendFreeBox(pack / "VideoEarth.mp4", 64u << 20);
@@ -83,7 +85,7 @@ protected:
   }
 
   qmtest::CommandResult runHost(const std::string& script) {
-    return qmtest::runCommand({QM_HOST_EXE, "--headless", "-v", "--frame-time", "0.05", "--script", script, "--data-dir",
+    return qmtest::runCommand({QM_HOST_EXE, "--headless", "-v", "--frame-time", "0.001", "--script", script, "--data-dir",
                                (home / "data").string(), "--config-dir", (home / "config").string(), "--cache-dir",
                                (home / "cache").string(), "--content-url", baseUrl, "--ca-file", caFile},
                               "", 100s);
@@ -106,6 +108,8 @@ TEST_F(TouchVideoEndToEnd, EarthVideoDownloadsWithItsLabelPlaysOnItsSphereToTheE
     if (std::regex_match(label, m, std::regex("([0-9]+) %"))) percents.push_back(std::stoi(m[1]));
     else EXPECT_EQ(label, "") << "a label that is not \"N %\"";
   }
+  // How many samples caught the transfer: the margin left to this check, in the test's report.
+  RecordProperty("samples_with_a_percentage", static_cast<int>(percents.size()));
   ASSERT_FALSE(percents.empty()) << "no dump caught the download's label; labels seen: " << labels.size();
   EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
   EXPECT_TRUE(std::any_of(percents.begin(), percents.end(), [](int p) { return p > 0 && p < 100; }));
