@@ -100,7 +100,7 @@ TEST_F(TouchVideoEndToEnd, EarthVideoDownloadsWithItsLabelPlaysOnItsSphereToTheE
   const auto r = runHost(QM_SOURCE_DIR "/tests/integration/touch_video_end_to_end.script");
   ASSERT_EQ(r.exitCode, 0) << r.err.substr(r.err.size() > 4000 ? r.err.size() - 4000 : 0);
 
-  // The label counted the transfer up ("N %", never going back) and was cleared when it ended.
+  // The label counted the transfer up ("N %", never going back); empty before and after it.
   const auto labels = progressLabels(r.out);
   std::vector<int> percents;
   for (const auto& label : labels) {
