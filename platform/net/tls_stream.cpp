@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <stdexcept>
 
@@ -76,26 +77,52 @@ void TlsStream::fail(const std::string& what, int sslResult) {
   throw std::runtime_error(what + " on " + connection_.peer() + " failed: " + detail);
 }
 
+namespace {
+
+// One client context per trusted-CA file, made once and shared by every connection: loading the
+// system's certificate store for each connection made parallel transfers queue on OpenSSL's
+// locks. A context is safe to share once configured; each stream holds a reference.
+SSL_CTX* makeContext(const std::string& caFile) {
+  SSL_CTX* ctx = SSL_CTX_new(TLS_client_method());
+  if (ctx == nullptr) throw std::runtime_error("Cannot create a TLS context: " + sslErrors());
+  SSL_CTX_set_min_proto_version(ctx, TLS1_2_VERSION);
+  if (SSL_CTX_set_default_verify_paths(ctx) != 1) {
+    SSL_CTX_free(ctx);
+    throw std::runtime_error("Cannot load the system trust store: " + sslErrors());
+  }
+  if (!caFile.empty() && SSL_CTX_load_verify_locations(ctx, caFile.c_str(), nullptr) != 1) {
+    SSL_CTX_free(ctx);
+    throw std::runtime_error("Cannot load CA file " + caFile + ": " + sslErrors());
+  }
+  // Validation always runs; the verdict goes to the hook after the handshake, before a single
+  // byte of the request is written.
+  SSL_CTX_set_verify(ctx, SSL_VERIFY_NONE, nullptr);
+  return ctx;
+}
+
+} // namespace
+
+SSL_CTX* TlsStream::sharedContext(const std::string& caFile) {
+  static auto* mutex = new std::mutex;
+  static auto* contexts = new std::map<std::string, SSL_CTX*>; // kept for the process's life
+  std::lock_guard lock(*mutex);
+  auto it = contexts->find(caFile);
+  if (it == contexts->end()) {
+    SSL_CTX* ctx = makeContext(caFile);
+    SSL_CTX_set_client_cert_cb(ctx, &TlsStream::clientCertificateCallback);
+    it = contexts->emplace(caFile, ctx).first;
+  }
+  SSL_CTX_up_ref(it->second);
+  return it->second;
+}
+
 void TlsStream::authenticateAsClient(const Options& options) {
   // An empty name would switch the host check off.
   if (options.host.empty()) throw std::runtime_error("TLS needs the server's host name");
   freeSession();
   ERR_clear_error();
-  ctx_ = SSL_CTX_new(TLS_client_method());
-  if (ctx_ == nullptr) throw std::runtime_error("Cannot create a TLS context: " + sslErrors());
-  SSL_CTX_set_min_proto_version(ctx_, TLS1_2_VERSION);
-  if (SSL_CTX_set_default_verify_paths(ctx_) != 1) {
-    throw std::runtime_error("Cannot load the system trust store: " + sslErrors());
-  }
-  if (!options.caFile.empty() &&
-      SSL_CTX_load_verify_locations(ctx_, options.caFile.c_str(), nullptr) != 1) {
-    throw std::runtime_error("Cannot load CA file " + options.caFile + ": " + sslErrors());
-  }
-  // Validation always runs; the verdict goes to the hook after the handshake, before a single
-  // byte of the request is written.
-  SSL_CTX_set_verify(ctx_, SSL_VERIFY_NONE, nullptr);
+  ctx_ = sharedContext(options.caFile);
   clientCertificate_ = options.clientCertificate;
-  SSL_CTX_set_client_cert_cb(ctx_, &TlsStream::clientCertificateCallback);
 
   ssl_ = SSL_new(ctx_);
   if (ssl_ == nullptr) throw std::runtime_error("Cannot create a TLS session: " + sslErrors());

@@ -48,6 +48,9 @@ public:
 
 private:
   static int clientCertificateCallback(SSL* ssl, X509** certificate, EVP_PKEY** key);
+  // The process-wide context for a trusted-CA file (empty: the system's store only), with a
+  // reference added for the caller.
+  static SSL_CTX* sharedContext(const std::string& caFile);
   [[noreturn]] void fail(const std::string& what, int sslResult);
   void freeSession();
 
