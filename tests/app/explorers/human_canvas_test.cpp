@@ -3,6 +3,7 @@
 #include "platform/render/animator.h"
 #include "support/engine_fixture.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -77,7 +78,8 @@ TEST_F(HumanCanvasTest, OrgansOpenWithTheirTextsAndStatesAndReturnToRest) {
       size_t organPlays = played(organ).size(), bodyPlays = played(canvas->Body).size();
       size_t backPlays = played(canvas->BackButton).size(), arrowPlays = played(canvas->Arrows).size();
 
-      (canvas->*o.open)();
+      // std::invoke, not (member->*op)(): GCC 12's vptr check leaves the object unset on non-virtual calls.
+      std::invoke(o.open, canvas);
       EXPECT_EQ(canvas->OrganName->text, lang.spanish ? o.nameES : o.nameEN);
       const std::string& d = canvas->OrganDescription->text;
       EXPECT_EQ(d.rfind(lang.spanish ? o.descriptionStartES : o.descriptionStartEN, 0), 0u) << d;

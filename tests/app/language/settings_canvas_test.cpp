@@ -10,6 +10,7 @@
 #include "platform/ui/toggle.h"
 
 #include <array>
+#include <functional>
 
 namespace {
 
@@ -117,7 +118,8 @@ TEST_F(SettingsCanvasTest, SubMenusShowOneAtATimeAndRaiseTheBackFlag) {
                                       {&settingsCanvas::openMenuGrettings, "Greetings", true},
                                       {&settingsCanvas::openMenuSettings, "Main", false}}};
   for (const Case& c : cases) {
-    (s->*c.op)();
+    // std::invoke, not (member->*op)(): GCC 12's vptr check leaves the object unset on non-virtual calls.
+    std::invoke(c.op, s);
     for (const char* menu : {"Main", "Videos", "Greetings"}) EXPECT_EQ(shown(menu), std::string(menu) == c.shownMenu) << c.shownMenu;
     EXPECT_EQ(s->MenuVideosOpen, c.open) << c.shownMenu;
   }

@@ -161,7 +161,8 @@ struct PanelCase {
 class PanelOperations : public ManagerPlainTest, public ::testing::WithParamInterface<PanelCase> {};
 
 TEST_P(PanelOperations, ShowOnePanelAndRememberTheTopic) {
-  (plain->*GetParam().op)();
+  // std::invoke, not (member->*op)(): GCC 12's vptr check leaves the object unset on non-virtual calls.
+  std::invoke(GetParam().op, plain);
   EXPECT_EQ(shownPanels(), std::vector<std::string>{GetParam().shownPanel});
   std::string active = plain->activeCanvas ? plain->activeCanvas->name() : "";
   EXPECT_EQ(active, GetParam().activeCanvas);
@@ -224,7 +225,7 @@ TEST_F(ManagerPlainTest, VideoPopUpsShowAndHideThePopUpTheyAreGiven) {
   popUp.setActive(false);
   for (auto op : {&managerPlain::openVideoEarthPopUp, &managerPlain::openVideoWaterPopUp, &managerPlain::openVideoAnimalsPopUp,
                   &managerPlain::openVideoFlowersPopUp}) {
-    (plain->*op)(&popUp);
+    std::invoke(op, plain, &popUp);
     EXPECT_TRUE(popUp.activeSelf());
     plain->closePopUpVideo(&popUp);
     EXPECT_FALSE(popUp.activeSelf());

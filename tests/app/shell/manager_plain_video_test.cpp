@@ -9,6 +9,7 @@
 #include "platform/render/renderer.h"
 #include "platform/ui/button.h"
 
+#include <functional>
 #include <vector>
 
 namespace {
@@ -59,7 +60,8 @@ class StoredTopicVideo : public ManagerPlainVideo, public ::testing::WithParamIn
 TEST_P(StoredTopicVideo, OpensAtOnceAndPlaysOnItsSpheresSharedMaterial) {
   const TopicCase& c = GetParam();
   store(c.mediaName);
-  (plain->*c.openTopic)();
+  // std::invoke, not (member->*op)(): GCC 12's vptr check leaves the object unset on non-virtual calls.
+  std::invoke(c.openTopic, plain);
   const std::string panel = std::string("/PlainMenu/") + c.panel;
   // Every banner of the panel starts in its closed form.
   std::vector<Banner*> banners;
@@ -70,7 +72,7 @@ TEST_P(StoredTopicVideo, OpensAtOnceAndPlaysOnItsSpheresSharedMaterial) {
     }
   ASSERT_FALSE(banners.empty());
 
-  (plain->*c.openVideo)();
+  std::invoke(c.openVideo, plain);
   EXPECT_EQ(plain->Req, nullptr);
   EXPECT_FALSE(plain->isDownloading);
   EXPECT_TRUE(shown(panel));

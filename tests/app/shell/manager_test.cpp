@@ -52,7 +52,8 @@ TEST_P(ModeOperations, ShowAndHideAsTheModeTableSays) {
   // Something open in both modes first, so the operations have panels to hide.
   plain->openEarth();
   manager->earth->setActive(true);
-  for (auto op : GetParam().ops) (manager->*op)();
+  // std::invoke, not (member->*op)(): GCC 12's vptr check leaves the object unset on non-virtual calls.
+  for (auto op : GetParam().ops) std::invoke(op, manager);
   for (auto& p : GetParam().shownPaths) EXPECT_TRUE(shown(p)) << p;
   for (auto& p : GetParam().hiddenPaths) EXPECT_FALSE(shown(p)) << p;
   if (GetParam().touchPanelsHidden) {
