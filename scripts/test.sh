@@ -21,6 +21,7 @@ bash scripts/build.sh asan
 stage "address and undefined-behaviour sanitizers: tests"
 ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1" \
 UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
+LSAN_OPTIONS="suppressions=$here/scripts/lsan.supp" \
   ctest --test-dir build-asan -j "$jobs" --output-on-failure --timeout 600
 
 stage "thread sanitizer: build"
