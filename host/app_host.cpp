@@ -76,22 +76,9 @@ int AppHost::runHeadless(std::ostream& out, std::ostream& err) {
     return 0;
   }
 
-  std::string text;
-  if (options_.script == "-") {
-    std::ostringstream ss;
-    ss << std::cin.rdbuf();
-    text = ss.str();
-  } else {
-    auto read = qm::FileSystem::readText(options_.script);
-    if (!read) {
-      err << "quillmere: cannot read script " << options_.script << "\n";
-      return 2;
-    }
-    text = *read;
-  }
   Script script;
   try {
-    script = Script::parse(text, options_.script == "-" ? "<stdin>" : options_.script);
+    script = Script::load(options_.script);
   } catch (const ScriptError& ex) {
     err << "quillmere: bad script: " << ex.what() << "\n";
     return 2;

@@ -1,6 +1,9 @@
 #include "host/script.h"
 
+#include "platform/core/file_system.h"
+
 #include <cmath>
+#include <iostream>
 #include <cstdlib>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -60,6 +63,17 @@ double number(const std::string& t, const std::string& where) {
 }
 
 } // namespace
+
+Script Script::load(const std::string& source) {
+  if (source == "-") {
+    std::ostringstream ss;
+    ss << std::cin.rdbuf();
+    return parse(ss.str(), "<stdin>");
+  }
+  auto text = qm::FileSystem::readText(source);
+  if (!text) throw ScriptError("cannot read script " + source);
+  return parse(*text, source);
+}
 
 Script Script::parse(const std::string& text, const std::string& name) {
   Script script;

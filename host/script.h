@@ -28,6 +28,8 @@ struct ScriptCommand {
 class Script {
 public:
   static Script parse(const std::string& text, const std::string& name);
+  // Reads a script file ("-": standard input) and parses it; ScriptError when unreadable.
+  static Script load(const std::string& source);
   const std::string& name() const { return name_; }
   const std::vector<ScriptCommand>& commands() const { return commands_; }
 

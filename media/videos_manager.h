@@ -8,7 +8,7 @@
 // and `videosProgress` (lock-guarded); scene objects are touched by the per-frame step only.
 #pragma once
 
-#include "media/guarded_text.h"
+#include "platform/core/shared_text.h"
 #include "media/progress_map.h"
 #include "platform/core/component.h"
 #include "platform/scene/type_registry.h"
@@ -34,7 +34,7 @@ public:
   ~videosManager() override;
 
   // Percentage of the running video download ("45 %"); empty when none.
-  GuardedText progress;
+  qm::SharedText progress;
   qm::SceneObject* downloadPopUp = nullptr;
   qm::SceneObject* downloadImagesPopUp = nullptr;
   qm::SceneObject* internetPopUp = nullptr;

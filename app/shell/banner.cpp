@@ -65,6 +65,18 @@ void Banner::update() {
   }
 }
 
+void Banner::showClosedMatching(qm::Engine& engine, const std::string& names) {
+  for (qm::SceneObject* o : engine.findWithTag("Banner")) {
+    auto* banner = o->getComponent<Banner>();
+    if (!banner) continue;
+    banner->hideBanner();
+    if (o->name().find(names) != std::string::npos) {
+      qm::Log::info(o->name());
+      banner->closeBanner();
+    }
+  }
+}
+
 void Banner::reflect(qm::TypeBuilder<Banner>& t) {
   t.field("image", &Banner::image)
       .field("text", &Banner::text)

@@ -35,5 +35,9 @@ public:
   void setTimeToZero();
 
   void update() override;
+  // A panorama's banners: every shown banner is hidden, and those whose object name contains
+  // `names` show their closed form (each logged by name). Both controllers open pictures so.
+  static void showClosedMatching(qm::Engine& engine, const std::string& names);
+
   static void reflect(qm::TypeBuilder<Banner>& t);
 };

@@ -106,18 +106,9 @@ qm::Task Manager::getImage(std::string BannerNames) {
   if (sphereimage) sphereimage->material().mainTexture = fetch->texture();
   Panels::show(img, true);
   Panels::setLanguage(img);
-  std::vector<qm::SceneObject*> banners = engine().findWithTag("Banner");
-  qm::Log::info(std::to_string(banners.size()));
+  qm::Log::info(std::to_string(engine().findWithTag("Banner").size()));
   qm::Log::info(BannerNames);
-  for (qm::SceneObject* o : banners) {
-    auto* banner = o->getComponent<Banner>();
-    if (!banner) continue;
-    banner->hideBanner();
-    if (o->name().find(BannerNames) != std::string::npos) {
-      qm::Log::info(o->name());
-      banner->closeBanner();
-    }
-  }
+  Banner::showClosedMatching(engine(), BannerNames);
 }
 
 void Manager::Pointer_OnEnter(qm::SceneObject* Obj) { (void)Obj; }

@@ -350,16 +350,7 @@ qm::Task managerPlain::getImage(std::string BannerNames) {
   Panels::show(loadingPopUp, false);
   Panels::show(imageEarth, true);
   Panels::setLanguage(imageEarth);
-  std::vector<qm::SceneObject*> banners = engine().findWithTag("Banner");
-  for (qm::SceneObject* o : banners) {
-    auto* banner = o->getComponent<Banner>();
-    if (!banner) continue;
-    banner->hideBanner();
-    if (o->name().find(BannerNames) != std::string::npos) {
-      qm::Log::info(o->name());
-      banner->closeBanner();
-    }
-  }
+  Banner::showClosedMatching(engine(), BannerNames);
 }
 
 void managerPlain::MailTo() {

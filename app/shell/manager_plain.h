@@ -10,7 +10,7 @@
 // callbacks reach this component only through a lock-guarded link cleared by the destructor.
 #pragma once
 
-#include "app/shell/shared_text.h"
+#include "platform/core/shared_text.h"
 #include "platform/core/component.h"
 #include "platform/scene/type_registry.h"
 
@@ -65,7 +65,7 @@ public:
   qm::SceneObject* activeCanvas = nullptr;
 
   // Download state, shared with the HTTP worker.
-  SharedText progress;
+  qm::SharedText progress;
   std::string actualDownloadingVideo;
   std::atomic<bool> downloadingComplete{false};
   std::atomic<bool> isDownloading{false};

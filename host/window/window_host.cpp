@@ -170,22 +170,9 @@ int WindowHost::run(const HostOptions& options, std::ostream& out, std::ostream&
 }
 
 int WindowHost::runScript(const HostOptions& options, std::ostream& out, std::ostream& err) {
-  std::string text;
-  if (options.script == "-") {
-    std::ostringstream ss;
-    ss << std::cin.rdbuf();
-    text = ss.str();
-  } else {
-    auto read = qm::FileSystem::readText(options.script);
-    if (!read) {
-      err << "quillmere: cannot read script " << options.script << "\n";
-      return 2;
-    }
-    text = *read;
-  }
   Script script;
   try {
-    script = Script::parse(text, options.script == "-" ? "<stdin>" : options.script);
+    script = Script::load(options.script);
   } catch (const ScriptError& ex) {
     err << "quillmere: bad script: " << ex.what() << "\n";
     return 2;

@@ -1,4 +1,6 @@
-#include "app/shell/shared_text.h"
+#include "platform/core/shared_text.h"
+
+namespace qm {
 
 void SharedText::set(std::string text) {
   std::lock_guard lock(mutex_);
@@ -9,3 +11,5 @@ std::string SharedText::get() const {
   std::lock_guard lock(mutex_);
   return text_;
 }
+
+} // namespace qm

@@ -1,9 +1,11 @@
-// A text written by a worker thread and read by the main thread, always replaced as a whole
-// (a download percentage). Guarded by its own lock; any thread.
+// A text one thread writes and another reads, always replaced as a whole (a download
+// percentage written by a transfer worker and shown by a per-frame step). Any thread.
 #pragma once
 
 #include <mutex>
 #include <string>
+
+namespace qm {
 
 class SharedText {
 public:
@@ -22,3 +24,5 @@ private:
   mutable std::mutex mutex_;
   std::string text_;
 };
+
+} // namespace qm
