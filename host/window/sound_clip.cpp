@@ -58,14 +58,14 @@ SoundClip::Samples SoundClip::load(const std::filesystem::path& file, int rate, 
     std::free(pcm);
     return out;
   }
-  SDL_AudioSpec spec;
+  SDL_AudioSpec wav;
   Uint8* buffer = nullptr;
   Uint32 length = 0;
-  if (!SDL_LoadWAV(file.c_str(), &spec, &buffer, &length)) {
+  if (!SDL_LoadWAV(file.c_str(), &wav, &buffer, &length)) {
     error = "not a readable WAV or Ogg file: " + file.string() + " (" + SDL_GetError() + ")";
     return nullptr;
   }
-  auto out = convert(spec.format, spec.channels, spec.freq, buffer, length, rate, channels, error);
+  auto out = convert(wav.format, wav.channels, wav.freq, buffer, length, rate, channels, error);
   SDL_FreeWAV(buffer);
   return out;
 }

@@ -60,21 +60,21 @@ public:
     field_.clear();
   }
 
-  SceneObject& buildObject(const json& spec, SceneObject& parent, json params) {
+  SceneObject& buildObject(const json& node, SceneObject& parent, json params) {
     field_.clear();
     pendingPath_ = parent.path() == "/" ? "/" : parent.path() + "/";
-    if (!spec.is_object()) fail("an object must be a JSON object, found " + jsonKind(spec));
-    for (auto& [key, value] : spec.items())
+    if (!node.is_object()) fail("an object must be a JSON object, found " + jsonKind(node));
+    for (auto& [key, value] : node.items())
       if (!kObjectKeys.count(key)) {
         field_ = key;
         fail("unknown key");
       }
-    if (spec.contains("template")) return buildInstance(spec, parent, params);
-    if (!spec.contains("name") || !spec["name"].is_string() || spec["name"].get<std::string>().empty()) {
+    if (node.contains("template")) return buildInstance(node, parent, params);
+    if (!node.contains("name") || !node["name"].is_string() || node["name"].get<std::string>().empty()) {
       field_ = "name";
       fail("every object needs a name");
     }
-    std::string name = spec["name"].get<std::string>();
+    std::string name = node["name"].get<std::string>();
     pendingPath_ += name;
     if (name.find('/') != std::string::npos) {
       field_ = "name";
@@ -86,24 +86,24 @@ public:
     bool top = &parent == loadParent_;
     // A new top is held inactive until every reference is resolved; below it nothing runs yet.
     if (top) o.setActive(false);
-    bool active = applyPlacement(spec, o);
+    bool active = applyPlacement(node, o);
     if (top)
       wantActive_[o.id()] = active;
     else
       o.setActive(active);
-    if (spec.contains("components")) {
-      if (!spec["components"].is_array()) {
+    if (node.contains("components")) {
+      if (!node["components"].is_array()) {
         field_ = "components";
         fail("expected an array of components");
       }
-      for (auto& c : spec["components"]) addComponent(c, o);
+      for (auto& c : node["components"]) addComponent(c, o);
     }
-    if (spec.contains("children")) {
-      if (!spec["children"].is_array()) {
+    if (node.contains("children")) {
+      if (!node["children"].is_array()) {
         field_ = "children";
         fail("expected an array of objects");
       }
-      for (auto& child : spec["children"]) {
+      for (auto& child : node["children"]) {
         buildObject(child, o, params);
         object_ = &o;
       }
@@ -137,10 +137,10 @@ private:
     std::string field;
   };
 
-  SceneObject& buildInstance(const json& spec, SceneObject& parent, const json& outerParams) {
+  SceneObject& buildInstance(const json& node, SceneObject& parent, const json& outerParams) {
     field_ = "template";
-    if (!spec["template"].is_string()) fail("expected a template path");
-    std::string rel = spec["template"].get<std::string>();
+    if (!node["template"].is_string()) fail("expected a template path");
+    std::string rel = node["template"].get<std::string>();
     auto path = engine_.resources.assetFile(rel);
     if (!path) fail("template path " + rel + " leaves the assets folder");
     if (!std::filesystem::exists(*path)) fail("no template at " + rel);
@@ -151,25 +151,25 @@ private:
     file_ = path->string();
     if (!doc.is_object() || !doc.contains("object")) fail("a template file needs an \"object\"");
     if (doc.contains("params")) params.update(doc["params"]);
-    if (spec.contains("params")) {
-      if (!spec["params"].is_object()) {
+    if (node.contains("params")) {
+      if (!node["params"].is_object()) {
         file_ = outerFile;
         field_ = "params";
         fail("expected an object of parameters");
       }
-      params.update(substitute(spec["params"], outerParams));
+      params.update(substitute(node["params"], outerParams));
     }
     readMaterials(doc);
     json body = substitute(doc["object"], params);
     // The instance's own keys override the template's.
     for (auto& key : {"name", "active", "tag", "layer", "position", "rotation", "scale"})
-      if (spec.contains(key)) body[key] = substitute(spec[key], outerParams);
+      if (node.contains(key)) body[key] = substitute(node[key], outerParams);
     SceneObject& o = buildObject(body, parent, params);
     file_ = outerFile;
     object_ = &o;
     for (auto& key : {"components", "children"})
-      if (spec.contains(key)) {
-        json extra = {{"name", o.name()}, {key, substitute(spec[key], outerParams)}};
+      if (node.contains(key)) {
+        json extra = {{"name", o.name()}, {key, substitute(node[key], outerParams)}};
         // Extra parts written at the instance belong to the outer file.
         if (std::string(key) == "components")
           for (auto& c : extra["components"]) addComponent(c, o);
@@ -221,42 +221,42 @@ private:
   }
 
   // Returns the object's wanted active flag.
-  bool applyPlacement(const json& spec, SceneObject& o) {
+  bool applyPlacement(const json& node, SceneObject& o) {
     auto& t = o.transform();
     bool active = true;
-    if (spec.contains("active")) {
+    if (node.contains("active")) {
       field_ = "active";
-      FieldCodec<bool>::read(spec["active"], active, *this);
+      FieldCodec<bool>::read(node["active"], active, *this);
     }
-    if (spec.contains("tag")) {
+    if (node.contains("tag")) {
       field_ = "tag";
-      FieldCodec<std::string>::read(spec["tag"], o.tag, *this);
+      FieldCodec<std::string>::read(node["tag"], o.tag, *this);
     }
-    if (spec.contains("layer")) {
+    if (node.contains("layer")) {
       field_ = "layer";
-      FieldCodec<int>::read(spec["layer"], o.layer, *this);
+      FieldCodec<int>::read(node["layer"], o.layer, *this);
     }
-    if (spec.contains("position")) {
+    if (node.contains("position")) {
       field_ = "position";
-      FieldCodec<glm::vec3>::read(spec["position"], t.localPosition, *this);
+      FieldCodec<glm::vec3>::read(node["position"], t.localPosition, *this);
     }
-    if (spec.contains("rotation")) {
+    if (node.contains("rotation")) {
       field_ = "rotation";
-      FieldCodec<glm::quat>::read(spec["rotation"], t.localRotation, *this);
+      FieldCodec<glm::quat>::read(node["rotation"], t.localRotation, *this);
     }
-    if (spec.contains("scale")) {
+    if (node.contains("scale")) {
       field_ = "scale";
-      FieldCodec<glm::vec3>::read(spec["scale"], t.localScale, *this);
+      FieldCodec<glm::vec3>::read(node["scale"], t.localScale, *this);
     }
     field_.clear();
     return active;
   }
 
-  void addComponent(const json& spec, SceneObject& o) {
+  void addComponent(const json& node, SceneObject& o) {
     object_ = &o;
     field_.clear();
-    if (!spec.is_object() || !spec.contains("type") || !spec["type"].is_string()) fail("a component needs a \"type\"");
-    std::string typeName = spec["type"].get<std::string>();
+    if (!node.is_object() || !node.contains("type") || !node["type"].is_string()) fail("a component needs a \"type\"");
+    std::string typeName = node["type"].get<std::string>();
     const ComponentType* type = TypeRegistry::global().find(typeName);
     field_ = "type";
     if (!type) fail("unknown component type " + typeName);
@@ -266,7 +266,7 @@ private:
     Component* raw = c.get();
     // Fields are read before the component joins its object, so no step sees it half-set;
     // the object is still inactive here, so attaching runs no creation step.
-    for (auto& [key, value] : spec.items()) {
+    for (auto& [key, value] : node.items()) {
       if (key == "type") continue;
       field_ = typeName + "." + key;
       const FieldInfo* f = type->field(key);
@@ -350,9 +350,9 @@ void SceneLoader::loadScene(const std::filesystem::path& file) {
     for (auto& [key, v] : doc.items())
       if (key != "objects" && key != "materials") throw SceneError(file.string(), "", key, "unknown key");
     build.readMaterials(doc);
-    for (auto& spec : doc["objects"]) {
+    for (auto& node : doc["objects"]) {
       build.file_ = file.string();
-      tops.push_back(&build.buildObject(spec, engine_.root(), json::object()));
+      tops.push_back(&build.buildObject(node, engine_.root(), json::object()));
     }
   });
 }
@@ -361,9 +361,9 @@ SceneObject& SceneLoader::instantiate(const std::filesystem::path& templateFile,
                                       const std::string& name) {
   SceneObject* under = parent ? parent : &engine_.root();
   auto tops = buildAll(engine_, *under, templateFile.string(), [&](Build& build, std::vector<SceneObject*>& tops) {
-    json spec = {{"template", std::filesystem::relative(templateFile, engine_.resources.assetsDir()).string()}, {"params", params}};
-    if (!name.empty()) spec["name"] = name;
-    tops.push_back(&build.buildObject(spec, *under, json::object()));
+    json node = {{"template", std::filesystem::relative(templateFile, engine_.resources.assetsDir()).string()}, {"params", params}};
+    if (!name.empty()) node["name"] = name;
+    tops.push_back(&build.buildObject(node, *under, json::object()));
   });
   return *tops.front();
 }
