@@ -97,6 +97,11 @@ SSL_CTX* makeContext(const std::string& caFile) {
   // Validation always runs; the verdict goes to the hook after the handshake, before a single
   // byte of the request is written.
   SSL_CTX_set_verify(ctx, SSL_VERIFY_NONE, nullptr);
+  // OpenSSL fills each certificate's extension cache on first use; doing it here, before the
+  // context is shared, leaves the trusted certificates read-only for concurrent handshakes.
+  STACK_OF(X509_OBJECT)* objects = X509_STORE_get0_objects(SSL_CTX_get_cert_store(ctx));
+  for (int i = 0; i < sk_X509_OBJECT_num(objects); ++i)
+    if (X509* cert = X509_OBJECT_get0_X509(sk_X509_OBJECT_value(objects, i))) (void)X509_get_extension_flags(cert);
   return ctx;
 }
 
