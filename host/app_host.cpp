@@ -5,7 +5,6 @@
 #include "host/script.h"
 #include "host/script_runner.h"
 #include "platform/core/engine.h"
-#include "platform/core/file_system.h"
 #include "platform/core/log.h"
 #include "platform/net/network_config.h"
 #include "platform/scene/platform_components.h"
@@ -15,8 +14,6 @@
 #include "plugins/video/video_plugin_registration.h"
 
 #include <filesystem>
-#include <iostream>
-#include <sstream>
 
 AppHost::AppHost(HostOptions options) : options_(std::move(options)) {}
 AppHost::~AppHost() = default;

@@ -12,7 +12,6 @@
 #include "host/window/png_writer.h"
 #include "host/window/ui_layout.h"
 #include "platform/core/engine.h"
-#include "platform/core/file_system.h"
 #include "platform/core/log.h"
 #include "platform/physics/collider.h"
 #include "platform/render/camera.h"
@@ -25,8 +24,6 @@
 #include <SDL_ttf.h>
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
-#include <sstream>
 
 namespace {
 
