@@ -24,5 +24,6 @@ args=(--scene assets/scenes/main.json --data-dir "$state/data" --config-dir "$st
 if [ -n "${DISPLAY:-}" ] && [ "${1:-}" != "--headless" ]; then
   build/host/quillmere "${args[@]}"
 else
+  [ -n "${DISPLAY:-}" ] || echo "no display: playing the guided tour headless" >&2
   build/host/quillmere --headless --script assets/scripts/tour.script "${args[@]}"
 fi
