@@ -6,7 +6,7 @@ flavour="${1:-release}"
 shift || true
 jobs="${QM_JOBS:-$(nproc)}"
 case "$flavour" in
-  release) dir="$here/build"; args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo) ;;
+  release) dir="$here/build"; args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG") ;;
   asan) dir="$here/build-asan"; args=(-DCMAKE_BUILD_TYPE=Debug -DQM_SANITIZE=address -DQM_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1") ;;
   tsan) dir="$here/build-tsan"; args=(-DCMAKE_BUILD_TYPE=Debug -DQM_SANITIZE=thread -DQM_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1") ;;
   *) echo "unknown build flavour $flavour" >&2; exit 2 ;;
