@@ -18,6 +18,8 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 
+#include "bench/child_usage.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -36,35 +38,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Usage {
-  double seconds = 0;
-  double cpu = 0;
-  double rssMiB = 0;
-  bool ok = false;
-};
-
-std::string env(const char* name) {
-  const char* v = std::getenv(name);
-  return v ? v : "";
-}
-
-double toSeconds(const timeval& tv) { return static_cast<double>(tv.tv_sec) + static_cast<double>(tv.tv_usec) / 1e6; }
-
-template <typename ChildFn>
-Usage inChild(ChildFn child) {
-  const auto start = std::chrono::steady_clock::now();
-  const pid_t pid = ::fork();
-  if (pid == 0) ::_exit(child());
-  int status = 0;
-  rusage ru{};
-  ::wait4(pid, &status, 0, &ru);
-  Usage u;
-  u.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  u.cpu = toSeconds(ru.ru_utime) + toSeconds(ru.ru_stime);
-  u.rssMiB = static_cast<double>(ru.ru_maxrss) / 1024.0;
-  u.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  return u;
-}
+using bench::env;
+using bench::inChild;
+using bench::Usage;
 
 const std::vector<std::string>& names() { return videosManager::defaultImageNames(); }
 
