@@ -16,6 +16,13 @@ struct Usage {
   double cpu = 0;
   double rssMiB = 0;
   bool ok = false;
+
+  // Sums of several runs: times add up, peak memory is the largest.
+  void add(const Usage& run) {
+    seconds += run.seconds;
+    cpu += run.cpu;
+    rssMiB = rssMiB > run.rssMiB ? rssMiB : run.rssMiB;
+  }
 };
 
 inline std::string env(const char* name) {

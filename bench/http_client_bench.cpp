@@ -95,12 +95,8 @@ void compare(benchmark::State& state, const std::string& base, const std::vector
     for (const auto& job : ours) std::filesystem::remove(job.second);
     for (const auto& job : curls) std::filesystem::remove(job.second);
     state.SetIterationTime(u.seconds);
-    a.seconds += u.seconds;
-    a.cpu += u.cpu;
-    a.rssMiB = std::max(a.rssMiB, u.rssMiB);
-    b.seconds += c.seconds;
-    b.cpu += c.cpu;
-    b.rssMiB = std::max(b.rssMiB, c.rssMiB);
+    a.add(u);
+    b.add(c);
   }
   if (a.seconds <= 0 || b.seconds <= 0) return;
   state.SetBytesProcessed(static_cast<int64_t>(bytes));

@@ -150,12 +150,8 @@ void compare(benchmark::State& state, OursFn ours) {
     }
     bytes += oursBytes;
     state.SetIterationTime(u.seconds);
-    a.seconds += u.seconds;
-    a.cpu += u.cpu;
-    a.rssMiB = std::max(a.rssMiB, u.rssMiB);
-    b.seconds += c.seconds;
-    b.cpu += c.cpu;
-    b.rssMiB = std::max(b.rssMiB, c.rssMiB);
+    a.add(u);
+    b.add(c);
   }
   fs::remove_all(oursDir);
   fs::remove_all(curlDir);
