@@ -146,8 +146,5 @@ size_t TaskScheduler::count() const {
   return static_cast<size_t>(std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.dead; }));
 }
 
-bool TaskScheduler::running(uint64_t id) const {
-  return std::any_of(entries_.begin(), entries_.end(), [id](const Entry& e) { return e.id == id && !e.dead; });
-}
 
 } // namespace qm

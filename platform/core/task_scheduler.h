@@ -24,7 +24,6 @@ public:
   void resumeDue();
   void clear();
   size_t count() const;
-  bool running(uint64_t id) const;
 
   // Used by nested tasks: starts `child` for the owner of the task being resumed.
   std::shared_ptr<bool> startChild(Task child);

@@ -42,7 +42,6 @@ inline std::string jsonKind(const nlohmann::json& j) {
 
 template <>
 struct FieldCodec<bool> {
-  static constexpr const char* label = "boolean";
   static void read(const nlohmann::json& j, bool& v, FieldContext& c) {
     if (!j.is_boolean()) c.fail("expected a boolean, found " + jsonKind(j));
     v = j.get<bool>();

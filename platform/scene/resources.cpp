@@ -76,9 +76,5 @@ std::shared_ptr<Texture> Resources::texture(const std::string& relative) {
   return t;
 }
 
-void Resources::clear() {
-  documents_.clear();
-  textures_.clear();
-}
 
 } // namespace qm

@@ -35,7 +35,6 @@ public:
   // A decoded picture below the assets folder; the placeholder when it cannot be read.
   std::shared_ptr<Texture> texture(const std::string& relative);
 
-  void clear();
 
 private:
   std::filesystem::path assetsDir_;
