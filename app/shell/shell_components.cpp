@@ -2,6 +2,7 @@
 
 #include "app/shell/banner.h"
 #include "app/shell/canvas_menu.h"
+#include "app/shell/eye_pointer.h"
 #include "app/shell/image_menu360.h"
 #include "app/shell/lib_sensors.h"
 #include "app/shell/manager.h"
@@ -17,6 +18,7 @@ void registerShellComponents(qm::TypeRegistry& registry) {
   registry.add<ImageMenu360>("ImageMenu360");
   registry.add<managerPlain>("managerPlain");
   registry.add<Manager>("Manager");
+  registry.add<EyePointer>("EyePointer");
   registry.add<LibSensors>("LibSensors");
   registry.add<TestGyro>("TestGyro");
 }
