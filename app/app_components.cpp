@@ -7,6 +7,7 @@
 #include "app/shell/shell_components.h"
 #include "media/media_components.h"
 #include "platform/scene/type_registry.h"
+#include "push/push_components.h"
 
 void registerAppComponents(qm::TypeRegistry& registry) {
   registry.add<DemoGreeter>("DemoGreeter");
@@ -16,4 +17,5 @@ void registerAppComponents(qm::TypeRegistry& registry) {
   registerShellComponents(registry);
   registerExplorersComponents(registry);
   registerQuizComponents(registry);
+  registerPushComponents(registry);
 }

@@ -1,6 +1,7 @@
 #include "media/lib_video.h"
 
 #include "platform/core/engine.h"
+#include "platform/core/json_number.h"
 #include "platform/core/log.h"
 #include "platform/java/java_bridge.h"
 #include "platform/net/web_fetch.h"
@@ -8,7 +9,6 @@
 #include <nlohmann/json.hpp>
 
 #include <charconv>
-#include <limits>
 #include <vector>
 
 using nlohmann::json;
@@ -21,15 +21,8 @@ namespace {
 // A member read as a 32-bit integer: present only when written as a whole number in range.
 std::optional<int32_t> int32Member(const json& object, const char* name) {
   auto it = object.find(name);
-  if (it == object.end() || !it->is_number_integer()) return std::nullopt;
-  if (it->is_number_unsigned()) {
-    auto v = it->get<uint64_t>();
-    if (v > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) return std::nullopt;
-    return static_cast<int32_t>(v);
-  }
-  auto v = it->get<int64_t>();
-  if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) return std::nullopt;
-  return static_cast<int32_t>(v);
+  if (it == object.end()) return std::nullopt;
+  return qm::jsonInt32(*it);
 }
 
 // request.files.progressive[0].url of a player configuration, if it is there and a text.

@@ -1,0 +1,11 @@
+#include "push/push_components.h"
+
+#include "push/lib_velmora.h"
+#include "push/push.h"
+
+#include "platform/scene/type_registry.h"
+
+void registerPushComponents(qm::TypeRegistry& registry) {
+  registry.add<LibVelmora>("LibVelmora");
+  registry.add<Push>("Push");
+}
