@@ -11,7 +11,7 @@
 
 namespace {
 
-enum class Shape { None, Count, Seconds, Path, PathText, Text, Numbers4, Numbers1or2, Number1, Key, File };
+enum class Shape { None, Count, Seconds, Path, PathText, Text, Numbers4, Numbers1or2, Number1, Key, File, Transform };
 
 const std::map<std::string, Shape>& verbs() {
   static const std::map<std::string, Shape> v = {
@@ -19,7 +19,7 @@ const std::map<std::string, Shape>& verbs() {
       {"key", Shape::Key},              {"gaze", Shape::Path},             {"orient", Shape::Numbers4},
       {"drag", Shape::Numbers1or2},     {"pinch", Shape::Number1},         {"expect-shown", Shape::Path},
       {"expect-hidden", Shape::Path},   {"expect-text", Shape::PathText},  {"expect-log", Shape::Text},
-      {"wait-log", Shape::Text},
+      {"wait-log", Shape::Text},        {"transform", Shape::Path},        {"expect-transform", Shape::Transform},
       {"dump", Shape::None},            {"screenshot", Shape::File},       {"quit", Shape::None}};
   return v;
 }
@@ -134,6 +134,16 @@ Script Script::parse(const std::string& text, const std::string& name) {
       std::string t = rest(line, at, where);
       need(!t.empty(), "a text");
       c.args = {t};
+      break;
+    }
+    case Shape::Transform: {
+      auto t = tokens();
+      need(t.size() == 5 || t.size() == 6, "an object path, position|rotation|scale, X Y Z and an optional tolerance");
+      need(t[1] == "position" || t[1] == "rotation" || t[1] == "scale", "position, rotation or scale after the path");
+      c.args = {t[0], t[1]};
+      for (size_t i = 2; i < t.size(); ++i) c.numbers.push_back(number(t[i], where));
+      if (c.numbers.size() == 3) c.numbers.push_back(t[1] == "rotation" ? 0.5 : 0.01);
+      need(c.numbers[3] >= 0, "a tolerance of 0 or more");
       break;
     }
     case Shape::Key: {

@@ -2,12 +2,16 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/transform.h"
 #include "platform/ui/button.h"
 #include "platform/ui/event_trigger.h"
 #include "platform/ui/text.h"
 #include "platform/ui/toggle.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <glm/gtc/quaternion.hpp>
 #include <cmath>
 #include <thread>
 #include <nlohmann/json.hpp>
@@ -26,6 +30,12 @@ void dumpBelow(const qm::SceneObject& o, std::ostream& out) {
     out << "\n";
     dumpBelow(*c, out);
   }
+}
+
+std::string vec(const glm::vec3& v) {
+  char buf[96];
+  std::snprintf(buf, sizeof buf, "[%.3f, %.3f, %.3f]", static_cast<double>(v.x + 0.0f), static_cast<double>(v.y + 0.0f), static_cast<double>(v.z + 0.0f));
+  return buf;
 }
 
 } // namespace
@@ -113,6 +123,30 @@ ScriptRunner::Outcome ScriptRunner::run(const Script& script, const qm::Capturin
         auto lines = log.texts();
         std::string last = lines.empty() ? "no log lines" : "last log line " + jsonQuoted(lines.back());
         ok = fail(c, script.name(), "no log line contains " + jsonQuoted(c.args[0]) + " (" + last + ")");
+      }
+    } else if (v == "transform") {
+      qm::SceneObject* o = object(c.args[0]);
+      if (!o) ok = fail(c, script.name(), "no object at " + c.args[0]);
+      else {
+        const qm::Transform& t = o->transform();
+        out_ << o->path() << " position=" << vec(t.localPosition) << " rotation=" << vec(t.localEulerAngles())
+             << " scale=" << vec(t.localScale) << "\n";
+        out_.flush();
+      }
+    } else if (v == "expect-transform") {
+      qm::SceneObject* o = object(c.args[0]);
+      glm::vec3 want(static_cast<float>(c.numbers[0]), static_cast<float>(c.numbers[1]), static_cast<float>(c.numbers[2]));
+      float tolerance = static_cast<float>(c.numbers[3]);
+      if (!o) ok = fail(c, script.name(), "no object at " + c.args[0]);
+      else if (c.args[1] == "rotation") {
+        glm::quat have = o->transform().localRotation, expected = qm::eulerToQuat(want);
+        float degrees = glm::degrees(2.0f * std::acos(std::min(1.0f, std::abs(glm::dot(have, expected)))));
+        if (degrees > tolerance)
+          ok = fail(c, script.name(), "rotation is " + vec(o->transform().localEulerAngles()) + ", " + std::to_string(degrees) + " degrees away");
+      } else {
+        glm::vec3 have = c.args[1] == "position" ? o->transform().localPosition : o->transform().localScale;
+        glm::vec3 d = glm::abs(have - want);
+        if (std::max({d.x, d.y, d.z}) > tolerance) ok = fail(c, script.name(), c.args[1] + " is " + vec(have));
       }
     } else if (v == "dump") {
       dump(engine_, out_);
