@@ -13,7 +13,7 @@ PACKAGES=(
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev ffmpeg
   libsdl2-dev libsdl2-ttf-dev fonts-dejavu-core
   libmosquitto-dev mosquitto mosquitto-clients
-  libcpp-httplib-dev
+  libcpp-httplib-dev libtinygltf-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   nginx xvfb xauth libgl1-mesa-dri
   clang-14 libclang-rt-14-dev

@@ -1,11 +1,13 @@
 // Draws a mesh of the object with a material. The shared material may be used by several
 // renderers; material() gives this renderer its own copy on first use, as engines do.
 // Meshes: "sphere", "insideSphere" (seen from within: panoramas and videos), "quad", "cube",
-// "plane", or a model file path. Main thread only.
+// "plane"; or `model`, a node of a glTF model (its own materials, tinted by this renderer's
+// material colour, so a clip's colour or alpha track fades a model too). Main thread only.
 #pragma once
 
 #include "platform/core/component.h"
 #include "platform/render/material.h"
+#include "platform/render/model_ref.h"
 #include "platform/scene/type_registry.h"
 
 #include <memory>
@@ -17,6 +19,7 @@ class Renderer : public Component {
 public:
   std::string mesh = "quad";
   std::shared_ptr<Material> sharedMaterial;
+  ModelRef model;
 
   // This renderer's own material (a copy of the shared one, made on first call).
   Material& material();

@@ -15,6 +15,7 @@ namespace qm {
 class SceneObject;
 class Texture;
 class Material;
+class Model;
 
 class FieldContext {
 public:
@@ -32,6 +33,8 @@ public:
   virtual void deferReference(const std::string& path, std::function<std::string(SceneObject*)> assign) = 0;
   virtual std::shared_ptr<Texture> texture(const std::string& path) = 0;
   virtual std::shared_ptr<Material> material(const nlohmann::json& value) = 0;
+  // A model file below the assets folder, loaded and checked; fails with the model's fault.
+  virtual std::shared_ptr<const Model> model(const std::string& path) = 0;
 };
 
 } // namespace qm

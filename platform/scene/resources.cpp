@@ -76,5 +76,14 @@ std::shared_ptr<Texture> Resources::texture(const std::string& relative) {
   return t;
 }
 
+std::shared_ptr<const Model> Resources::model(const std::string& relative) {
+  if (auto it = models_.find(relative); it != models_.end()) return it->second;
+  auto file = assetFile(relative);
+  if (!file) throw ModelError("model path " + relative + " leaves the assets folder");
+  if (!FileSystem::exists(*file)) throw ModelError("no model at " + relative);
+  auto model = Model::load(*file);
+  models_[relative] = model;
+  return model;
+}
 
 } // namespace qm

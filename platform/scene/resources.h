@@ -4,6 +4,7 @@
 // Paths never leave their folder. Main thread only.
 #pragma once
 
+#include "platform/render/model.h"
 #include "platform/render/texture.h"
 
 #include <filesystem>
@@ -34,12 +35,15 @@ public:
   const nlohmann::json& json(const std::filesystem::path& file);
   // A decoded picture below the assets folder; the placeholder when it cannot be read.
   std::shared_ptr<Texture> texture(const std::string& relative);
+  // A model below the assets folder, loaded once; throws ModelError naming the file and the fault.
+  std::shared_ptr<const Model> model(const std::string& relative);
 
 
 private:
   std::filesystem::path assetsDir_;
   std::map<std::filesystem::path, nlohmann::json> documents_;
   std::map<std::string, std::shared_ptr<Texture>> textures_;
+  std::map<std::string, std::shared_ptr<const Model>> models_;
 };
 
 // Keeps `relative` inside `root`: no absolute paths, no "..". nullopt when it would leave.

@@ -2,6 +2,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/render/material.h"
+#include "platform/render/model.h"
 #include "platform/scene/field_context.h"
 #include "platform/scene/type_registry.h"
 
@@ -37,6 +38,14 @@ public:
     auto file = *engine_.resources.assetFile(path);
     if (!std::filesystem::exists(file)) fail("no picture at " + path);
     return engine_.resources.texture(path);
+  }
+
+  std::shared_ptr<const Model> model(const std::string& path) override {
+    try {
+      return engine_.resources.model(path);
+    } catch (const ModelError& e) {
+      fail(e.what());
+    }
   }
 
   std::shared_ptr<Material> material(const json& value) override {
