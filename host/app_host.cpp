@@ -1,6 +1,7 @@
 #include "host/app_host.h"
 
 #include "app/app_components.h"
+#include "framework/framework_components.h"
 #include "host/device_orientation.h"
 #include "host/script.h"
 #include "host/script_runner.h"
@@ -36,6 +37,7 @@ void AppHost::start() {
   qm::TypeRegistry& registry = qm::TypeRegistry::global();
   qm::registerPlatformComponents(registry);
   registerAppComponents(registry);
+  Frelo::registerFrameworkComponents(registry);
   // The orientation sensor plugin reads the host's stand-in for the phone's sensor.
   registerSensorPlugin(&DeviceOrientation::current);
   // Players read their clock on the main thread only, so the engine's time is safe to hand over.
