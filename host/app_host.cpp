@@ -3,6 +3,7 @@
 #include "app/app_components.h"
 #include "framework/framework_components.h"
 #include "host/device_orientation.h"
+#include "host/gaze_aim.h"
 #include "host/script.h"
 #include "host/script_runner.h"
 #include "platform/core/engine.h"
@@ -65,6 +66,7 @@ int AppHost::runHeadless(std::ostream& out, std::ostream& err) {
   ScriptRunner::Hooks hooks;
   hooks.frame = [&e, dt] { e.frame(dt); };
   hooks.orient = [](float x, float y, float z, float w) { DeviceOrientation::set(glm::quat(w, x, y, z)); };
+  hooks.gaze = [&e](const std::string& path) { return GazeAim::aim(e, path); };
   qm::CapturingLogSink log;
 
   if (options_.script.empty()) {

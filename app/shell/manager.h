@@ -1,20 +1,24 @@
 // The mode controller: opens the application on the first menu (touch or headset mode), keeps
 // the screen awake, and switches the two camera rigs and the two mode roots. It sits on the
-// application's root object ("/App") beside managerPlain, which it finds there. It opens the
-// headset mode's panorama pictures (the gallery, a picture on the sphere behind the loading
-// pop-up with that picture's banners, and back). The headset mode's gaze handling hooks are
-// declared here for the headset controller. Main thread only.
+// application's root object ("/App") beside managerPlain, which it finds there. It also drives
+// the headset mode: the gaze pointer's clicks are dispatched by the clicked object's name
+// (gazeRows()) to the topic panels, galleries and panorama pictures, the topic videos, the
+// description banners, the planets and the human body's organs, and back. Main thread only.
 #pragma once
 
 #include "platform/core/component.h"
 #include "platform/core/task.h"
 #include "platform/scene/type_registry.h"
 
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace qm {
 class Renderer;
 }
+class EyePointer;
+class Video;
 class managerPlain;
 
 class Manager : public qm::Component {
@@ -22,6 +26,7 @@ public:
   // Declared shared instance; nothing assigns it.
   static Manager* Instance;
 
+  EyePointer* pointer = nullptr; // its clicks drive the headset mode
   qm::SceneObject* camera360 = nullptr;
   qm::SceneObject* cameraVR = nullptr;
   qm::SceneObject* firstMenu = nullptr;
@@ -48,6 +53,7 @@ public:
   qm::SceneObject* VRMenu = nullptr;    // root of the headset mode
   qm::SceneObject* loadingPopUp = nullptr;
   qm::SceneObject* activeMenu = nullptr;
+  std::shared_ptr<Video> vid;
   bool isImg = false;
   float time = 10;
 
@@ -66,12 +72,55 @@ public:
   void CloseImage();
   qm::Task getImage(std::string BannerNames);
 
+  // Headset topic panels.
+  void OpenEarth();
+  void OpenWater();
+  void OpenAnimal();
+  void OpenFlower();
+  void OpenPlanets();
+  void OpenHumanBody();
+  // Back on a headset panel: closes what is open inside activeMenu, else the headset main menu.
+  void BackMenu(qm::SceneObject* obj);
+  // The Banner on `obj` or its nearest ancestor.
+  void OpenBannerDesc(qm::SceneObject* obj);
+  void CloseBannerDesc(qm::SceneObject* obj);
+
+  // Headset topic videos, played from the stored file (never downloaded in this mode).
+  void openVideoEarth();
+  void openVideoWater();
+  void openVideoFlowers();
+  void openVideoAnimals();
+  void HandleOnLoadEarth();
+  void HandleOnLoadWater();
+  void HandleOnLoadFlower();
+  void HandleOnLoadAnimal();
+  // The package's own video on `video`; no gaze name leads here, only a scene binding.
+  void OpenVideo();
+  void HandleOnLoad();
+  void Vid_OnEnd();
+  void closeVideo();
+
   // Gaze pointer events of the headset mode.
   void Pointer_OnEnter(qm::SceneObject* Obj);
   void Pointer_OnClick(qm::SceneObject* Obj);
+
+  // One row of the gaze dispatch, tested in order: the clicked object's name equals `name`, or
+  // (`contains`) holds it. Every row that matches acts.
+  struct GazeRow {
+    int number;
+    const char* name;
+    bool contains;
+    void (*act)(Manager&, qm::SceneObject*);
+  };
+  static const std::vector<GazeRow>& gazeRows();
 
   static void reflect(qm::TypeBuilder<Manager>& t);
 
 private:
   managerPlain* plain();
+  void openTopic(qm::SceneObject* panel);
+  void openOrgan(const char* field);
+  void playVideo(qm::SceneObject* panel, const std::string& file, void (Manager::*onLoad)());
+  void playOn(qm::Renderer* sphere);
+  void releaseVideo();
 };

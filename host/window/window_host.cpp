@@ -2,6 +2,7 @@
 
 #include "host/app_host.h"
 #include "host/device_orientation.h"
+#include "host/gaze_aim.h"
 #include "host/script.h"
 #include "host/script_runner.h"
 #include "host/window/audio_mixer.h"
@@ -181,6 +182,7 @@ int WindowHost::runScript(const HostOptions& options, std::ostream& out, std::os
   hooks.screenshot = [this](const std::string& path) { return screenshot(path); };
   hooks.click = [this](const std::string& path) { return click(path); };
   hooks.orient = [](float x, float y, float z, float w) { DeviceOrientation::set(glm::quat(w, x, y, z)); };
+  hooks.gaze = [&engine](const std::string& path) { return GazeAim::aim(engine, path); };
   qm::CapturingLogSink log;
   frame(dt); // the scene's first frame runs the start steps before the first command
   ScriptRunner runner(engine, dt, hooks, out);

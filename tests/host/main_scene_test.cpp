@@ -1,6 +1,6 @@
 // The default scene played end to end by the headless host: the scripts beside this file drive
 // the touch mode, the language choice and a restart that keeps it; the stored settings file is
-// read between runs; a stored topic video plays on the real video plugin. Each test has its own
+// read between runs; a stored topic video plays on the real video plugin, in both modes. Each test has its own
 // data, config and cache directories, and runs offline (the video library fetches nothing).
 #include "support/test_support.h"
 
@@ -47,6 +47,16 @@ TEST_F(MainScene, AStoredTopicVideoPlaysToItsEndOnTheRealPlayerAndIsDeletedInThe
   auto r = run(hostScript("stored_video.script"));
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_FALSE(std::filesystem::exists(dir / "data" / "VideoEarth.mp4"));
+}
+
+TEST_F(MainScene, TheHeadsetModeIsDrivenByGazeAloneAndLeadsBackToTheTouchMode) {
+  std::filesystem::create_directories(dir / "data");
+  auto made = qmtest::runCommand({"ffmpeg", "-hide_banner", "-loglevel", "error", "-f", "lavfi", "-i",
+                                  "testsrc=size=256x128:rate=10:duration=0.5", "-c:v", "libx264", "-pix_fmt", "yuv420p",
+                                  (dir / "data" / "VideoWater.mp4").string()});
+  ASSERT_EQ(made.exitCode, 0) << made.err;
+  auto r = run(hostScript("headset_mode.script"));
+  EXPECT_EQ(r.exitCode, 0) << r.err;
 }
 
 TEST_F(MainScene, TheTourDemoRunsAndDumpsTheTouchMode) {

@@ -178,7 +178,8 @@ TEST_F(ManagerImageThreads, APictureOpensOnTheSphereBehindTheLoadingPopUpWithOnl
   auto texts = log.texts();
   auto path = std::find(texts.begin(), texts.end(), "file://" + (paths.dataDir / "Water3.jpeg").string());
   ASSERT_NE(path, texts.end());
-  auto count = std::find(path, texts.end(), "2");
+  // The headset picture panel's own banners and the two made here.
+  auto count = std::find(path, texts.end(), std::to_string(engine->findWithTag("Banner").size()));
   ASSERT_NE(count, texts.end());
   ASSERT_NE(count + 1, texts.end());
   EXPECT_EQ(*(count + 1), "Water3");
@@ -190,15 +191,13 @@ TEST_F(ManagerImageThreads, APictureOpensOnTheSphereBehindTheLoadingPopUpWithOnl
 }
 
 TEST_F(ManagerImageThreads, AGalleryButtonOpensTheGalleryOfThePanelThreeLevelsUp) {
-  auto& gallery = manager->earth->addComponent<ImageMenu360>();
-  gallery.imageContainer = &engine->createObject("Gallery", manager->earth);
-  gallery.imageContainer->setActive(false);
-  auto& row = engine->createObject("Row", &engine->createObject("Buttons", manager->earth));
+  auto& gallery = *manager->earth->getComponent<ImageMenu360>();
+  auto& row = engine->createObject("Row", &engine->createObject("Extra", manager->earth));
   auto& button = engine->createObject("ImageButton", &engine->createObject("Frame", &row));
-  manager->OpenImage(&button); // Frame, Row, Buttons: the third is not the panel
+  manager->OpenImage(&button); // Frame, Row, Extra: the third is not the panel
   EXPECT_FALSE(gallery.shownGallery);
-  auto& deeper = engine->createObject("ImageButton", &engine->createObject("Frame", &engine->createObject("Row", manager->earth)));
-  manager->OpenImage(&deeper);
+  EXPECT_FALSE(gallery.imageContainer->activeSelf());
+  manager->OpenImage(at("/VRMenu/Earth/Content/Buttons/ImageButton"));
   EXPECT_TRUE(gallery.shownGallery);
   EXPECT_TRUE(gallery.imageContainer->activeSelf());
   EXPECT_TRUE(manager->isImg);
