@@ -1,46 +1,73 @@
 #include "media/media_download.h"
 
+#include "media/http_exception.h"
+#include "media/media_file_check.h"
 #include "media/request.h"
+#include "platform/core/file_system.h"
 #include "platform/core/log.h"
 
 #include <cctype>
-#include <charconv>
 #include <filesystem>
+#include <map>
 #include <mutex>
 #include <optional>
-#include <set>
+#include <string_view>
 #include <system_error>
 
 namespace {
 
 std::mutex runningMutex;
-std::set<std::string> runningPaths;
+// Final path -> the download that holds it.
+std::map<std::string, const MediaDownload*> runningPaths;
 
-void release(const std::string& finalPath) {
+void release(const std::string& finalPath, const MediaDownload* owner) {
   std::lock_guard lock(runningMutex);
-  runningPaths.erase(finalPath);
+  auto it = runningPaths.find(finalPath);
+  if (it != runningPaths.end() && it->second == owner) runningPaths.erase(it);
 }
 
-std::optional<uint64_t> parseLength(const std::string& text) {
-  uint64_t value = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
-  return value;
+std::string lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
 }
 
-bool isChunked(const HTTP::Response& response) {
-  std::string coding = response.GetHeader("transfer-encoding");
-  for (auto& c : coding) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return coding.find("chunked") != std::string::npos;
+// A validator If-Range may carry: a strong entity tag, or else the modification date.
+std::string validatorOf(const HTTP::Response& response) {
+  const std::string tag = response.GetHeader("etag");
+  if (!tag.empty() && !tag.starts_with("W/")) return tag;
+  return response.GetHeader("last-modified");
+}
+
+uint64_t sizeOf(const std::string& path) {
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(path, ec);
+  return ec ? 0 : size;
+}
+
+void removeQuietly(const std::string& path) {
+  std::error_code ec;
+  std::filesystem::remove(path, ec);
+}
+
+// The connection ended in the middle: what arrived is good, the rest can be asked for.
+bool wasCut(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const HTTP::HTTPException& e) {
+    return std::string_view(e.what()).starts_with("Connection closed");
+  } catch (const std::exception&) {
+    return true; // the connection's own errors: reset, time-out, TLS stream dropped
+  }
 }
 
 } // namespace
 
-MediaDownload::MediaDownload(std::shared_ptr<HTTP::Request> request, std::string finalPath)
-    : request_(std::move(request)), finalPath_(std::move(finalPath)) {}
+MediaDownload::MediaDownload(std::shared_ptr<HTTP::Request> request, std::string finalPath, Options options)
+    : request_(std::move(request)), finalPath_(std::move(finalPath)), options_(std::move(options)) {}
 
 std::shared_ptr<MediaDownload> MediaDownload::start(const std::string& url, const std::string& finalPath,
-                                                    Completion done, Progress progress, std::string* error) {
+                                                    Completion done, Progress progress, std::string* error,
+                                                    const Options& options) {
   auto fail = [error](std::string why) -> std::shared_ptr<MediaDownload> {
     if (error) *error = std::move(why);
     return nullptr;
@@ -52,21 +79,42 @@ std::shared_ptr<MediaDownload> MediaDownload::start(const std::string& url, cons
     return fail("Bad download address \"" + url + "\": " + e.what());
   }
   request->AddHeader("Content-Type", "text/xml;charset=UTF-8");
+  request->maximumBodyBytes = options.maximumBytes;
+  auto download = std::make_shared<MediaDownload>(request, finalPath, options);
   {
     std::lock_guard lock(runningMutex);
-    if (!runningPaths.insert(finalPath).second) return fail("A download of " + finalPath + " is already running");
+    if (!runningPaths.emplace(finalPath, download.get()).second)
+      return fail("A download of " + finalPath + " is already running");
   }
-  auto download = std::make_shared<MediaDownload>(request, finalPath);
+  const std::string part = partPath(finalPath);
+  const std::string validatorFile = validatorPath(finalPath);
+  if (options.resume) {
+    const auto validator = qm::FileSystem::readText(validatorFile);
+    const uint64_t have = sizeOf(part);
+    if (validator && !validator->empty() && have > 0) {
+      request->resumeFrom = static_cast<int64_t>(have);
+      request->resumeValidator = *validator;
+      download->resumedFrom_ = static_cast<int64_t>(have);
+      qm::Log::info("Resuming " + finalPath + " from byte " + std::to_string(have));
+    }
+  }
+  if (request->resumeFrom < 0) {
+    // Leftovers of an older transfer that cannot be continued.
+    removeQuietly(part);
+    removeQuietly(validatorFile);
+  }
+  MediaDownload* self = download.get(); // the completion below keeps it alive as long as the request runs
+  request->onHead = [self](const HTTP::Response& response) { self->checkHead(response); };
   try {
     request->Send(
         [download, done = std::move(done)](const std::string&) {
           Outcome outcome = download->finish();
-          release(download->finalPath_);
+          release(download->finalPath_, download.get());
           if (done) done(outcome);
         },
-        partPath(finalPath), std::move(progress));
+        part, std::move(progress));
   } catch (const std::exception& e) {
-    release(finalPath);
+    release(finalPath, download.get());
     return fail(std::string("Cannot start the download of ") + url + ": " + e.what());
   }
   return download;
@@ -78,38 +126,87 @@ bool MediaDownload::isRunning(const std::string& finalPath) {
 }
 
 void MediaDownload::cancel() {
-  cancelled_ = true;
+  std::lock_guard lock(filesMutex_);
+  if (cancelled_.exchange(true)) return;
+  // From here on the worker opens the part no more; what it still writes goes to the removed file.
   request_->cancelDownload();
+  removeQuietly(partPath(finalPath_));
+  removeQuietly(validatorPath(finalPath_));
+  release(finalPath_, this);
+}
+
+void MediaDownload::checkHead(const HTTP::Response& response) {
+  const int32_t status = response.status;
+  if (status == 301 || status == 302 || status == 307) return; // followed; its body is dropped
+  if (status == 206 && request_->resumeFrom < 0)
+    throw HTTP::HTTPException("A 206 answer came to a request for the whole file");
+  if (status != 200 && status != 206)
+    throw HTTP::HTTPException("status " + std::to_string(status) + " " + response.message);
+  // This client never asks for a content coding, so any is bytes that are not the object.
+  const std::string coding = lower(response.GetHeader("content-encoding"));
+  if (!coding.empty() && coding != "identity")
+    throw HTTP::HTTPException("Content-Encoding \"" + coding + "\" was not asked for");
+  const auto length = response.contentLength();
+  if (!response.isChunked() && !length) throw HTTP::HTTPException("no content-length");
+  if (options_.expected && length && !response.isChunked() &&
+      static_cast<uint64_t>(response.bodyOffset + *length) != options_.expected->size) {
+    throw HTTP::HTTPException("the answer's length " + std::to_string(response.bodyOffset + *length) +
+                              " is not the manifest's " + std::to_string(options_.expected->size));
+  }
+  if (options_.resume && status == 200) {
+    // The validator of this version goes beside the part, so a cut can be continued later.
+    const std::string validator = validatorOf(response);
+    if (validator.empty()) removeQuietly(validatorPath(finalPath_));
+    else qm::FileSystem::writeAtomically(validatorPath(finalPath_), validator);
+  }
+  headAccepted_ = true;
+}
+
+std::string MediaDownload::bodyProblem(const HTTP::Response& response) const {
+  if (response.status != 200 && response.status != 206)
+    return "status " + std::to_string(response.status) + " " + response.message;
+  const std::string part = partPath(finalPath_);
+  const uint64_t size = sizeOf(part);
+  if (!response.isChunked()) {
+    // The reader stops early without an error only when cancelled, so the size on disk is what
+    // tells a whole body.
+    const uint64_t expected = static_cast<uint64_t>(response.bodyOffset + response.contentLength().value_or(0));
+    if (size != expected)
+      return "incomplete body (" + std::to_string(size) + " of " + std::to_string(expected) + " bytes)";
+  }
+  if (size == 0) return "empty body";
+  if (std::string why = MediaFileCheck::problem(part, finalPath_); !why.empty()) return why;
+  if (options_.expected) return ContentManifest::mismatch(part, *options_.expected);
+  return {};
 }
 
 MediaDownload::Outcome MediaDownload::finish() {
+  std::lock_guard lock(filesMutex_);
   const std::string part = partPath(finalPath_);
   Outcome outcome;
   outcome.uri = request_->uri().text();
+  if (cancelled_) {
+    outcome.error = "cancelled"; // cancel() has cleaned up; the path may be another download's now
+    return outcome;
+  }
   auto response = request_->response();
-  std::error_code ec;
-  if (request_->exception()) {
+  bool keepPart = false;
+  if (auto e = request_->exception()) {
     outcome.error = request_->exceptionMessage();
+    keepPart = options_.resume && headAccepted_ && wasCut(e) && sizeOf(part) > 0 &&
+               qm::FileSystem::exists(validatorPath(finalPath_));
   } else if (!response) {
     outcome.error = "no response";
-  } else if (cancelled_) {
-    outcome.error = "cancelled";
-  } else if (response->status < 200 || response->status > 299) {
-    outcome.error = "status " + std::to_string(response->status) + " " + response->message;
-  } else if (!isChunked(*response)) {
-    // The reader stops early without an error only when cancelled; a missing or unreadable
-    // length leaves an empty file, so the size on disk is what tells a whole body.
-    auto length = parseLength(response->GetHeader("content-length"));
-    const auto size = std::filesystem::file_size(part, ec);
-    if (!length) outcome.error = "no content-length";
-    else if (ec || size != *length)
-      outcome.error = "incomplete body (" + std::to_string(ec ? 0 : size) + " of " + std::to_string(*length) + " bytes)";
+  } else {
+    outcome.error = bodyProblem(*response);
   }
   if (outcome.error.empty()) {
+    std::error_code ec;
     std::filesystem::rename(part, finalPath_, ec);
     if (ec) outcome.error = "cannot rename " + part + ": " + ec.message();
     else outcome.stored = true;
   }
-  if (!outcome.stored) std::filesystem::remove(part, ec);
+  if (!outcome.stored && !keepPart) removeQuietly(part);
+  if (!keepPart) removeQuietly(validatorPath(finalPath_));
   return outcome;
 }

@@ -10,6 +10,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -87,13 +88,11 @@ std::string Request::exceptionMessage() const {
   }
 }
 
-void Request::setResponse(std::shared_ptr<Response> response) {
-  std::lock_guard lock(mutex_);
-  response_ = std::move(response);
-}
-
 void Request::cancelDownload() {
-  if (auto r = response()) r->cancelDownload = true;
+  std::lock_guard lock(mutex_);
+  cancelled_ = true;
+  if (response_) response_->cancelDownload = true;
+  if (connection_) connection_->interrupt();
 }
 
 bool Request::ValidateServerCertificate(X509* certificate, STACK_OF(X509) *, long sslPolicyErrors) {
@@ -156,6 +155,10 @@ void Request::Send(Callback CB, std::optional<std::string> fileName, ProgressCal
   isDone = false;
   state = RequestState::Waiting;
   if (acceptGzip) SetHeader("Accept-Encoding", "gzip");
+  if (fileName && resumeFrom >= 0) {
+    SetHeader("Range", "bytes=" + std::to_string(resumeFrom) + "-");
+    if (!resumeValidator.empty()) SetHeader("If-Range", resumeValidator);
+  }
   qm::ThreadPool::shared().post(
       [self, CB = std::move(CB), fileName = std::move(fileName), progress = std::move(progress)] {
         self->run(CB, fileName, progress);
@@ -167,6 +170,7 @@ void Request::run(const Callback& CB, const std::optional<std::string>& fileName
   std::string text;
   try {
     for (int32_t attemptCount = 1; attemptCount < maximumRetryCount; ++attemptCount) {
+      if (cancelled_.load()) throw HTTPException("Cancelled");
       const qm::Uri target = uri();
       if (useCache) {
         std::optional<std::string> tag;
@@ -186,6 +190,10 @@ void Request::run(const Callback& CB, const std::optional<std::string>& fileName
       if (next.scheme() != "http" && next.scheme() != "https") {
         throw HTTPException("Redirect to \"" + next.text() + "\" is not followed: scheme \"" +
                             next.scheme() + "\" is not http or https");
+      }
+      // What came over TLS never sends us on in the clear.
+      if (target.scheme() == "https" && next.scheme() != "https") {
+        throw HTTPException("Redirect from https to \"" + next.text() + "\" is not followed");
       }
       std::lock_guard lock(mutex_);
       uri_ = next;
@@ -235,6 +243,19 @@ void Request::attempt(const qm::Uri& target, const std::optional<std::string>& f
 
   // Declared in this order so the file goes first, then the TLS stream, then the connection.
   qm::TcpClient tcp;
+  // Lets a cancel reach the connection while this attempt uses it.
+  struct Registration {
+    Request& request;
+    Registration(Request& r, qm::TcpClient& c) : request(r) {
+      std::lock_guard lock(request.mutex_);
+      if (request.cancelled_.load()) c.interrupt();
+      request.connection_ = &c;
+    }
+    ~Registration() {
+      std::lock_guard lock(request.mutex_);
+      request.connection_ = nullptr;
+    }
+  } registration(*this, tcp);
   std::unique_ptr<qm::TlsStream> tls;
   std::ofstream file;
   tcp.connect(target.host(), target.port(), ClientSettings::connectTimeout(), ClientSettings::readTimeout());
@@ -275,7 +296,12 @@ void Request::attempt(const qm::Uri& target, const std::optional<std::string>& f
   else tcp.writeAll(wire.data(), wire.size());
 
   auto current = std::make_shared<Response>();
-  setResponse(current);
+  current->maximumBodyBytes = maximumBodyBytes;
+  {
+    std::lock_guard lock(mutex_);
+    response_ = current;
+    if (cancelled_.load()) current->cancelDownload = true;
+  }
   state = RequestState::Reading;
 
   qm::TlsStream* tlsStream = tls.get();
@@ -283,16 +309,54 @@ void Request::attempt(const qm::Uri& target, const std::optional<std::string>& f
     return tlsStream != nullptr ? tlsStream->read(buffer, n) : tcp.read(buffer, n);
   });
   if (fileName) {
-    file.open(*fileName, std::ios::binary | std::ios::trunc);
+    {
+      // Under the lock, so that after a cancel the file is never opened (or truncated) again.
+      std::lock_guard lock(mutex_);
+      if (cancelled_.load()) throw HTTPException("Cancelled");
+      file.open(*fileName, std::ios::binary | (resumeFrom >= 0 ? std::ios::app : std::ios::trunc));
+    }
     if (!file) {
       throw std::runtime_error("Cannot open " + *fileName + " for writing: " + std::strerror(errno));
     }
+    // Only called inside ReadFromStream below, while `file` lives.
+    current->headRead = [this, &file, path = *fileName, answer = current.get()] {
+      if (resumeFrom >= 0) continueOrRestart(*answer, file, path);
+      if (onHead) onHead(*answer);
+    };
     current->ReadFromStream(reader, file, progress);
     file.flush();
     if (!file) throw std::runtime_error("Cannot write the body to " + *fileName);
   } else {
     current->ReadFromStream(reader);
   }
+}
+
+void Request::continueOrRestart(Response& answer, std::ofstream& file, const std::string& fileName) {
+  if (answer.status == 206) {
+    // "bytes FIRST-LAST/TOTAL" must start where the file ends.
+    const std::string range = answer.GetHeader("content-range");
+    unsigned long long first = 0, last = 0;
+    int consumed = 0;
+    if (std::sscanf(range.c_str(), "bytes %llu-%llu/%*[0-9*]%n", &first, &last, &consumed) != 2 ||
+        static_cast<size_t>(consumed) != range.size() || first != static_cast<unsigned long long>(resumeFrom) ||
+        last < first) {
+      throw HTTPException("Content-Range \"" + range.substr(0, 100) + "\" does not continue the file at byte " +
+                          std::to_string(resumeFrom));
+    }
+    answer.bodyOffset = resumeFrom;
+    return;
+  }
+  // A whole new answer: the old bytes go, and later attempts ask for everything.
+  {
+    std::lock_guard lock(mutex_);
+    if (cancelled_.load()) throw HTTPException("Cancelled");
+    file.close();
+    file.open(fileName, std::ios::binary | std::ios::trunc);
+  }
+  if (!file) throw std::runtime_error("Cannot open " + fileName + " for writing: " + std::strerror(errno));
+  resumeFrom = -1;
+  headers.values("Range").clear();
+  headers.values("If-Range").clear();
 }
 
 } // namespace HTTP

@@ -10,6 +10,7 @@
 #include "media/header_map.h"
 #include "media/request_state.h"
 #include "media/response.h"
+#include "platform/net/tcp_client.h"
 #include "platform/net/uri.h"
 
 #include <openssl/x509.h>
@@ -17,6 +18,7 @@
 #include <atomic>
 #include <cstdint>
 #include <exception>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -48,6 +50,18 @@ public:
   std::shared_ptr<X509> Certificate;
   std::shared_ptr<EVP_PKEY> CertificateKey;
   HeaderMap headers;
+  // Largest body accepted (0: no limit); a longer one fails the request.
+  int64_t maximumBodyBytes = 0;
+  // A resumed transfer into a file that already holds this many bytes of the object (-1: none):
+  // Send asks for the rest with "Range" (and "If-Range" = resumeValidator when given). A 206
+  // whose Content-Range starts exactly there is appended; any other answer rewrites the file
+  // from its start (a redirect drops the range for the attempts after it); a 206 from anywhere
+  // else fails the request, so bytes of two versions are never joined.
+  int64_t resumeFrom = -1;
+  std::string resumeValidator;
+  // Called on the worker with each attempt's response once its head is read, before its body
+  // is streamed to the file; it may throw to refuse the answer.
+  std::function<void(const Response&)> onHead;
 
   // The URI must be absolute; throws std::invalid_argument otherwise.
   Request(std::string method, std::string_view uri);
@@ -76,9 +90,12 @@ public:
   // and exception() set and response() null, so a caller can tell the two apart.
   void Send(Callback CB, std::optional<std::string> fileName = std::nullopt,
             ProgressCallback progress = nullptr);
-  // Stops a sized body being streamed to a file after the current buffer; nothing before a
-  // response exists.
+  // Stops the request in whatever phase it is: a connect, handshake or header read in progress
+  // ends the request as failed ("Cancelled"), a body streamed to a file stops after the current
+  // buffer (a sized body then ends as the protocol describes for a cancel), and no attempt
+  // starts afterwards. Once it returns, the worker opens the destination file no more.
   void cancelDownload();
+  bool cancelled() const { return cancelled_.load(); }
 
   // TLS hooks: the first keeps the presented certificate in ServerCertificate and accepts it
   // exactly when standard validation found no error; the second offers Certificate.
@@ -99,14 +116,19 @@ public:
 private:
   void run(const Callback& CB, const std::optional<std::string>& fileName,
            const ProgressCallback& progress);
+  // A resumed transfer's answer: keep the file's bytes for a 206 that continues them, throw for
+  // one that does not, start the file afresh for any other status.
+  void continueOrRestart(Response& answer, std::ofstream& file, const std::string& fileName);
   void attempt(const qm::Uri& target, const std::optional<std::string>& fileName,
                const ProgressCallback& progress);
-  void setResponse(std::shared_ptr<Response> response);
 
   mutable std::mutex mutex_;
   qm::Uri uri_;
   std::shared_ptr<Response> response_;
   std::exception_ptr exception_;
+  std::atomic<bool> cancelled_{false};
+  // The running attempt's connection, so that a cancel can wake it; guarded by mutex_.
+  qm::TcpClient* connection_ = nullptr;
 };
 
 } // namespace HTTP

@@ -3,6 +3,8 @@
 #include "media/http_exception.h"
 #include "platform/core/log.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -189,7 +191,61 @@ void Response::readHead(qm::BufferedReader& in) {
   readHeaderBlock(in, "header line");
 }
 
-bool Response::isChunked() const { return GetHeader("transfer-encoding") == "chunked"; }
+namespace {
+
+// The comma-separated elements of every value of a header, trimmed, empty ones dropped.
+std::vector<std::string> listElements(const HeaderMap& headers, std::string_view name) {
+  std::vector<std::string> elements;
+  const auto* values = headers.find(name);
+  if (!values) return elements;
+  for (const auto& value : *values) {
+    size_t start = 0;
+    for (;;) {
+      const size_t comma = value.find(',', start);
+      std::string element = HeaderMap::trim(std::string_view(value).substr(start, comma - start));
+      if (!element.empty()) elements.push_back(std::move(element));
+      if (comma == std::string::npos) break;
+      start = comma + 1;
+    }
+  }
+  return elements;
+}
+
+std::string lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+} // namespace
+
+bool Response::isChunked() const {
+  const auto codings = listElements(headers, "transfer-encoding");
+  if (codings.empty()) return false;
+  for (size_t i = 0; i < codings.size(); ++i) {
+    const std::string coding = lower(codings[i]);
+    if (coding == "chunked" && i + 1 == codings.size()) return true;
+    throw HTTPException("Transfer coding \"" + codings[i].substr(0, 100) + "\" is not supported");
+  }
+  return false;
+}
+
+std::optional<int64_t> Response::contentLength() const {
+  const auto lengths = listElements(headers, "content-length");
+  if (lengths.empty()) return std::nullopt;
+  for (const auto& length : lengths) {
+    if (length != lengths.front()) {
+      throw HTTPException("Conflicting Content-Length values \"" + lengths.front().substr(0, 30) + "\" and \"" +
+                          length.substr(0, 30) + "\"");
+    }
+  }
+  return parseLength(lengths.front());
+}
+
+void Response::checkLimit(uint64_t bodyBytes) const {
+  if (maximumBodyBytes > 0 && bodyBytes > static_cast<uint64_t>(maximumBodyBytes)) {
+    throw HTTPException("The body is larger than the limit of " + std::to_string(maximumBodyBytes) + " bytes");
+  }
+}
 
 void Response::startChunks() {
   std::lock_guard lock(chunkLock_);
@@ -228,12 +284,14 @@ void Response::ReadFromStream(qm::BufferedReader& inputStream) {
 void Response::ReadFromStream(qm::BufferedReader& inputStream, std::ostream& outputStream,
                               const Progress& progress) {
   readHead(inputStream);
+  if (headRead) headRead();
   if (isChunked()) streamChunked(inputStream, outputStream, progress);
   else streamSized(inputStream, outputStream, progress);
 }
 
 void Response::readChunkedInMemory(qm::BufferedReader& in) {
   startChunks();
+  uint64_t body = 0;
   for (;;) {
     const std::string line = readLine(in, "chunk-size line");
     if (line == "0") {
@@ -249,6 +307,8 @@ void Response::readChunkedInMemory(qm::BufferedReader& in) {
       return;
     }
     uint64_t remaining = parseChunkSize(line);
+    checkLimit(body + remaining);
+    body += remaining;
     Bytes chunk;
     // Grow with the bytes that arrive, never with the size the peer claims.
     chunk.reserve(static_cast<size_t>(std::min<uint64_t>(remaining, 64 * 1024)));
@@ -268,7 +328,8 @@ void Response::readChunkedInMemory(qm::BufferedReader& in) {
 }
 
 void Response::readSizedInMemory(qm::BufferedReader& in) {
-  const int64_t length = parseLength(GetHeader("content-length")).value_or(0);
+  const int64_t length = contentLength().value_or(0);
+  checkLimit(static_cast<uint64_t>(std::max<int64_t>(length, 0)));
   Bytes body;
   body.reserve(static_cast<size_t>(std::min<int64_t>(length, 1024 * 1024)));
   uint64_t remaining = static_cast<uint64_t>(length);
@@ -287,11 +348,13 @@ void Response::readSizedInMemory(qm::BufferedReader& in) {
 }
 
 void Response::streamChunked(qm::BufferedReader& in, std::ostream& out, const Progress& progress) {
-  const int64_t total = parseLength(GetHeader("content-length")).value_or(0);
+  const int64_t total = contentLength().value_or(0);
   startChunks();
   uint64_t position = 0;
   int32_t last = 0;
   for (;;) {
+    // A chunked body may never end; a cancel stops it between blocks like a sized one.
+    if (cancelDownload.load()) throw HTTPException("Cancelled");
     const std::string line = readLine(in, "chunk-size line");
     if (line == "0") {
       appendChunk({});
@@ -300,7 +363,9 @@ void Response::streamChunked(qm::BufferedReader& in, std::ostream& out, const Pr
       return;
     }
     uint64_t remaining = parseChunkSize(line);
+    checkLimit(position + remaining);
     while (remaining > 0) {
+      if (cancelDownload.load()) throw HTTPException("Cancelled");
       size_t avail = in.fill();
       if (avail == 0) throw HTTPException("Connection closed inside chunk data");
       size_t take = static_cast<size_t>(std::min<uint64_t>(avail, remaining));
@@ -317,9 +382,10 @@ void Response::streamChunked(qm::BufferedReader& in, std::ostream& out, const Pr
 }
 
 void Response::streamSized(qm::BufferedReader& in, std::ostream& out, const Progress& progress) {
-  auto length = parseLength(GetHeader("content-length"));
+  auto length = contentLength();
   if (!length) qm::Log::error("No content-length header, cannot read body content");
   const int64_t total = length.value_or(0);
+  checkLimit(static_cast<uint64_t>(std::max<int64_t>(total, 0)));
   std::unique_ptr<char[]> buffer(new char[streamBufferSize]);
   if (progress) progress(0);
   if (total > 0) {
@@ -329,13 +395,15 @@ void Response::streamSized(qm::BufferedReader& in, std::ostream& out, const Prog
       // Never past the body: bytes after it are not part of this file.
       size_t want = static_cast<size_t>(std::min<uint64_t>(streamBufferSize, expected - written));
       size_t n = in.readSome(buffer.get(), want);
+      // A cancel may close the connection under a waiting read; that is the cancel, not a cut.
+      if (n == 0 && cancelDownload.load()) break;
       if (n == 0) {
         throw HTTPException("Connection closed after " + std::to_string(written) + " of " +
                             std::to_string(total) + " body bytes");
       }
       written += n;
       writeOut(out, buffer.get(), n);
-      if (progress) progress(percent(written, total));
+      if (progress) progress(percent(written + static_cast<uint64_t>(bodyOffset), total + bodyOffset));
       if (cancelDownload.load()) break;
     } while (written < expected);
   }

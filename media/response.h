@@ -39,6 +39,14 @@ public:
   std::optional<Bytes> bytes;
   std::atomic<bool> cancelDownload{false};
   HeaderMap headers;
+  // A body longer than this (0: no limit) fails the read before the extra bytes are kept.
+  int64_t maximumBodyBytes = 0;
+  // Bytes of the object the destination already holds (a resumed transfer); percentages count
+  // them, so they are of the whole object.
+  int64_t bodyOffset = 0;
+  // Called by the streamed reader once the status line and headers are in, before the body;
+  // it may throw to refuse the answer, or set bodyOffset.
+  std::function<void()> headRead;
 
   // The body as UTF-8 text; empty when it was streamed to a file.
   std::string Text() const;
@@ -61,6 +69,15 @@ public:
   // Reads status line, headers and streams the body into outputStream, reporting percentages.
   void ReadFromStream(qm::BufferedReader& inputStream, std::ostream& outputStream, const Progress& progress);
 
+  // How the body is delimited, one reading for every user of the response: chunked when
+  // "transfer-encoding" lists chunked last (names in any case, blanks and commas as the
+  // protocol allows). Throws HTTPException for a transfer coding this client cannot undo
+  // (gzip, chunked not last, ...), since its bytes would not be the object.
+  bool isChunked() const;
+  // The body length announced by "content-length"; nothing when absent or not a number.
+  // Throws HTTPException when the header gives two different lengths.
+  std::optional<int64_t> contentLength() const;
+
   // Removes and returns the first chunk of a chunked body, or nothing.
   std::optional<Bytes> TakeChunk();
   // Whether a chunked body has started (the chunk list exists), and how many chunks it holds.
@@ -70,7 +87,7 @@ public:
 private:
   void readHead(qm::BufferedReader& in);
   void readHeaderBlock(qm::BufferedReader& in, const char* what);
-  bool isChunked() const;
+  void checkLimit(uint64_t bodyBytes) const;
   void startChunks();
   void appendChunk(Bytes chunk);
   void readChunkedInMemory(qm::BufferedReader& in);

@@ -8,6 +8,8 @@
 #include "platform/core/log.h"
 #include "platform/ui/text.h"
 
+#include <filesystem>
+
 namespace {
 
 void show(qm::SceneObject* panel, bool shown) {
@@ -16,7 +18,9 @@ void show(qm::SceneObject* panel, bool shown) {
 
 } // namespace
 
-videosManager::videosManager() : imageNameList(defaultImageNames()), link_(std::make_shared<WorkerLink>()) {
+videosManager::videosManager()
+    : imageNameList(defaultImageNames()), link_(std::make_shared<WorkerLink>()),
+      manifest_(std::make_shared<ManifestState>()) {
   link_->owner = this;
 }
 
@@ -47,10 +51,74 @@ void videosManager::start() {
     return;
   }
   show(internetPopUp, false);
-  downloadImages();
+  loadManifest();
+}
+
+std::shared_ptr<const ContentManifest> videosManager::manifest() const {
+  std::lock_guard lock(manifest_->mutex);
+  return manifest_->manifest;
+}
+
+void videosManager::loadManifest() {
+  imagesWaitForManifest_ = true;
+  std::shared_ptr<HTTP::Request> request;
+  try {
+    request = std::make_shared<HTTP::Request>("GET", contentUrl(ContentManifest::kFileName), false);
+  } catch (const std::exception& e) {
+    qm::Log::warning(std::string("No content manifest: ") + e.what());
+    manifest_->ready = true;
+    return;
+  }
+  request->maximumBodyBytes = ContentManifest::kMaxBytes;
+  std::vector<std::pair<std::string, std::string>> pictures; // object name, stored file
+  for (const auto& name : imageNameList) pictures.emplace_back(name + ".jpeg", storedPath(name, ".jpeg"));
+  // Parsing and hashing run on the worker; the main thread only sees the result.
+  request->Send([state = manifest_, request, pictures](const std::string& text) {
+    std::shared_ptr<ContentManifest> manifest;
+    auto response = request->response();
+    if (!response) {
+      qm::Log::warning("No content manifest: " + request->exceptionMessage());
+    } else if (response->status != 200) {
+      qm::Log::info("No content manifest (status " + std::to_string(response->status) + ")");
+    } else {
+      try {
+        manifest = std::make_shared<ContentManifest>(ContentManifest::parse(text));
+        qm::Log::info("Content manifest lists " + std::to_string(manifest->size()) + " files");
+      } catch (const std::exception& e) {
+        qm::Log::error(std::string("Content manifest refused: ") + e.what());
+      }
+    }
+    if (manifest) {
+      for (const auto& [object, file] : pictures) {
+        const auto* entry = manifest->find(object);
+        if (!entry || !qm::FileSystem::exists(file)) continue;
+        if (std::string why = ContentManifest::mismatch(file, *entry); !why.empty()) {
+          qm::Log::warning("Stored picture " + object + " is not the server's (" + why + "); it is fetched again");
+          qm::FileSystem::remove(file);
+        }
+      }
+    }
+    std::lock_guard lock(state->mutex);
+    state->manifest = std::move(manifest);
+    state->ready = true;
+  });
+}
+
+MediaDownload::Options videosManager::downloadOptions(const std::string& objectName) const {
+  MediaDownload::Options options;
+  const bool video = objectName.ends_with(".mp4");
+  options.maximumBytes = video ? AppSettings::maxVideoBytes(engine().settings) : AppSettings::maxPictureBytes(engine().settings);
+  options.resume = video;
+  if (auto m = manifest())
+    if (const auto* entry = m->find(objectName)) options.expected = *entry;
+  return options;
 }
 
 void videosManager::update() {
+  if (imagesWaitForManifest_ && manifest_->ready.load()) {
+    imagesWaitForManifest_ = false;
+    downloadImages();
+  }
   if (ProgressText) ProgressText->text = progress.get();
   if (downloadingComplete && !isDownloading) {
     downloadingComplete = false;
@@ -97,7 +165,7 @@ void videosManager::downloadImages() {
           if (!link->owner) return;
           if (link->owner->videosProgress.set(outcome.uri, 100)) qm::Log::info("Added video " + outcome.uri);
         },
-        [](int32_t) {}, &error);
+        [](int32_t) {}, &error, downloadOptions(name + ".jpeg"));
     if (!download) qm::Log::error("Picture " + name + " was not requested: " + error);
   }
 }
@@ -112,7 +180,17 @@ void videosManager::relaseDownload() {
 }
 
 bool videosManager::checkVideoExists(const std::string& videoName) const {
-  return qm::FileSystem::exists(storedPath(videoName, ".mp4"));
+  const std::string file = storedPath(videoName, ".mp4");
+  if (!qm::FileSystem::exists(file)) return false;
+  auto m = manifest();
+  const auto* entry = m ? m->find(videoName + ".mp4") : nullptr;
+  if (!entry) return true;
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(file, ec);
+  if (!ec && size == entry->size) return true;
+  qm::Log::warning("Stored video " + videoName + " is not the server's size; it is fetched again");
+  qm::FileSystem::remove(file);
+  return false;
 }
 
 bool videosManager::isVideoDownloadRunning(const std::string& videoName) {
@@ -173,7 +251,8 @@ void videosManager::startTransfer(const std::string& objectName, const std::stri
     self->progress.set(std::to_string(percent) + " %");
   };
   std::string error;
-  transfer_ = MediaDownload::start(contentUrl(objectName), destination, std::move(done), std::move(onProgress), &error);
+  transfer_ = MediaDownload::start(contentUrl(objectName), destination, std::move(done), std::move(onProgress), &error,
+                                   downloadOptions(objectName));
   if (!transfer_) {
     qm::Log::error("Download of " + objectName + " was not started: " + error);
     Req.reset();

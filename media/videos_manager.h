@@ -1,15 +1,18 @@
 // The store of downloadable media: the four topic videos and twelve extra panorama pictures are
 // fetched once from the content server into the private storage directory. At start it checks
-// the network and fetches every missing picture at once; buttons download, cancel and delete a
-// topic video and run a test download; other components ask whether a video is stored.
+// the network, reads the server's manifest (when it has one; stored pictures that do not match
+// it are removed), then fetches every missing picture at once; buttons download, cancel and
+// delete a topic video and run a test download; other components ask whether a video is stored.
 // Every transfer goes through MediaDownload, so a file under its final name is always whole.
 // Threading: steps and operations on the main thread. The HTTP workers call the transfer
 // callbacks, which touch only `progress` (lock-guarded), the atomic flags, the picture counter
 // and `videosProgress` (lock-guarded); scene objects are touched by the per-frame step only.
 #pragma once
 
-#include "platform/core/shared_text.h"
+#include "media/content_manifest.h"
+#include "media/media_download.h"
 #include "media/progress_map.h"
+#include "platform/core/shared_text.h"
 #include "platform/core/component.h"
 #include "platform/scene/type_registry.h"
 
@@ -26,7 +29,6 @@ class Text;
 namespace HTTP {
 class Request;
 }
-class MediaDownload;
 
 class videosManager : public qm::Component {
 public:
@@ -55,8 +57,14 @@ public:
   void start() override;
   void update() override;
 
-  // Whether dataDir/videoName.mp4 exists (a whole file: downloads land there only when complete).
+  // Whether dataDir/videoName.mp4 exists (a whole file: downloads land there only when complete)
+  // and, when the manifest lists it, has the manifest's size.
   bool checkVideoExists(const std::string& videoName) const;
+  // How a content object ("VideoEarth.mp4", "Water1.jpeg") is downloaded: the size limit of
+  // its kind from the settings, the manifest's entry, and resuming for videos.
+  MediaDownload::Options downloadOptions(const std::string& objectName) const;
+  // The manifest read at start; null when the server has none or it was not read (yet).
+  std::shared_ptr<const ContentManifest> manifest() const;
   void downloadVideo(std::string videoName);
   void cancelDownload();
   void deleteVideo(std::string videoName);
@@ -82,12 +90,23 @@ private:
     videosManager* owner = nullptr;
   };
 
+  // What the manifest request's worker and the main thread share.
+  struct ManifestState {
+    mutable std::mutex mutex;
+    std::shared_ptr<const ContentManifest> manifest;
+    std::atomic<bool> ready{false};
+  };
+
   std::string contentUrl(const std::string& objectName) const;
+  // Asks for the manifest; once it is in (or known to be missing), the picture downloads start.
+  void loadManifest();
   // Starts a video or test transfer and makes it the current one; when it cannot start, logs
   // why and returns to idle.
   void startTransfer(const std::string& objectName, const std::string& destination, bool isTest);
 
   std::shared_ptr<WorkerLink> link_;
+  std::shared_ptr<ManifestState> manifest_;
+  bool imagesWaitForManifest_ = false;
   std::shared_ptr<MediaDownload> transfer_;
   // Which transfer the video/test callbacks must belong to; late callbacks of a cancelled or
   // replaced transfer carry an older number and are ignored.

@@ -6,6 +6,7 @@
 
 #include "platform/core/settings.h"
 
+#include <cstdint>
 #include <string>
 
 namespace AppSettings {
@@ -25,8 +26,16 @@ inline constexpr const char* kContactMailDefault = "contacto@quillmere.example";
 inline constexpr const char* kCourseUrl = "CourseUrl";
 inline constexpr const char* kCourseUrlDefault = "https://www.quillmere.example/catalogo/primaria/cursos/science";
 
+// Largest video and picture a download accepts, in bytes; a larger answer fails cleanly.
+inline constexpr const char* kMaxVideoBytes = "MaxVideoBytes";
+inline constexpr int kMaxVideoBytesDefault = 1024 * 1024 * 1024;
+inline constexpr const char* kMaxPictureBytes = "MaxPictureBytes";
+inline constexpr int kMaxPictureBytesDefault = 32 * 1024 * 1024;
+
 inline std::string contentBaseUrl(const qm::Settings& s) { return s.getString(kContentBaseUrl, kContentBaseUrlDefault); }
 inline std::string contactMail(const qm::Settings& s) { return s.getString(kContactMail, kContactMailDefault); }
 inline std::string courseUrl(const qm::Settings& s) { return s.getString(kCourseUrl, kCourseUrlDefault); }
+inline int64_t maxVideoBytes(const qm::Settings& s) { return s.getInt(kMaxVideoBytes, kMaxVideoBytesDefault); }
+inline int64_t maxPictureBytes(const qm::Settings& s) { return s.getInt(kMaxPictureBytes, kMaxPictureBytesDefault); }
 
 } // namespace AppSettings

@@ -144,7 +144,8 @@ void managerPlain::openVideo(const std::string& mediaName, void (managerPlain::*
   };
   std::string error;
   transfer_ = MediaDownload::start(AppSettings::contentBaseUrl(engine().settings) + mediaName + ".mp4", file,
-                                   std::move(done), std::move(onProgress), &error);
+                                   std::move(done), std::move(onProgress), &error,
+                                   library->downloadOptions(mediaName + ".mp4"));
   if (!transfer_) {
     qm::Log::error("Download of " + mediaName + ".mp4 was not started: " + error);
     Req.reset();

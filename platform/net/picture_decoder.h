@@ -2,7 +2,8 @@
 // reads) into a texture of 8-bit RGB, or RGBA when the picture has an alpha channel. A body that
 // cannot be decoded, or whose size is beyond any texture we draw, gives the 8x8 placeholder with
 // an empty name, which callers recognise by its look (8x8, bilinear, repeat, no name).
-// Stateless: any thread may call it.
+// A header that claims more than maxPixels() is refused before anything is allocated for it.
+// Any thread may call it; the limit is one process-wide atomic.
 #pragma once
 
 #include "platform/render/texture.h"
@@ -10,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace qm {
@@ -18,6 +20,15 @@ class PictureDecoder {
 public:
   // Largest width or height accepted; a header claiming more is refused before any allocation.
   static constexpr int kMaxSide = 16384;
+  // Largest picture accepted by its pixel count: by default the largest panorama the renderer
+  // shows (8192 x 4096). The stored setting "MaxPicturePixels" changes it at start.
+  static constexpr uint64_t kDefaultMaxPixels = 8192ull * 4096ull;
+  static uint64_t maxPixels();
+  static void setMaxPixels(uint64_t pixels);
+  // Why these bytes are not a whole JPEG picture within the limits, or the empty text when they
+  // are: no JPEG signature, a header past the limits, or any decoding error or warning (a cut
+  // or damaged stream) — strict, for a file about to be stored as a picture.
+  static std::string jpegProblem(const uint8_t* data, size_t size);
 
   static std::shared_ptr<Texture> decode(const uint8_t* data, size_t size);
   static std::shared_ptr<Texture> decode(const std::vector<uint8_t>& bytes) {

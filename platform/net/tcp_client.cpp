@@ -1,5 +1,6 @@
 #include "platform/net/tcp_client.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -25,9 +26,12 @@ timeval toTimeval(std::chrono::milliseconds ms) {
   return tv;
 }
 
+} // namespace
+
 // Non-blocking connect so that an unanswered SYN gives up after the time-out, not the kernel's
-// two minutes.
-int connectOne(const addrinfo* ai, std::chrono::milliseconds timeout, int& err) {
+// two minutes; it waits in short slices so that an interrupt is seen within one.
+int TcpClient::connectOne(const void* addressInfo, std::chrono::milliseconds timeout, int& err) {
+  const auto* ai = static_cast<const addrinfo*>(addressInfo);
   int fd = ::socket(ai->ai_family, ai->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, ai->ai_protocol);
   if (fd < 0) {
     err = errno;
@@ -41,9 +45,18 @@ int connectOne(const addrinfo* ai, std::chrono::milliseconds timeout, int& err) 
     }
     pollfd p{fd, POLLOUT, 0};
     int rc;
-    do {
-      rc = ::poll(&p, 1, static_cast<int>(timeout.count()));
-    } while (rc < 0 && errno == EINTR);
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+      if (interrupted_.load()) {
+        err = ECANCELED;
+        ::close(fd);
+        return -1;
+      }
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+      rc = ::poll(&p, 1, static_cast<int>(std::clamp<long long>(left.count(), 0, 50)));
+      if (rc < 0 && errno == EINTR) continue;
+      if (rc != 0 || left.count() <= 0) break;
+    }
     if (rc == 0) {
       err = ETIMEDOUT;
       ::close(fd);
@@ -61,8 +74,6 @@ int connectOne(const addrinfo* ai, std::chrono::milliseconds timeout, int& err) 
   ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   return fd;
 }
-
-} // namespace
 
 TcpClient::~TcpClient() { close(); }
 
@@ -84,10 +95,21 @@ void TcpClient::connect(const std::string& host, int port, std::chrono::millisec
     throw std::runtime_error("Cannot resolve " + host + ": " + ::gai_strerror(rc));
   }
   int err = ECONNREFUSED;
-  for (addrinfo* ai = list; ai != nullptr && fd_ < 0; ai = ai->ai_next) {
-    fd_ = connectOne(ai, connectTimeout, err);
+  int fd = -1;
+  for (addrinfo* ai = list; ai != nullptr && fd < 0 && !interrupted_.load(); ai = ai->ai_next) {
+    fd = connectOne(ai, connectTimeout, err);
   }
   ::freeaddrinfo(list);
+  if (fd >= 0) {
+    std::lock_guard lock(fdMutex_);
+    fd_ = fd;
+    // An interrupt that came while connecting found no socket to shut down.
+    if (interrupted_.load()) ::shutdown(fd, SHUT_RDWR);
+  }
+  if (interrupted_.load()) {
+    close();
+    throw std::runtime_error("Connection to " + peer_ + " was cancelled");
+  }
   if (fd_ < 0) {
     throw std::runtime_error("Cannot connect to " + peer_ + ": " + errnoText(err));
   }
@@ -130,10 +152,18 @@ void TcpClient::writeAll(const void* data, size_t size) {
 }
 
 void TcpClient::close() {
+  std::lock_guard lock(fdMutex_);
   if (fd_ >= 0) {
     ::close(fd_);
     fd_ = -1;
   }
+}
+
+void TcpClient::interrupt() {
+  interrupted_ = true;
+  std::lock_guard lock(fdMutex_);
+  // Wakes a read or write waiting on the socket; the owner still closes it.
+  if (fd_ >= 0) ::shutdown(fd_, SHUT_RDWR);
 }
 
 } // namespace qm

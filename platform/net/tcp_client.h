@@ -1,8 +1,12 @@
 // A blocking TCP connection with a connect time-out and a read/write time-out (the time allowed
 // without a single byte moving). One owner thread at a time; close() may not race with read().
+// interrupt() is the exception: any thread may call it, at any moment, to end the connection's
+// use — a connect in progress gives up, a waiting read sees the end of the stream.
 #pragma once
 
+#include <atomic>
 #include <chrono>
+#include <mutex>
 #include <cstddef>
 #include <string>
 
@@ -24,13 +28,21 @@ public:
   // Writes every byte or throws.
   void writeAll(const void* data, size_t size);
   void close();
+  // Stops this connection for good (see above); later connects fail at once.
+  void interrupt();
+  bool interrupted() const { return interrupted_.load(); }
 
   bool isOpen() const { return fd_ >= 0; }
   int fd() const { return fd_; }
   const std::string& peer() const { return peer_; }
 
 private:
-  int fd_ = -1;
+  int connectOne(const void* addressInfo, std::chrono::milliseconds timeout, int& err);
+
+  std::atomic<int> fd_{-1};
+  std::atomic<bool> interrupted_{false};
+  // Guards shutting the socket down against its closing.
+  std::mutex fdMutex_;
   std::string peer_;
 };
 

@@ -4,9 +4,11 @@
 // label, a cancel, and failed downloads that must leave no file under the final name.
 #include "media/client_settings.h"
 #include "media/media_download.h"
+#include "media/content_manifest.h"
 #include "media/request.h"
 #include "media/videos_manager_test_scene.h"
 #include "support/fault_server.h"
+#include "support/media_fixtures.h"
 #include "support/nginx_server.h"
 #include "support/test_certificates.h"
 
@@ -14,13 +16,6 @@
 #include <regex>
 
 namespace {
-
-std::string randomBytes(size_t size, unsigned seed) {
-  std::mt19937 rng(seed);
-  std::string s(size, '\0');
-  for (auto& c : s) c = static_cast<char>(rng());
-  return s;
-}
 
 void putFile(const std::filesystem::path& path, const std::string& bytes) {
   std::filesystem::create_directories(path.parent_path());
@@ -41,16 +36,28 @@ size_t lineCount(const std::filesystem::path& file) {
   return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
 }
 
-// Picture name -> its bytes on the server.
-std::map<std::string, std::string> putPictures(const std::filesystem::path& folder, size_t size,
+// Picture name -> its bytes on the server: JPEG pictures of noise, `width` x width/2.
+std::map<std::string, std::string> putPictures(const std::filesystem::path& folder, int width,
                                                const std::set<std::string>& skip = {}) {
   std::map<std::string, std::string> pictures;
   unsigned seed = 1;
   for (const auto& name : videosManager::defaultImageNames()) {
-    pictures[name] = randomBytes(size, seed++);
+    pictures[name] = qmtest::jpegPicture(width, width / 2, seed++);
     if (!skip.count(name)) putFile(folder / (name + ".jpeg"), pictures[name]);
   }
   return pictures;
+}
+
+// The content pack's manifest for the files of `folder`.
+void putManifest(const std::filesystem::path& folder) {
+  nlohmann::json files = nlohmann::json::array();
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (entry.path().filename() == ContentManifest::kFileName) continue;
+    files.push_back({{"name", entry.path().filename().string()},
+                     {"size", entry.file_size()},
+                     {"sha256", *ContentManifest::sha256OfFile(entry.path())}});
+  }
+  putFile(folder / ContentManifest::kFileName, nlohmann::json{{"files", files}}.dump());
 }
 
 bool anyPartFile(const std::set<std::string>& names) {
@@ -78,13 +85,16 @@ TEST_F(VideosManagerThreads, FirstStartFetchesTwelveAtOnceAndSecondStartOnlyChec
   // Slow enough that all twelve transfers are seen in flight together.
   qmtest::NginxServer server(tls("    access_log " + (logs / "access.log").string() +
                                  ";\n    location /quillmere360/ { limit_rate 256k; }\n"));
-  const auto pictures = putPictures(server.root() / "quillmere360", 1024 * 1024);
+  const auto pictures = putPictures(server.root() / "quillmere360", 1024);
+  putManifest(server.root() / "quillmere360");
   const std::string base = server.tlsUrl("/quillmere360/");
 
   auto& m = build(base);
   frames(1);
   EXPECT_FALSE(m.internetPopUp->activeSelf());
-  EXPECT_TRUE(m.isDownloadingImages);
+  // The pictures wait for the manifest.
+  ASSERT_TRUE(framesUntil([&] { return m.isDownloadingImages; }));
+  EXPECT_TRUE(log.contains("Content manifest lists 12 files"));
   ASSERT_TRUE(qmtest::waitFor([&] {
     auto names = storedFiles();
     return std::count_if(names.begin(), names.end(), [](const std::string& n) { return n.ends_with(".jpeg.part"); }) == 12;
@@ -102,12 +112,11 @@ TEST_F(VideosManagerThreads, FirstStartFetchesTwelveAtOnceAndSecondStartOnlyChec
   for (const auto& [name, bytes] : pictures) EXPECT_TRUE(qmtest::readFile(stored(name + ".jpeg")) == bytes) << name;
   EXPECT_FALSE(anyPartFile(storedFiles()));
   EXPECT_EQ(log.count("Added video " + base), 12u);
-  EXPECT_EQ(lineCount(logs / "access.log"), 12u);
+  EXPECT_EQ(lineCount(logs / "access.log"), 13u);
 
   log.clear();
   auto& again = restart(base);
-  frames(1);
-  EXPECT_TRUE(again.downloadingCompleteImages);
+  ASSERT_TRUE(framesUntil([&] { return again.downloadingCompleteImages; }));
   EXPECT_TRUE(again.downloadImagesPopUp->activeSelf());
   std::vector<std::string> exists;
   for (const auto& text : log.texts())
@@ -116,7 +125,16 @@ TEST_F(VideosManagerThreads, FirstStartFetchesTwelveAtOnceAndSecondStartOnlyChec
   for (int n = 1; n <= 12; ++n) EXPECT_EQ(exists[n - 1], "exists " + std::to_string(n) + " images");
   for (const auto& name : videosManager::defaultImageNames())
     EXPECT_FALSE(MediaDownload::isRunning(again.storedPath(name, ".jpeg"))) << name;
-  EXPECT_EQ(lineCount(logs / "access.log"), 12u);
+  EXPECT_EQ(lineCount(logs / "access.log"), 14u); // the manifest only
+
+  // A stored picture that is not the server's is found at the next start and fetched again.
+  qmtest::writeFile(stored("Earth2.jpeg"), qmtest::jpegPicture(64, 32, 77));
+  log.clear();
+  auto& third = restart(base);
+  ASSERT_TRUE(framesUntil([&] { return third.downloadingCompleteImages; }));
+  EXPECT_TRUE(log.contains("Stored picture Earth2.jpeg is not the server's"));
+  EXPECT_EQ(log.count("exists "), 11u);
+  EXPECT_TRUE(qmtest::readFile(stored("Earth2.jpeg")) == pictures.at("Earth2"));
 }
 
 TEST_F(VideosManagerServer, FailedPictureIsNeverCountedAndIsFetchedAgainAtNextStart) {
@@ -124,8 +142,8 @@ TEST_F(VideosManagerServer, FailedPictureIsNeverCountedAndIsFetchedAgainAtNextSt
   qmtest::FaultServer cutter({qmtest::FaultServer::Script{kCutAnswer, {}, std::chrono::milliseconds(20)}});
   qmtest::NginxServer server(tls("    location = /quillmere360/Water3.jpeg { proxy_pass http://127.0.0.1:" +
                                  std::to_string(cutter.port()) + "; }\n"));
-  putPictures(server.root() / "quillmere360", 64 * 1024, {"Water4"});
-  const auto pictures = putPictures(server.root() / "later" / "quillmere360", 64 * 1024);
+  putPictures(server.root() / "quillmere360", 256, {"Water4"});
+  const auto pictures = putPictures(server.root() / "later" / "quillmere360", 256);
 
   auto& m = build(server.tlsUrl("/quillmere360/"));
   frames(1);
@@ -144,7 +162,7 @@ TEST_F(VideosManagerServer, FailedPictureIsNeverCountedAndIsFetchedAgainAtNextSt
 
   log.clear();
   auto& again = restart(server.tlsUrl("/later/quillmere360/"));
-  frames(1);
+  ASSERT_TRUE(framesUntil([&] { return again.isDownloadingImages; }));
   EXPECT_EQ(log.count("exists "), 10u);
   EXPECT_FALSE(again.downloadingCompleteImages);
   ASSERT_TRUE(framesUntil([&] { return again.downloadingCompleteImages; }));
@@ -154,7 +172,7 @@ TEST_F(VideosManagerServer, FailedPictureIsNeverCountedAndIsFetchedAgainAtNextSt
 
 TEST_F(VideosManagerServer, VideoDownloadShowsProgressAndEndsThroughTheFrame) {
   qmtest::NginxServer server(tls("    location /quillmere360/ { limit_rate 1m; }\n"));
-  const std::string video = randomBytes(3 * 1024 * 1024, 99);
+  const std::string video = qmtest::mp4Movie(3 * 1024 * 1024, 99);
   putFile(server.root() / "quillmere360" / "VideoEarth.mp4", video);
   auto& m = build(server.tlsUrl("/quillmere360/"), qm::Reachability::NotReachable);
   frames(1);
@@ -187,7 +205,7 @@ TEST_F(VideosManagerServer, VideoDownloadShowsProgressAndEndsThroughTheFrame) {
 
 TEST_F(VideosManagerServer, CancelClearsAtOnceAndRemovesThePartFile) {
   qmtest::NginxServer server(tls("    location /quillmere360/ { limit_rate 256k; }\n"));
-  putFile(server.root() / "quillmere360" / "VideoWater.mp4", randomBytes(8 * 1024 * 1024, 5));
+  putFile(server.root() / "quillmere360" / "VideoWater.mp4", qmtest::mp4Movie(8 * 1024 * 1024, 5));
   auto& m = build(server.tlsUrl("/quillmere360/"), qm::Reachability::NotReachable);
   frames(1);
 

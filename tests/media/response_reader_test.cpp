@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <sstream>
 
 namespace {
@@ -70,11 +71,11 @@ TEST(ResponseReader, StatusLines) {
 }
 
 TEST(ResponseReader, HeadersAndSizedBodyInMemory) {
-  // Repeated Content-Length counts by its last value; names are case- and blank-insensitive.
-  auto r = readInMemory({"HTTP/1.1 200 OK\r\nContent-Length: 100\r\n  CONTENT-length :  5 \r\nX-A: 1\r\n",
+  // A repeated Content-Length of one value is one length; names are case- and blank-insensitive.
+  auto r = readInMemory({"HTTP/1.1 200 OK\r\nContent-Length: 5\r\n  CONTENT-length :  5, 5 \r\nX-A: 1\r\n",
                              "x-a:2\r\n\r\nhelloEXTRA"});
   EXPECT_EQ(r->Text(), "hello");
-  EXPECT_EQ(r->GetHeader("content-length"), "5");
+  EXPECT_EQ(r->GetHeader("content-length"), "5, 5");
   EXPECT_EQ(r->GetHeaders("X-A"), (std::vector<std::string>{"1", "2"}));
   EXPECT_EQ(r->GetHeader("x-a"), "2");
   EXPECT_FALSE(r->hasChunks());
@@ -114,9 +115,60 @@ TEST(ResponseReader, ChunkedInMemoryWithTrailers) {
   EXPECT_EQ(r->TakeChunk(), Response::Bytes());
   EXPECT_FALSE(r->TakeChunk().has_value());
 
-  // "Chunked" in another case is not chunked: the body is sized (here: no length, so empty).
-  r = readInMemory({"HTTP/1.1 200 OK\r\ntransfer-encoding: Chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n"});
-  EXPECT_TRUE(r->bytes->empty());
+}
+
+// One reading of the framing for every reader: codings in any case, chunked last; anything this
+// client cannot undo, or two different lengths, is refused rather than stored as the object.
+TEST(ResponseReader, FramingIsReadOneWayAndInvalidFramingFails) {
+  const std::string ok = "HTTP/1.1 200 OK\r\n";
+  const std::string body = "5\r\nhello\r\n0\r\n\r\n";
+  for (const std::string te : {"Transfer-Encoding: Chunked", "transfer-encoding: CHUNKED", "Transfer-Encoding:  chunked ,",
+                               "Transfer-Encoding: chunked\r\nContent-Length: 99"}) {
+    EXPECT_EQ(readInMemory({ok + te + "\r\n\r\n" + body})->Text(), "hello") << te;
+    Response r;
+    EXPECT_EQ(readStreamed(r, {ok + te + "\r\n\r\n" + body}).file, "hello") << te;
+  }
+  const struct {
+    std::string head;
+    std::string error;
+  } refused[] = {
+      {"Transfer-Encoding: gzip, chunked", "Transfer coding \"gzip\" is not supported"},
+      {"Transfer-Encoding: chunked, gzip", "Transfer coding \"chunked\" is not supported"},
+      {"Transfer-Encoding: chunked\r\nTransfer-Encoding: chunked", "Transfer coding \"chunked\" is not supported"},
+      {"Content-Length: 5\r\nContent-Length: 7", "Conflicting Content-Length values \"5\" and \"7\""},
+      {"Content-Length: 5, 6", "Conflicting Content-Length values"},
+  };
+  for (const auto& c : refused) {
+    EXPECT_NE(errorOf([&] { readInMemory({ok + c.head + "\r\n\r\n" + body}); }).find(c.error), std::string::npos) << c.head;
+    Response r;
+    EXPECT_NE(errorOf([&] { readStreamed(r, {ok + c.head + "\r\n\r\n" + body}); }).find(c.error), std::string::npos)
+        << c.head;
+  }
+}
+
+TEST(ResponseReader, BodyLimitAndCancelOfAnEndlessChunkedBody) {
+  const std::string ok = "HTTP/1.1 200 OK\r\n";
+  for (const std::string head : {"Content-Length: 11\r\n\r\nhello world", "Transfer-Encoding: chunked\r\n\r\n6\r\nhello \r\n5\r\nworld\r\n0\r\n\r\n"}) {
+    Response r;
+    r.maximumBodyBytes = 10;
+    EXPECT_EQ(errorOf([&] { readStreamed(r, {ok + head}); }), "The body is larger than the limit of 10 bytes") << head;
+    Response fits;
+    fits.maximumBodyBytes = 11;
+    EXPECT_EQ(readStreamed(fits, {ok + head}).file, "hello world") << head;
+  }
+  // A cancel stops a chunked body that would never end.
+  Response r;
+  int reads = 0;
+  qm::BufferedReader endless([&](char* buffer, size_t n) -> size_t {
+    const std::string piece = reads++ == 0 ? ok + "Transfer-Encoding: chunked\r\n\r\n" : "4\r\nabcd\r\n";
+    if (reads == 100) r.cancelDownload = true;
+    const size_t take = std::min(n, piece.size());
+    std::memcpy(buffer, piece.data(), take);
+    return take;
+  });
+  std::ostringstream out;
+  EXPECT_EQ(errorOf([&] { r.ReadFromStream(endless, out, nullptr); }), "Cancelled");
+  EXPECT_LT(out.str().size(), 1000u);
 }
 
 TEST(ResponseReader, SizedStreamReportsEveryRead) {

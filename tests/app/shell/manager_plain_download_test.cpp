@@ -9,6 +9,7 @@
 
 #include "platform/net/network_config.h"
 #include "platform/ui/button.h"
+#include "support/media_fixtures.h"
 #include "support/nginx_server.h"
 #include "support/test_certificates.h"
 
@@ -16,13 +17,6 @@
 #include <regex>
 
 namespace {
-
-std::string randomBytes(size_t size, unsigned seed) {
-  std::mt19937 rng(seed);
-  std::string s(size, '\0');
-  for (auto& c : s) c = static_cast<char>(rng());
-  return s;
-}
 
 // "N %" with 0 < N < 100: a transfer seen in the middle.
 bool midway(const std::string& label) {
@@ -53,7 +47,7 @@ protected:
   std::string serve(const std::string& folder, const std::string& mediaName, size_t size) {
     const auto dir = server.root() / folder / "quillmere360";
     std::filesystem::create_directories(dir);
-    std::string bytes = randomBytes(size, 7);
+    std::string bytes = qmtest::mp4Movie(size, 7);
     qmtest::writeFile(dir / (mediaName + ".mp4"), bytes);
     engine->settings.setOverride("ContentBaseUrl", server.tlsUrl("/" + folder + "/quillmere360/"));
     return bytes;

@@ -1,0 +1,93 @@
+#include "media/content_manifest.h"
+
+#include <nlohmann/json.hpp>
+#include <openssl/evp.h>
+
+#include <fstream>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+bool isHexHash(const std::string& text) {
+  if (text.size() != 64) return false;
+  for (char c : text)
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  return true;
+}
+
+} // namespace
+
+ContentManifest ContentManifest::parse(const std::string& text) {
+  // Two levels of nesting are all a manifest has; a deeper document is refused while it is read.
+  constexpr int kMaxDepth = 8;
+  nlohmann::json doc;
+  try {
+    doc = nlohmann::json::parse(text, [](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
+      if (depth > kMaxDepth) throw std::runtime_error("nested deeper than " + std::to_string(kMaxDepth) + " levels");
+      return true;
+    });
+  } catch (const std::exception& e) {
+    throw std::runtime_error(std::string("manifest is not valid JSON: ") + e.what());
+  }
+  if (!doc.is_object() || !doc.contains("files") || !doc["files"].is_array())
+    throw std::runtime_error("manifest has no \"files\" list");
+  ContentManifest manifest;
+  size_t index = 0;
+  for (const auto& item : doc["files"]) {
+    const std::string where = "manifest entry " + std::to_string(index++);
+    if (!item.is_object()) throw std::runtime_error(where + " is not an object");
+    auto name = item.find("name");
+    auto size = item.find("size");
+    auto hash = item.find("sha256");
+    if (name == item.end() || !name->is_string() || name->get<std::string>().empty())
+      throw std::runtime_error(where + ": \"name\" is not a text");
+    if (size == item.end() || !size->is_number_unsigned())
+      throw std::runtime_error(where + " (" + name->get<std::string>() + "): \"size\" is not a whole number");
+    if (hash == item.end() || !hash->is_string() || !isHexHash(hash->get<std::string>()))
+      throw std::runtime_error(where + " (" + name->get<std::string>() + "): \"sha256\" is not 64 hex digits");
+    manifest.entries_[name->get<std::string>()] = Entry{size->get<uint64_t>(), hash->get<std::string>()};
+  }
+  return manifest;
+}
+
+const ContentManifest::Entry* ContentManifest::find(const std::string& name) const {
+  auto it = entries_.find(name);
+  return it == entries_.end() ? nullptr : &it->second;
+}
+
+std::optional<std::string> ContentManifest::sha256OfFile(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
+  if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr) != 1) return std::nullopt;
+  std::vector<char> buffer(1 << 20);
+  while (in) {
+    in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+    if (in.gcount() > 0) EVP_DigestUpdate(ctx.get(), buffer.data(), static_cast<size_t>(in.gcount()));
+  }
+  if (in.bad()) return std::nullopt;
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  if (EVP_DigestFinal_ex(ctx.get(), digest, &length) != 1) return std::nullopt;
+  static const char* hex = "0123456789abcdef";
+  std::string text;
+  for (unsigned int i = 0; i < length; ++i) {
+    text += hex[digest[i] >> 4];
+    text += hex[digest[i] & 15];
+  }
+  return text;
+}
+
+std::string ContentManifest::mismatch(const std::filesystem::path& file, const Entry& entry) {
+  std::error_code ec;
+  const uint64_t size = std::filesystem::file_size(file, ec);
+  if (ec) return "cannot read " + file.string();
+  if (size != entry.size)
+    return "size " + std::to_string(size) + " is not the manifest's " + std::to_string(entry.size);
+  auto hash = sha256OfFile(file);
+  if (!hash) return "cannot read " + file.string();
+  if (*hash != entry.sha256) return "SHA-256 " + *hash + " is not the manifest's " + entry.sha256;
+  return {};
+}
