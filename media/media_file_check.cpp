@@ -35,6 +35,8 @@ std::string walkBoxes(uint64_t size, const std::function<bool(uint64_t, size_t, 
     const std::string type(reinterpret_cast<const char*>(head + 4), 4);
     for (char c : type)
       if (c < 0x20 || c > 0x7E) return "not an MP4 file: no box at " + std::to_string(at);
+    if (first && type != "ftyp") return "not an MP4 file: it does not start with a file type box";
+    first = false;
     uint64_t headSize = 8;
     if (boxSize == 1) {
       if (size - at < 16 || !read(at + 8, 8, head + 8)) return "not an MP4 file: a box header is cut";
@@ -47,8 +49,6 @@ std::string walkBoxes(uint64_t size, const std::function<bool(uint64_t, size_t, 
       return "not a whole MP4 file: box \"" + type + "\" at " + std::to_string(at) + " needs " +
              std::to_string(boxSize) + " bytes, " + std::to_string(size - at) + " are left";
     }
-    if (first && type != "ftyp") return "not an MP4 file: it does not start with a file type box";
-    first = false;
     if (type == "moov") movie = true;
     if (type == "mdat") data = true;
     at += boxSize;

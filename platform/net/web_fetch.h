@@ -11,7 +11,7 @@
 // - "file://" + path reads the path exactly as written after the prefix (no percent-decoding,
 //   since callers build these addresses by pasting a plain path). A missing or unreadable file
 //   gives the error "Cannot open file " + path. No status code and no headers.
-// - http(s): redirects are followed (http and https only). Response headers come with names in
+// - http(s): redirects are followed (http and https only; from https only to https). Response headers come with names in
 //   upper case, values trimmed, repeated names joined with ", ", and the final status line under
 //   "STATUS" (for example "HTTP/1.1 304 Not Modified"). A transfer failure gives libcurl's error
 //   text, with no headers, no body and statusCode() 0; so does a request header whose name is

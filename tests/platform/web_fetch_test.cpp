@@ -1,5 +1,6 @@
 #include "platform/net/network_config.h"
 #include "platform/net/web_fetch.h"
+#include "support/fault_server.h"
 #include "support/nginx_server.h"
 #include "support/test_certificates.h"
 #include "support/test_support.h"
@@ -120,6 +121,22 @@ TEST(TlsFetchThreads, TrustsTheConfiguredAuthorityAndStillChecksThePeer) {
       EXPECT_TRUE(f->bytes().empty());
     }
   }
+}
+
+TEST(TlsFetchThreads, RedirectToPlainHttpIsNotFollowed) {
+  const auto& certs = qmtest::TestCertificates::get();
+  struct Reset {
+    ~Reset() { qm::NetworkConfig::setCaFile(""); }
+  } reset;
+  qm::NetworkConfig::setCaFile(certs.caFile.string());
+  qmtest::FaultServer plain(std::vector<std::string>{"HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok"});
+  qmtest::FaultServer tls({qmtest::FaultServer::Script{"HTTP/1.1 302 Found\r\nLocation: " + plain.url("/x") +
+                                                       "\r\nContent-Length: 0\r\n\r\n"}},
+                          {certs.localhost.cert, certs.localhost.key});
+  auto f = fetch(tls.url("/x"));
+  EXPECT_THAT(f->error(), HasSubstr("not supported"));
+  EXPECT_TRUE(f->bytes().empty());
+  EXPECT_EQ(plain.connections(), 0);
 }
 
 Bytes bigBody(int n) {

@@ -155,6 +155,11 @@ void FaultServer::serve() {
       else (void)::send(fd, p, n, MSG_NOSIGNAL);
       from = cut;
     }
+    while (!script.endless.empty() && !stop_ && std::chrono::steady_clock::now() < end_) {
+      const int n = ssl ? SSL_write(ssl, script.endless.data(), static_cast<int>(script.endless.size()))
+                        : static_cast<int>(::send(fd, script.endless.data(), script.endless.size(), MSG_NOSIGNAL));
+      if (n <= 0) break;
+    }
     if (script.holdOpen.count() > 0) {
       auto until = std::chrono::steady_clock::now() + script.holdOpen;
       while (!stop_ && std::chrono::steady_clock::now() < until) {

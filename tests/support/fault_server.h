@@ -27,6 +27,9 @@ public:
     std::chrono::milliseconds holdOpen{0};
     // TLS only: end with close_notify (true) or just drop the TCP connection (false).
     bool closeNotify = true;
+    // After the response, write this again and again until the client goes away (an endless
+    // body), or until the server's lifetime ends.
+    std::string endless;
   };
   struct Tls {
     std::filesystem::path cert;
