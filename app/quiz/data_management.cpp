@@ -24,6 +24,34 @@ std::chrono::system_clock::time_point creationOrEarliest(const std::filesystem::
 
 size_t rows(const std::optional<ResultTable>& t) { return t ? t->rowCount() : 0; }
 
+// What the quiz reads and writes; a working copy without it can never serve the quiz.
+const SqliteDatabase::Schema& quizSchema() {
+  static const std::vector<std::string> columns = {"Id",      "Unity",   "Question",   "Answer1",
+                                                   "Answer2", "Answer3", "GoodAnswer", "Answered"};
+  static const SqliteDatabase::Schema schema = {{"quiz", columns}, {"quiz_en", columns}};
+  return schema;
+}
+
+void removeJournals(const std::filesystem::path& working) {
+  std::error_code ec;
+  for (const char* suffix : {"-journal", "-wal", "-shm"}) std::filesystem::remove(working.string() + suffix, ec);
+}
+
+// A working copy that fails the check (empty, garbage, cut, another schema) is moved aside, so
+// that the layer installs the package copy again; the old file is kept for whoever looks.
+void healWorkingCopy(const std::filesystem::path& working) {
+  std::error_code ec;
+  if (!std::filesystem::exists(working, ec)) return;
+  const std::string why = SqliteDatabase::problemWith(working, quizSchema());
+  if (why.empty()) return;
+  const auto aside = working.string() + ".broken";
+  std::filesystem::rename(working, aside, ec);
+  if (ec) std::filesystem::remove(working, ec);
+  removeJournals(working);
+  qm::Log::warning("Quiz working copy " + working.string() + " is unusable (" + why + "); moved to " + aside +
+                   " and installed again from the package");
+}
+
 } // namespace
 
 DataManagement& DataManagement::Instance() {
@@ -37,13 +65,12 @@ void DataManagement::startDb() {
   const auto package = paths.packageDir / kFileName;
   if (creationOrEarliest(package) > creationOrEarliest(working)) {
     std::error_code ec;
-    if (std::filesystem::remove(working, ec)) {
-      // A journal left by an interrupted write belongs to the old copy; SQLite would play it
-      // back into the new one.
-      for (const char* suffix : {"-journal", "-wal", "-shm"}) std::filesystem::remove(working.string() + suffix, ec);
-    }
+    // A journal left by an interrupted write belongs to the old copy; SQLite would play it
+    // back into the new one.
+    if (std::filesystem::remove(working, ec)) removeJournals(working);
     // A failed deletion is ignored: the old copy stays in use.
   }
+  healWorkingCopy(working);
   DB = std::make_unique<SqliteDatabase>(kFileName, paths.dataDir, paths.packageDir);
   DB->open(DB->workingPath());
 }

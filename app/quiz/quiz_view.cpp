@@ -27,6 +27,19 @@ void setShown(qm::Text* label, bool shown) {
 }
 std::string textOf(const ResultRow& row, const char* column) { return sqliteText(row[column]).value_or(""); }
 
+// A query that fails (a damaged or foreign working copy) ends the step it serves with one log
+// line instead of escaping: the screen stays on a state the user can leave.
+template <typename F>
+bool guarded(const std::string& what, F&& step) {
+  try {
+    step();
+    return true;
+  } catch (const std::exception& e) {
+    qm::Log::error("Quiz: " + what + " failed: " + e.what());
+    return false;
+  }
+}
+
 } // namespace
 
 void QuizView::start() { setPercents(); }
@@ -68,7 +81,8 @@ void QuizView::setPercents() {
   auto& data = DataManagement::Instance();
   const bool es = spanish();
   auto write = [&](qm::Text* label, int unity) {
-    const std::string percent = data.GetAnsweredQuestion(unity);
+    std::string percent = "0%";
+    guarded("the share of unit " + std::to_string(unity), [&] { percent = data.GetAnsweredQuestion(unity); });
     setText(label, es ? "Completado al " + percent : percent + " completed");
   };
   write(BabyPercent, 1);
@@ -77,7 +91,9 @@ void QuizView::setPercents() {
 }
 
 void QuizView::selectUnity(int unity) {
-  auto questions = DataManagement::Instance().GetUnityQuestions(unity);
+  std::optional<ResultTable> questions;
+  guarded("the questions of unit " + std::to_string(unity),
+          [&] { questions = DataManagement::Instance().GetUnityQuestions(unity); });
   if (!questions || questions->rowCount() == 0) {
     // Nothing to ask (no rows, or the database refuses queries): stay on the unit choice.
     qm::Log::error("No questions for unit " + std::to_string(unity));
@@ -149,7 +165,7 @@ qm::Task QuizView::WaitSeconds(int answer) {
   if (answer == CorrectAnswer) {
     if (label) label->color = qm::Color::green();
     ++CorrectRespondAnswer;
-    DataManagement::Instance().SetCorrectAnswer(IdQuestion);
+    guarded("marking question " + std::to_string(IdQuestion), [&] { DataManagement::Instance().SetCorrectAnswer(IdQuestion); });
     setShown(tick, true);
     setShown(cross, false);
   } else {

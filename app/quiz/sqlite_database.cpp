@@ -5,6 +5,7 @@
 #include "platform/core/log.h"
 #include "platform/net/web_fetch.h"
 
+#include <algorithm>
 #include <chrono>
 #include <sqlite3.h>
 #include <string_view>
@@ -133,4 +134,39 @@ std::optional<ResultTable> SqliteDatabase::executeQuery(const std::string& sql, 
     table.Rows.push_back(std::move(row));
   }
   return table;
+}
+
+std::string SqliteDatabase::problemWith(const std::filesystem::path& file, const Schema& schema) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(file.string().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    std::string why = db ? sqlite3_errmsg(db) : "out of memory";
+    sqlite3_close(db);
+    return "cannot be opened: " + why;
+  }
+  struct Closer {
+    sqlite3* db;
+    ~Closer() { sqlite3_close(db); }
+  } closer{db};
+  auto firstColumns = [db](const std::string& sql, const std::string& param, std::vector<std::string>& out) -> std::string {
+    Statement stmt;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt.handle, nullptr) != SQLITE_OK) return sqlite3_errmsg(db);
+    if (!param.empty()) sqlite3_bind_text(stmt.handle, 1, param.c_str(), -1, SQLITE_TRANSIENT);
+    int rc;
+    while ((rc = sqlite3_step(stmt.handle)) == SQLITE_ROW) {
+      auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt.handle, 0));
+      out.emplace_back(text ? text : "");
+    }
+    return rc == SQLITE_DONE ? std::string() : std::string(sqlite3_errmsg(db));
+  };
+  std::vector<std::string> check;
+  if (std::string why = firstColumns("PRAGMA quick_check", "", check); !why.empty()) return why;
+  if (check.empty() || check.front() != "ok") return "integrity check: " + (check.empty() ? std::string("no answer") : check.front());
+  for (const auto& [table, columns] : schema) {
+    std::vector<std::string> have;
+    if (std::string why = firstColumns("SELECT name FROM pragma_table_info(?)", table, have); !why.empty()) return why;
+    if (have.empty()) return "no table " + table;
+    for (const auto& column : columns)
+      if (std::find(have.begin(), have.end(), column) == have.end()) return "table " + table + " has no column " + column;
+  }
+  return {};
 }

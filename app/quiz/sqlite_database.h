@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct sqlite3;
@@ -39,6 +40,14 @@ public:
   // error line) while the layer refuses queries; throws SqliteError with SQLite's message when
   // the statement cannot be prepared or run, or when the connection is not open.
   std::optional<ResultTable> executeQuery(const std::string& sql, const std::vector<SqliteValue>& params = {});
+
+  // Table name -> the columns it must have.
+  using Schema = std::vector<std::pair<std::string, std::vector<std::string>>>;
+  // Why `file` is not a sound database with these tables and columns (it cannot be opened, is
+  // not a database, fails SQLite's quick integrity check, lacks a table or a column); the empty
+  // text when it is. Opens its own connection, read-write so that a journal left by a crash is
+  // played back as a normal open would; never creates the file.
+  static std::string problemWith(const std::filesystem::path& file, const Schema& schema);
 
 private:
   void install(const std::filesystem::path& packageCopy);

@@ -13,7 +13,9 @@ Settings::Settings(std::filesystem::path file) : file_(std::move(file)) {}
 void Settings::load() {
   std::lock_guard lock(mutex_);
   values_ = nlohmann::json::object();
-  if (file_.empty() || !std::filesystem::exists(file_)) return;
+  if (file_.empty()) return;
+  removeStaleTemporaries();
+  if (!std::filesystem::exists(file_)) return;
   std::ifstream in(file_, std::ios::binary);
   std::stringstream ss;
   ss << in.rdbuf();
@@ -25,6 +27,19 @@ void Settings::load() {
     return;
   }
   values_ = std::move(parsed);
+}
+
+void Settings::removeStaleTemporaries() const {
+  // A write killed before its rename leaves "settings.json.tmp<pid>-<n>" behind; at load no
+  // write of ours is running, so every such file is a leftover.
+  const std::string prefix = file_.filename().string() + ".tmp";
+  std::error_code ec;
+  const auto folder = file_.has_parent_path() ? file_.parent_path() : std::filesystem::path(".");
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    if (!entry.path().filename().string().starts_with(prefix)) continue;
+    std::error_code removeError;
+    if (std::filesystem::remove(entry.path(), removeError)) Log::info("Removed " + entry.path().string() + " left by an interrupted write");
+  }
 }
 
 std::optional<nlohmann::json> Settings::lookup(const std::string& key) const {

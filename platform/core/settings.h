@@ -34,6 +34,7 @@ public:
   void setOverride(const std::string& key, const std::string& value);
 
 private:
+  void removeStaleTemporaries() const;
   std::optional<nlohmann::json> lookup(const std::string& key) const;
   void store(const std::string& key, nlohmann::json value);
   void saveLocked() const;

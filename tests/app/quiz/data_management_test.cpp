@@ -203,3 +203,40 @@ TEST_F(QuizDatabase, ErrorsOfTheLayerReachTheCaller) {
   EXPECT_EQ(data().GetAnsweredQuestion(1), "0%");
   EXPECT_TRUE(log.contains("the quiz database is not open"));
 }
+
+TEST_F(QuizDatabase, AnUnusableWorkingCopyIsMovedAsideAndInstalledAgain) {
+  makeQuizDb(packageCopy(), unitRows(1, 1, 4));
+  qmtest::TempDir scratch;
+  makeQuizDb(scratch / "whole.db", unitRows(1, 1, 40));
+  const std::string whole = qmtest::readFile(scratch / "whole.db");
+  makeQuizDb(scratch / "spanish.db", unitRows(1, 1, 4), /*withEnglish=*/false);
+  const struct {
+    const char* what;
+    std::string bytes;
+    std::string why;
+  } cases[] = {
+      {"zero bytes", "", "no table quiz"},
+      {"garbage", std::string(5000, 'g'), "not a database"},
+      {"cut", whole.substr(0, whole.size() / 2), "malformed"},
+      {"other schema", qmtest::readFile(scratch / "spanish.db"), "no table quiz_en"},
+  };
+  setLanguage("EN");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    data().DB.reset();
+    log.clear();
+    // Written after the package copy, so it is not older: only the check can replace it.
+    qmtest::writeFile(workingCopy(), c.bytes);
+    data().startDb();
+    EXPECT_EQ(log.count("is unusable"), 1u);
+    EXPECT_TRUE(log.contains(c.why)) << log.texts().back();
+    EXPECT_EQ(qmtest::readFile(workingCopy().string() + ".broken"), c.bytes);
+    EXPECT_EQ(ids(data().GetUnityQuestions(1)), range(1, 4));
+  }
+  // A sound copy is left alone, marks and all.
+  data().SetCorrectAnswer(3);
+  log.clear();
+  data().startDb();
+  EXPECT_FALSE(log.contains("is unusable"));
+  EXPECT_EQ(answeredMark(workingCopy(), "quiz_en", 3), 1);
+}

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 #include <set>
+#include <sqlite3.h>
 
 namespace {
 
@@ -212,4 +213,31 @@ TEST_F(QuizScreen, RefusedDatabaseStaysOnTheUnitChoice) {
   frames(1);
   EXPECT_TRUE(onUnitChoice());
   EXPECT_TRUE(log.contains("No questions for unit 1"));
+}
+
+TEST_F(QuizScreen, AFailingQueryEndsItsStepAndTheQuizGoesOn) {
+  makeQuizDb(packageCopy(), unitRows(1, 1, 4));
+  openQuiz("ES");
+  // The English table goes away under the open connection: marking a right answer now fails.
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(workingCopy().string().c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "DROP TABLE quiz_en;", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+
+  ASSERT_TRUE(press("SelectQuizContainer/Unit1"));
+  ASSERT_TRUE(press(answer(quiz->CorrectAnswer)));
+  frames(21); // past the two-second result
+  EXPECT_TRUE(log.contains("Quiz: marking question"));
+  EXPECT_EQ(text("Counter"), "Pregunta 2/4");
+  EXPECT_TRUE(anyAnswerInteractable());
+
+  // In English every read fails: the unit choice stays, with its labels.
+  quiz->SetStartQuiz();
+  setLanguage("EN");
+  quiz->setPercents();
+  EXPECT_EQ(text("SelectQuizContainer/BabyPercent"), "0% completed");
+  ASSERT_TRUE(press("SelectQuizContainer/Unit1"));
+  frames(1);
+  EXPECT_TRUE(onUnitChoice());
+  EXPECT_TRUE(log.contains("Quiz: the questions of unit 1 failed"));
 }

@@ -57,6 +57,7 @@ TEST(Settings, SurviveAProcessKilledInTheMiddleOfAWrite) {
     kill(pid, SIGKILL);
     int status = 0;
     waitpid(pid, &status, 0);
+    qmtest::writeFile(dir / "settings.json.tmp999-1", "{\"Big\": \"half"); // one more leftover, surely
     qm::Settings s(file);
     s.load();
     EXPECT_FALSE(std::filesystem::exists(dir / "settings.json.unreadable")) << "round " << round;
@@ -64,5 +65,10 @@ TEST(Settings, SurviveAProcessKilledInTheMiddleOfAWrite) {
       EXPECT_EQ(s.getString("Big").size() >= 200000, true);
       EXPECT_TRUE(s.hasKey("Counter"));
     }
+    // The temporary file of the killed write is gone after the load; nothing else is touched.
+    qmtest::writeFile(dir / "settings.json.keep", "x");
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+      EXPECT_FALSE(entry.path().filename().string().starts_with("settings.json.tmp")) << entry.path();
   }
+  EXPECT_TRUE(std::filesystem::exists(dir / "settings.json.keep"));
 }
