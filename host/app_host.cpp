@@ -9,6 +9,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/net/network_config.h"
+#include "platform/net/picture_decoder.h"
 #include "platform/scene/platform_components.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/scene/type_registry.h"
@@ -55,6 +56,9 @@ void AppHost::start() {
   for (auto& [k, v] : options_.settings) engine_->settings.setOverride(k, v);
   if (!options_.contentUrl.empty()) engine_->settings.setOverride("ContentBaseUrl", options_.contentUrl);
   if (!options_.caFile.empty()) qm::NetworkConfig::setCaFile(std::filesystem::absolute(options_.caFile).string());
+  // The largest picture decoded; a picture claiming more is refused before memory is taken.
+  const int maxPixels = engine_->settings.getInt("MaxPicturePixels", 0);
+  qm::PictureDecoder::setMaxPixels(maxPixels > 0 ? static_cast<uint64_t>(maxPixels) : qm::PictureDecoder::kDefaultMaxPixels);
 
   std::filesystem::path scene = options_.scene.empty() ? paths.assetsDir / defaultScene() : std::filesystem::path(options_.scene);
   qm::SceneLoader(*engine_).loadScene(scene);

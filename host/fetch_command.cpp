@@ -4,8 +4,10 @@
 #include "media/request.h"
 #include "platform/core/log.h"
 
+#include <cerrno>
 #include <condition_variable>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -94,6 +96,9 @@ int runFetchCommand(const std::vector<std::string>& args) {
   bool finished = false;
   std::optional<std::string> out;
   if (positional.size() == 2) out = positional[1];
+  // The body goes to OUT.part and takes the name OUT only once it is known to be whole.
+  std::optional<std::string> part;
+  if (out) part = *out + ".part";
   // Only the worker draws the bar, and only on change (sized bodies report every buffer).
   int32_t lastDrawn = -1;
   auto progress = [&lastDrawn](int32_t percent) {
@@ -107,17 +112,19 @@ int runFetchCommand(const std::vector<std::string>& args) {
         finished = true;
         doneSignal.notify_one();
       },
-      out, out ? HTTP::Request::ProgressCallback(progress) : nullptr);
+      part, part ? HTTP::Request::ProgressCallback(progress) : nullptr);
   {
     std::unique_lock lock(mutex);
     doneSignal.wait(lock, [&] { return finished; });
   }
   if (lastDrawn >= 0) std::fputc('\n', stderr);
 
-  if (request->exception()) {
-    std::fprintf(stderr, "fetch: %s\n", request->exceptionMessage().c_str());
+  auto fail = [&part](const std::string& why) {
+    std::fprintf(stderr, "fetch: %s\n", why.c_str());
+    if (part) std::remove(part->c_str());
     return 1;
-  }
+  };
+  if (request->exception()) return fail(request->exceptionMessage());
   auto response = request->response();
   std::fprintf(stderr, "%d %s\n", static_cast<int>(response->status), response->message.c_str());
   if (verbose) {
@@ -125,6 +132,14 @@ int runFetchCommand(const std::vector<std::string>& args) {
       for (const auto& value : values) std::fprintf(stderr, "%s: %s\n", name.c_str(), value.c_str());
     }
   }
+  if (response->status >= 400)
+    return fail("the server answered " + std::to_string(response->status) + " " + response->message);
+  // Without a length or chunks nothing tells a whole body from a cut one (1xx, 204 and 304 have none).
+  const bool noBody = response->status < 200 || response->status == 204 || response->status == 304;
+  if (!noBody && !response->isChunked() && !response->contentLength())
+    return fail("the answer has neither a Content-Length nor a chunked body, so it cannot be known to be complete");
+  if (part && std::rename(part->c_str(), out->c_str()) != 0)
+    return fail("cannot rename " + *part + " to " + *out + ": " + std::strerror(errno));
   if (!out && response->bytes) {
     std::fflush(stdout);
     if (!writeAll(STDOUT_FILENO, response->bytes->data(), response->bytes->size())) {

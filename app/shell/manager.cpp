@@ -115,7 +115,7 @@ qm::Task Manager::getImage(std::string BannerNames) {
   qm::Log::info(BannerNames);
   std::string Path = "file://" + (engine().paths.dataDir / (BannerNames + ".jpeg")).string();
   qm::Log::info(Path);
-  auto fetch = qm::WebFetch::get(Path);
+  auto fetch = qm::WebFetch::getPicture(Path);
   co_await fetch;
 
   unactiveMenus();

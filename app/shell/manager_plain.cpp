@@ -342,7 +342,7 @@ qm::Task managerPlain::getImage(std::string BannerNames) {
   engine().application.unloadUnusedAssets();
   std::string Path = "file://" + (engine().paths.dataDir / (BannerNames + ".jpeg")).string();
   qm::Log::info(Path);
-  auto fetch = qm::WebFetch::get(Path);
+  auto fetch = qm::WebFetch::getPicture(Path);
   co_await fetch;
 
   unactiveMenus();

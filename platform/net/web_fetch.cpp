@@ -26,13 +26,15 @@ struct WebFetch::State {
     std::vector<uint8_t> bytes;
   };
 
-  State(std::string u, Headers h) : url(std::move(u)), requestHeaders(std::move(h)) {}
+  State(std::string u, Headers h, bool picture)
+      : url(std::move(u)), requestHeaders(std::move(h)), decodePicture(picture) {}
 
   // Publishes the worker's outcome unless the fetch was aborted meanwhile.
-  void finish(Result r) {
+  void finish(Result r, std::shared_ptr<Texture> picture) {
     std::lock_guard lock(mutex);
     if (done.load(std::memory_order_relaxed)) return;
     result = std::move(r);
+    texture = std::move(picture);
     progress.store(1.0f);
     done.store(true, std::memory_order_release);
   }
@@ -48,6 +50,7 @@ struct WebFetch::State {
 
   const std::string url;
   const Headers requestHeaders;
+  const bool decodePicture;
   std::atomic<bool> done{false};
   std::atomic<bool> aborted{false};
   std::atomic<float> progress{0.0f};
@@ -221,18 +224,33 @@ Result fetchHttp(State& state) {
 
 } // namespace
 
-WebFetch::WebFetch(Private, std::string url, Headers requestHeaders)
-    : state_(std::make_shared<State>(std::move(url), std::move(requestHeaders))) {}
+WebFetch::WebFetch(Private, std::string url, Headers requestHeaders, bool decodePicture)
+    : state_(std::make_shared<State>(std::move(url), std::move(requestHeaders), decodePicture)) {}
 
-std::shared_ptr<WebFetch> WebFetch::get(std::string url, Headers requestHeaders) {
+namespace {
+
+std::shared_ptr<WebFetch> start(std::shared_ptr<WebFetch> fetch, const std::shared_ptr<State>& state) {
   NetworkConfig::initLibraries();
-
-  auto fetch = std::make_shared<WebFetch>(Private{}, std::move(url), std::move(requestHeaders));
-  ThreadPool::shared().post([state = fetch->state_] {
+  ThreadPool::shared().post([state] {
     if (state->aborted.load()) return;
-    state->finish(startsWithNoCase(state->url, "file://") ? readFile(*state) : fetchHttp(*state));
+    Result r = startsWithNoCase(state->url, "file://") ? readFile(*state) : fetchHttp(*state);
+    std::shared_ptr<Texture> picture;
+    if (state->decodePicture && !state->aborted.load()) picture = PictureDecoder::decode(r.bytes);
+    state->finish(std::move(r), std::move(picture));
   });
   return fetch;
+}
+
+} // namespace
+
+std::shared_ptr<WebFetch> WebFetch::get(std::string url, Headers requestHeaders) {
+  auto fetch = std::make_shared<WebFetch>(Private{}, std::move(url), std::move(requestHeaders));
+  return start(fetch, fetch->state_);
+}
+
+std::shared_ptr<WebFetch> WebFetch::getPicture(std::string url, Headers requestHeaders) {
+  auto fetch = std::make_shared<WebFetch>(Private{}, std::move(url), std::move(requestHeaders), true);
+  return start(fetch, fetch->state_);
 }
 
 WebFetch::~WebFetch() { state_->abort(); }

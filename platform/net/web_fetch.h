@@ -4,8 +4,8 @@
 // Threading: the worker fills the results and then sets the done flag (release); every reader
 // checks isDone() first (acquire) and from then on the results never change, so bytes() can hand
 // out a reference. Before done the result accessors give empty values. progress() and isDone()
-// may be polled from any thread. texture() decodes once and keeps the picture; call it from the
-// main thread. Dropping the last reference to a running fetch aborts its transfer.
+// may be polled from any thread. texture() decodes once and keeps the picture (getPicture has
+// the worker do it beforehand); call it from the main thread. Dropping the last reference to a running fetch aborts its transfer.
 //
 // Results:
 // - "file://" + path reads the path exactly as written after the prefix (no percent-decoding,
@@ -43,8 +43,11 @@ public:
   using Headers = std::map<std::string, std::string>;
 
   static std::shared_ptr<WebFetch> get(std::string url, Headers requestHeaders = {});
+  // The same, and the worker also decodes the body as a picture before the fetch is done, so
+  // texture() costs the caller's thread nothing (a panorama takes tens of milliseconds).
+  static std::shared_ptr<WebFetch> getPicture(std::string url, Headers requestHeaders = {});
 
-  WebFetch(Private, std::string url, Headers requestHeaders);
+  WebFetch(Private, std::string url, Headers requestHeaders, bool decodePicture = false);
   ~WebFetch();
   WebFetch(const WebFetch&) = delete;
   WebFetch& operator=(const WebFetch&) = delete;

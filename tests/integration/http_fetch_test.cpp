@@ -1,6 +1,8 @@
 // `quillmere fetch` through runFetchCommand against nginx: files and standard output, -v,
-// --ca-file, statuses that are not failures, failures (exit 1) and bad arguments (exit 2).
+// --ca-file, failures — error statuses, bodies not known whole, cut transfers — with exit 1 and
+// no file, and bad arguments (exit 2).
 #include "host/fetch_command.h"
+#include "support/fault_server.h"
 #include "support/nginx_server.h"
 #include "support/test_certificates.h"
 #include "support/test_support.h"
@@ -98,15 +100,32 @@ TEST_F(HttpFetch, WritesTheBodyToStandardOutputOverTls) {
   EXPECT_NE(r.err.find("was rejected"), std::string::npos) << r.err;
 }
 
-TEST_F(HttpFetch, StatusesAreResultsAndFailuresExitOne) {
-  auto r = fetch({server->url("/missing.txt")}, dir);
-  EXPECT_EQ(r.exit, 0);
-  EXPECT_NE(r.err.find("404 Not Found"), std::string::npos) << r.err;
-  EXPECT_NE(r.out.find("404 Not Found"), std::string::npos); // nginx's page is the body
-
-  r = fetch({"http://127.0.0.1:" + std::to_string(qmtest::freeLoopbackPort()) + "/"}, dir);
+TEST_F(HttpFetch, FailuresExitOneAndLeaveNoFile) {
+  const std::string cut = "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n" + std::string(5000, 'x');
+  qmtest::FaultServer unsized(std::vector<std::string>{"HTTP/1.1 200 OK\r\nConnection: close\r\n\r\nsome bytes"});
+  qmtest::FaultServer cutter(std::vector<std::string>{cut, cut});
+  const struct {
+    std::string what, url, error;
+  } cases[] = {
+      {"not found", server->url("/missing.txt"), "the server answered 404 Not Found"},
+      {"no length", unsized.url("/v.mp4"), "the answer has neither a Content-Length nor a chunked body"},
+      {"cut", cutter.url("/v.mp4"), "Connection closed after 5000 of 100000 body bytes"},
+      {"refused", "http://127.0.0.1:" + std::to_string(qmtest::freeLoopbackPort()) + "/", "Cannot connect"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto r = fetch({c.url, (dir / "v.mp4").string()}, dir);
+    EXPECT_EQ(r.exit, 1);
+    EXPECT_NE(r.err.find("fetch: " + c.error), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(dir / "v.mp4"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "v.mp4.part"));
+  }
+  // To standard output as well: no error page passes for the object.
+  auto r = fetch({cutter.url("/v.mp4")}, dir);
   EXPECT_EQ(r.exit, 1);
-  EXPECT_NE(r.err.find("Cannot connect"), std::string::npos) << r.err;
+  r = fetch({server->url("/missing.txt")}, dir);
+  EXPECT_EQ(r.exit, 1);
+  EXPECT_EQ(r.out, "");
 }
 
 TEST_F(HttpFetch, BadArgumentsExitTwo) {

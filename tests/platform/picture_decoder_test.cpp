@@ -1,5 +1,6 @@
 #include "platform/net/picture_decoder.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <stb/stb_image_write.h>
 #include <turbojpeg.h>
@@ -101,15 +102,22 @@ TEST(PictureDecoder, DecodesJpegAndPngKeepingAlphaOnlyWhenPresent) {
   }
 }
 
-TEST(PictureDecoder, UndecodableOrOversizedBodiesGiveThePlaceholder) {
+// An 8x8 JPEG whose frame header claims side x side pixels.
+Bytes claimingJpeg(int side) {
   const Bytes grey{128, 128, 128};
-  Bytes hugeJpeg = jpeg(8, 8, halves(8, 8, 3, grey, grey));
-  for (size_t i = 2; i + 8 < hugeJpeg.size(); ++i)
-    if (hugeJpeg[i] == 0xFF && hugeJpeg[i + 1] == 0xC0) { // start of frame: length, precision, height, width
-      put16(hugeJpeg, i + 5, 60000);
-      put16(hugeJpeg, i + 7, 60000);
+  Bytes bytes = jpeg(8, 8, halves(8, 8, 3, grey, grey));
+  for (size_t i = 2; i + 8 < bytes.size(); ++i)
+    if (bytes[i] == 0xFF && bytes[i + 1] == 0xC0) { // start of frame: length, precision, height, width
+      put16(bytes, i + 5, static_cast<uint32_t>(side));
+      put16(bytes, i + 7, static_cast<uint32_t>(side));
       break;
     }
+  return bytes;
+}
+
+TEST(PictureDecoder, UndecodableOrOversizedBodiesGiveThePlaceholder) {
+  const Bytes grey{128, 128, 128};
+  Bytes hugeJpeg = claimingJpeg(60000);
   Bytes hugePng = png(2, 2, 3, halves(2, 2, 3, grey, grey));
   put32(hugePng, 16, 100000); // IHDR width, then height
   put32(hugePng, 20, 100000);
@@ -126,6 +134,8 @@ TEST(PictureDecoder, UndecodableOrOversizedBodiesGiveThePlaceholder) {
       {"jpeg start then garbage", {0xFF, 0xD8, 0xFF, 0xE0, 0, 3, 9, 9, 9, 9}},
       {"png signature then garbage", pngSignatureOnly},
       {"jpeg claiming 60000x60000", hugeJpeg},
+      // Within any side limit, but 268 million pixels: refused before 805 MB are taken.
+      {"jpeg claiming 16384x16384", claimingJpeg(16384)},
       {"png claiming 100000x100000", hugePng},
   };
   for (const auto& c : cases) {
@@ -134,6 +144,24 @@ TEST(PictureDecoder, UndecodableOrOversizedBodiesGiveThePlaceholder) {
     ASSERT_TRUE(t);
     expectPlaceholder(*t);
   }
+}
+
+TEST(PictureDecoder, PixelLimitIsASettingAndTheStrictCheckNamesTheFault) {
+  Bytes noise(64 * 32 * 3);
+  for (size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<uint8_t>(i * 37 % 251);
+  const Bytes picture = jpeg(64, 32, noise);
+  EXPECT_EQ(PictureDecoder::jpegProblem(picture.data(), picture.size()), "");
+  Bytes cut(picture.begin(), picture.begin() + static_cast<long>(picture.size() / 2));
+  EXPECT_THAT(PictureDecoder::jpegProblem(cut.data(), cut.size()), testing::HasSubstr("damaged JPEG data"));
+  const Bytes bomb = claimingJpeg(16384);
+  EXPECT_THAT(PictureDecoder::jpegProblem(bomb.data(), bomb.size()),
+              testing::HasSubstr("16384x16384 is over the limit of 33554432 pixels"));
+
+  PictureDecoder::setMaxPixels(64 * 32 - 1);
+  EXPECT_THAT(PictureDecoder::jpegProblem(picture.data(), picture.size()), testing::HasSubstr("over the limit"));
+  expectPlaceholder(*PictureDecoder::decode(picture));
+  PictureDecoder::setMaxPixels(PictureDecoder::kDefaultMaxPixels);
+  EXPECT_EQ(PictureDecoder::decode(picture)->width(), 64);
 }
 
 } // namespace

@@ -56,6 +56,11 @@ TEST(FileFetchThreads, ReadsFilesByTheirPlainPath) {
   EXPECT_EQ(texture->width(), 32);
   EXPECT_EQ(texture->height(), 16);
   EXPECT_EQ(picture->texture(), texture) << "decoded once";
+  // Decoded by the worker before done, so the main thread only takes the result.
+  auto decoded = WebFetch::getPicture(fileUrl(dir / "Earth 2.jpeg"));
+  ASSERT_TRUE(qmtest::waitFor([&] { return decoded->isDone(); }));
+  EXPECT_EQ(decoded->texture()->width(), 32);
+  EXPECT_EQ(decoded->bytes(), jpeg);
 
   auto text = fetch(fileUrl(dir / "test.txt"));
   EXPECT_EQ(text->error(), "");
