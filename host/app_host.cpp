@@ -13,6 +13,7 @@
 #include "platform/scene/platform_components.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/scene/type_registry.h"
+#include "plugins/push/push_plugin_registration.h"
 #include "plugins/sensors/sensor_plugin_registration.h"
 #include "plugins/video/video_plugin_registration.h"
 
@@ -47,6 +48,15 @@ void AppHost::start() {
     registerVideoPlugin([] { return qm::Engine::exists() ? qm::Engine::current().time.unscaledTime() : 0.0; });
   else
     registerVideoPlugin();
+  // The push service reads the engine's settings and storage when the bridge first asks for it.
+  registerPushPlugin([this] {
+    VelmoraBridgePlugin::Config config;
+    config.brokerUrl = engine_->settings.getString(VelmoraBridgePlugin::kBrokerSetting, VelmoraBridgePlugin::kBrokerDefault);
+    config.caFile = qm::NetworkConfig::caFile();
+    config.storageDir = engine_->paths.dataDir;
+    config.networkReachable = engine_->application.reachability() != qm::Reachability::NotReachable;
+    return config;
+  });
 
   engine_ = std::make_unique<qm::Engine>(paths);
   engine_->application.headless = options_.headless;

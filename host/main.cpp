@@ -1,7 +1,9 @@
 // `quillmere`: the application. Opens the default scene in a window, or runs it headless
-// (--headless) driven by a script; `quillmere fetch` downloads one URL for content checks.
+// (--headless) driven by a script; `quillmere fetch` downloads one URL for content checks;
+// `quillmere push` sends notifications through the push service.
 #include "host/app_host.h"
 #include "host/fetch_command.h"
+#include "host/push_command.h"
 #include "host/window/window_host.h"
 #include "platform/scene/scene_error.h"
 
@@ -12,6 +14,7 @@
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   if (!args.empty() && args[0] == "fetch") return runFetchCommand({args.begin() + 1, args.end()});
+  if (!args.empty() && args[0] == "push") return runPushCommand({args.begin() + 1, args.end()});
 
   HostOptions options;
   try {

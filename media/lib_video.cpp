@@ -1,7 +1,7 @@
 #include "media/lib_video.h"
 
 #include "platform/core/engine.h"
-#include "platform/core/json_number.h"
+#include "platform/core/json_read.h"
 #include "platform/core/log.h"
 #include "platform/java/java_bridge.h"
 #include "platform/net/web_fetch.h"

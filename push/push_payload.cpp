@@ -1,22 +1,10 @@
 #include "push/push_payload.h"
 
-#include "platform/core/json_number.h"
+#include "platform/core/json_read.h"
 
 using nlohmann::json;
 
 namespace {
-
-// An object, or nothing for anything else (bad syntax, another type, nesting too deep).
-std::optional<json> parseObject(std::string_view text) {
-  bool tooDeep = false;
-  json::parser_callback_t limit = [&tooDeep](int depth, json::parse_event_t, json&) {
-    if (depth > PushPayload::kMaxDepth) tooDeep = true;
-    return !tooDeep;
-  };
-  json decoded = json::parse(text.begin(), text.end(), limit, false);
-  if (tooDeep || !decoded.is_object()) return std::nullopt;
-  return decoded;
-}
 
 const json* member(const json& object, const char* name) {
   auto it = object.find(name);
@@ -26,7 +14,7 @@ const json* member(const json& object, const char* name) {
 } // namespace
 
 std::optional<RemoteNotification> PushPayload::notification(std::string_view text) {
-  auto decoded = parseObject(text);
+  auto decoded = qm::parseJsonObject(text, kMaxDepth);
   if (!decoded) return std::nullopt;
   RemoteNotification out;
   if (const json* message = member(*decoded, "message"); message && !message->is_null()) {
@@ -46,7 +34,7 @@ std::optional<RemoteNotification> PushPayload::notification(std::string_view tex
 }
 
 std::optional<BeaconRegion> PushPayload::beacon(std::string_view text) {
-  auto decoded = parseObject(text);
+  auto decoded = qm::parseJsonObject(text, kMaxDepth);
   if (!decoded) return std::nullopt;
   const json* uuid = member(*decoded, "UUID");
   if (!uuid || !uuid->is_string()) return std::nullopt;

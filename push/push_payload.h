@@ -6,6 +6,8 @@
 // stack). Pure functions; any thread.
 #pragma once
 
+#include "platform/core/json_read.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
@@ -30,7 +32,7 @@ struct BeaconRegion {
 
 class PushPayload {
 public:
-  static constexpr int kMaxDepth = 64;
+  static constexpr int kMaxDepth = qm::kJsonMaxDepth;
 
   static std::optional<RemoteNotification> notification(std::string_view text);
   static std::optional<BeaconRegion> beacon(std::string_view text);

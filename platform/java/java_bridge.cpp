@@ -74,13 +74,19 @@ std::shared_ptr<JavaObject> JavaBridge::instance(const std::string& className) {
   return obj;
 }
 
+void JavaBridge::setEngine(Engine* engine) {
+  std::lock_guard lock(engineMutex_);
+  engine_ = engine;
+}
+
 void JavaBridge::sendMessage(const std::string& objectName, const std::string& operation, const std::string& text) {
-  Engine* e = engine_.load();
-  if (!e) {
+  std::unique_lock lock(engineMutex_);
+  if (!engine_) {
+    lock.unlock();
     Log::warning("Plugin message " + operation + " to " + objectName + " dropped: no engine");
     return;
   }
-  e->sendMessage(objectName, operation, text);
+  engine_->sendMessage(objectName, operation, text);
 }
 
 } // namespace qm

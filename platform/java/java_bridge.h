@@ -6,7 +6,6 @@
 
 #include "platform/java/java_object.h"
 
-#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -39,16 +38,20 @@ public:
   // Shorthand for the plugin object behind a class's "getInstance".
   std::shared_ptr<JavaObject> instance(const std::string& className);
 
-  // Where plugin messages go; the host points it at its engine.
-  void setEngine(Engine* engine) { engine_.store(engine); }
+  // Where plugin messages go; the host points it at its engine. Waits for a message being handed
+  // over at that moment, so an engine that clears itself here is never reached afterwards.
+  void setEngine(Engine* engine);
   // From any thread. Dropped with a log line when no engine listens.
   void sendMessage(const std::string& objectName, const std::string& operation, const std::string& text);
 
 private:
   const JavaClass& find(const std::string& name) const;
+  // Before the classes: plugins, which may still send while they are destroyed with them, find
+  // the engine's lock alive.
+  std::mutex engineMutex_;
+  Engine* engine_ = nullptr;
   mutable std::mutex mutex_;
   std::map<std::string, JavaClass> classes_;
-  std::atomic<Engine*> engine_{nullptr};
 };
 
 } // namespace qm

@@ -1,0 +1,172 @@
+#!/usr/bin/env bash
+# The push service's broker for demos and tests: mosquitto with the access list the service
+# relies on and a login for the sender, made here and never built in.
+#
+#   tools/push_broker.sh configure DIR   writes DIR/mosquitto.conf, DIR/acl, DIR/passwd and the
+#                                        sender's credentials DIR/sender.json (owner-only)
+#   tools/push_broker.sh start           for scripts/run.sh: TLS on 127.0.0.1 with a certificate
+#                                        from the local content server's authority; prints the
+#                                        broker address, then the sender's credentials file
+#   tools/push_broker.sh stop            stops it (nothing to do is fine)
+#
+# configure reads: QM_PUSH_PORT (a plain listener), QM_PUSH_TLS_PORT with QM_PUSH_TLS_CERT and
+# QM_PUSH_TLS_KEY (a TLS listener), QM_PUSH_CA_FILE (the authority the sender trusts),
+# QM_PUSH_BIND (listen address, default 127.0.0.1), QM_PUSH_PERSIST (1: keep sessions and
+# retained device data on disk in DIR).
+# start reads: QM_PUSH_BROKER_DIR (default build/push-broker), QM_PUSH_BROKER_PORT (default
+# 48883), QM_CONTENT_SERVER_DIR (where the content server keeps its authority).
+#
+# Access: a device (anonymous, its client id is its token) reads only its own topic and the
+# broadcast and writes only its own data; only the sender's login writes notifications and
+# reads every device's data.
+set -euo pipefail
+
+repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+die() {
+  echo "push_broker.sh: $*" >&2
+  exit 1
+}
+
+port_ok() { [[ $1 =~ ^[0-9]+$ ]] && [ "$1" -ge 1 ] && [ "$1" -le 65535 ]; }
+
+configure() {
+  local dir=$1 bind=${QM_PUSH_BIND:-127.0.0.1}
+  mkdir -p "$dir"
+  dir=$(cd "$dir" && pwd)
+  [[ $dir =~ ^[A-Za-z0-9._/@+=,-]+$ ]] || die "unsupported characters in the path: $dir"
+  [[ $bind =~ ^[0-9A-Za-z.:]+$ ]] || die "bad listen address: $bind"
+  local url=""
+  {
+    echo "# Made by tools/push_broker.sh"
+    echo "per_listener_settings false"
+    # Devices connect without a login; the access list keys what they may do on their client id.
+    echo "allow_anonymous true"
+    echo "password_file $dir/passwd"
+    echo "acl_file $dir/acl"
+    # Started as root, mosquitto would drop to a user that may not read these files.
+    echo "user $(id -un)"
+    echo "log_dest stderr"
+    echo "log_type error"
+    echo "log_type warning"
+    echo "max_keepalive 300"
+    # Notifications are small; a device's queue holds a school term's worth.
+    echo "max_packet_size 65536"
+    echo "max_queued_messages 1000"
+    echo "persistent_client_expiration 30d"
+    if [ "${QM_PUSH_PERSIST:-0}" = 1 ]; then
+      echo "persistence true"
+      echo "persistence_location $dir/"
+    else
+      echo "persistence false"
+    fi
+    if [ -n "${QM_PUSH_PORT:-}" ]; then
+      port_ok "$QM_PUSH_PORT" || die "bad port: $QM_PUSH_PORT"
+      echo "listener $QM_PUSH_PORT $bind"
+      url="mqtt://$bind:$QM_PUSH_PORT"
+    fi
+    if [ -n "${QM_PUSH_TLS_PORT:-}" ]; then
+      port_ok "$QM_PUSH_TLS_PORT" || die "bad port: $QM_PUSH_TLS_PORT"
+      [ -r "${QM_PUSH_TLS_CERT:-}" ] && [ -r "${QM_PUSH_TLS_KEY:-}" ] || die "the TLS listener needs QM_PUSH_TLS_CERT and QM_PUSH_TLS_KEY"
+      echo "listener $QM_PUSH_TLS_PORT $bind"
+      echo "certfile $QM_PUSH_TLS_CERT"
+      echo "keyfile $QM_PUSH_TLS_KEY"
+      echo "tls_version tlsv1.2"
+      url="mqtts://localhost:$QM_PUSH_TLS_PORT"
+    fi
+  } >"$dir/mosquitto.conf"
+  [ -n "$url" ] || die "no listener: set QM_PUSH_PORT or QM_PUSH_TLS_PORT"
+
+  cat >"$dir/acl" <<'ACL'
+# Devices connect anonymously: the lines before the first user are theirs; in the patterns %c is
+# the client id, which is the device token.
+topic read velmora/+/broadcast
+pattern read velmora/+/devices/%c/notify
+pattern write velmora/+/devices/%c/data
+
+user sender
+topic write velmora/+/devices/+/notify
+topic write velmora/+/broadcast
+topic read velmora/+/devices/+/data
+ACL
+
+  local password
+  password=$(openssl rand -hex 24)
+  (
+    umask 077
+    rm -f "$dir/passwd"
+    # On standard input, so the password never shows in the process list.
+    printf '%s\n%s\n' "$password" "$password" | mosquitto_passwd -c "$dir/passwd" sender >/dev/null 2>&1
+    local ca=""
+    [ -n "${QM_PUSH_CA_FILE:-}" ] && ca=$(cd "$(dirname "$QM_PUSH_CA_FILE")" && pwd)/$(basename "$QM_PUSH_CA_FILE")
+    printf '{"broker": "%s", "username": "sender", "password": "%s", "caFile": "%s"}\n' "$url" "$password" "$ca" >"$dir/sender.json"
+  ) || die "could not make the sender's login"
+}
+
+state=${QM_PUSH_BROKER_DIR:-$repo/build/push-broker}
+pid_of_ours() {
+  local pid
+  pid=$(cat "$state/mosquitto.pid" 2>/dev/null) || return 1
+  [[ $pid =~ ^[0-9]+$ ]] || return 1
+  tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null | grep -qF -- "$state/mosquitto.conf" || return 1
+  echo "$pid"
+}
+
+stop() {
+  local pid
+  pid=$(pid_of_ours) || return 0
+  kill -TERM "$pid" 2>/dev/null || true
+  for _ in $(seq 50); do
+    [ -e "/proc/$pid" ] || break
+    sleep 0.1
+  done
+  rm -f "$state/mosquitto.pid"
+}
+
+start() {
+  local port=${QM_PUSH_BROKER_PORT:-48883}
+  local ca_dir=${QM_CONTENT_SERVER_DIR:-$repo/build/content-server}
+  port_ok "$port" || die "bad port: $port"
+  [ -s "$ca_dir/ca.pem" ] && [ -s "$ca_dir/ca.key" ] || die "no certificate authority in $ca_dir (start the content server first)"
+  stop
+  mkdir -p "$state"
+  state=$(cd "$state" && pwd)
+  if ! { [ -s "$state/broker.pem" ] && openssl verify -CAfile "$ca_dir/ca.pem" "$state/broker.pem" >/dev/null 2>&1 &&
+    openssl x509 -checkend 86400 -noout -in "$state/broker.pem" >/dev/null; }; then
+    (umask 077 && openssl ecparam -name prime256v1 -genkey -noout -out "$state/broker.key")
+    openssl req -new -key "$state/broker.key" -out "$state/broker.csr" -subj "/CN=localhost" 2>/dev/null
+    printf '%s\n' "subjectAltName=DNS:localhost,IP:127.0.0.1" "basicConstraints=CA:FALSE" \
+      "keyUsage=critical,digitalSignature" "extendedKeyUsage=serverAuth" >"$state/broker.ext"
+    openssl x509 -req -in "$state/broker.csr" -CA "$ca_dir/ca.pem" -CAkey "$ca_dir/ca.key" \
+      -set_serial "0x$(openssl rand -hex 8)" -days 825 -sha256 -extfile "$state/broker.ext" \
+      -out "$state/broker.pem" 2>/dev/null
+    rm -f "$state/broker.csr" "$state/broker.ext"
+  fi
+  QM_PUSH_PORT="" QM_PUSH_TLS_PORT=$port QM_PUSH_TLS_CERT=$state/broker.pem QM_PUSH_TLS_KEY=$state/broker.key \
+    QM_PUSH_CA_FILE=$ca_dir/ca.pem QM_PUSH_PERSIST=1 configure "$state"
+  echo "pid_file $state/mosquitto.pid" >>"$state/mosquitto.conf"
+  mosquitto -d -c "$state/mosquitto.conf" 2>"$state/mosquitto.log" || { cat "$state/mosquitto.log" >&2; die "mosquitto could not start"; }
+  for _ in $(seq 50); do
+    if (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
+      echo "mqtts://localhost:$port"
+      echo "$state/sender.json"
+      return 0
+    fi
+    sleep 0.1
+  done
+  stop
+  die "mosquitto did not come up on 127.0.0.1:$port; see $state/mosquitto.log"
+}
+
+case "${1:-}" in
+  configure)
+    [ $# -eq 2 ] || die "usage: $0 configure DIR"
+    configure "$2"
+    ;;
+  start) start ;;
+  stop) stop ;;
+  *)
+    echo "usage: $0 configure DIR | start | stop" >&2
+    exit 2
+    ;;
+esac
