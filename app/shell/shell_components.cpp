@@ -1,6 +1,7 @@
 #include "app/shell/shell_components.h"
 
 #include "app/shell/banner.h"
+#include "app/shell/barrel_distorsion.h"
 #include "app/shell/canvas_menu.h"
 #include "app/shell/eye_pointer.h"
 #include "app/shell/image_menu360.h"
@@ -19,6 +20,7 @@ void registerShellComponents(qm::TypeRegistry& registry) {
   registry.add<managerPlain>("managerPlain");
   registry.add<Manager>("Manager");
   registry.add<EyePointer>("EyePointer");
+  registry.add<BarrelDistorsion>("BarrelDistorsion");
   registry.add<LibSensors>("LibSensors");
   registry.add<TestGyro>("TestGyro");
 }

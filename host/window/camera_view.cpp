@@ -1,14 +1,14 @@
 #include "host/window/camera_view.h"
 
 #include "platform/core/engine.h"
+#include "platform/core/log.h"
 #include "platform/render/camera.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <glm/gtc/matrix_transform.hpp>
 
 namespace {
-
-constexpr float kEyeSeparation = 0.064f;
 
 void collect(qm::SceneObject& o, std::vector<qm::Camera*>& out) {
   for (auto& c : o.children()) {
@@ -35,7 +35,21 @@ std::vector<qm::Camera*> CameraView::drawing(qm::Engine& engine) {
   return out;
 }
 
-std::vector<CameraView::Eye> CameraView::eyes(const qm::Camera& camera, const UiLayout::Letterbox& area) {
+float CameraView::eyeSeparation(qm::Engine& engine) {
+  const std::string text = engine.settings.getString("InterpupillaryDistance");
+  if (text.empty()) return kDefaultEyeSeparation;
+  char* end = nullptr;
+  double mm = std::strtod(text.c_str(), &end);
+  if (*end || !(mm >= 0 && mm <= 100)) {
+    static bool warned = false;
+    if (!warned) qm::Log::warning("InterpupillaryDistance must be millimetres from 0 to 100, not \"" + text + "\"; using 64");
+    warned = true;
+    return kDefaultEyeSeparation;
+  }
+  return static_cast<float>(mm / 1000.0);
+}
+
+std::vector<CameraView::Eye> CameraView::eyes(const qm::Camera& camera, const UiLayout::Letterbox& area, float eyeSeparation) {
   std::vector<Eye> out;
   int count = camera.stereo ? 2 : 1;
   float fov = std::clamp(camera.fieldOfView, 1.0f, 179.0f);
@@ -45,7 +59,7 @@ std::vector<CameraView::Eye> CameraView::eyes(const qm::Camera& camera, const Ui
     e.viewport = area;
     e.viewport.width = area.width / static_cast<float>(count);
     e.viewport.x = area.x + e.viewport.width * static_cast<float>(i);
-    float offset = count == 1 ? 0.0f : (i == 0 ? -kEyeSeparation / 2 : kEyeSeparation / 2);
+    float offset = count == 1 ? 0.0f : (i == 0 ? -eyeSeparation / 2 : eyeSeparation / 2);
     e.view = viewOf(camera, offset);
     float aspect = e.viewport.height > 0 ? e.viewport.width / e.viewport.height : 1.0f;
     e.projection = glm::perspective(glm::radians(fov), aspect, nearPlane, farPlane);

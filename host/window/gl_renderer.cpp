@@ -1,9 +1,11 @@
 #include "host/window/gl_renderer.h"
 
+#include "app/shell/eye_pointer.h"
 #include "host/window/camera_view.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/render/camera.h"
+#include "platform/render/post_effect.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
@@ -27,7 +29,15 @@ constexpr glm::vec4 kDisabledToggle{0.78f, 0.78f, 0.78f, 0.5f};
 
 } // namespace
 
-GlRenderer::GlRenderer(const std::filesystem::path& assetsDir) : unitQuad_(GlMesh::unitQuad()), texts_(assetsDir) {}
+GlRenderer::GlRenderer(const std::filesystem::path& assetsDir) : unitQuad_(GlMesh::unitQuad()), texts_(assetsDir) {
+  try {
+    effects_ = std::make_unique<GlImageEffects>();
+  } catch (const std::exception& e) {
+    qm::Log::warning(std::string("No image effects: ") + e.what());
+  }
+}
+
+GlRenderer::~GlRenderer() = default;
 
 const GlMesh* GlRenderer::mesh(const std::string& name) {
   auto it = meshes_.find(name);
@@ -88,27 +98,47 @@ void GlRenderer::render(qm::Engine& engine, const UiLayout& layout, glm::ivec2 s
     glClearColor(kNoCameraBackground.r, kNoCameraBackground.g, kNoCameraBackground.b, kNoCameraBackground.a);
     glClear(GL_COLOR_BUFFER_BIT);
   }
+  placed_.clear();
+  placeReticles(engine.root());
+  const float eyeSeparation = CameraView::eyeSeparation(engine);
   bool first = true;
   for (qm::Camera* camera : cameras) {
-    for (const CameraView::Eye& eye : CameraView::eyes(*camera, area)) {
+    std::vector<qm::PostEffect*> effects;
+    if (effects_)
+      for (auto* e : camera->gameObject().getComponents<qm::PostEffect>())
+        if (e->enabled) effects.push_back(e);
+    for (const CameraView::Eye& eye : CameraView::eyes(*camera, area, eyeSeparation)) {
+      auto drawView = [&](GLbitfield clear) {
+        glClearColor(camera->backgroundColor.r, camera->backgroundColor.g, camera->backgroundColor.b, 1);
+        glClear(clear);
+        glm::mat4 vp = eye.projection * eye.view;
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_TRUE);
+        drawMeshes(engine.root(), vp);
+        // World canvases lie flat in their plane: later widgets win over earlier ones there.
+        glDepthMask(GL_FALSE);
+        for (const auto& item : layout.items()) {
+          const auto& c = layout.canvases()[static_cast<size_t>(item.canvas)];
+          if (c.world) drawItem(item, vp * c.model, 1.0f, {});
+        }
+        glDepthMask(GL_TRUE);
+        glDisable(GL_DEPTH_TEST);
+      };
       const auto& v = eye.viewport;
-      glViewport(static_cast<GLint>(v.x), static_cast<GLint>(v.y), static_cast<GLsizei>(v.width), static_cast<GLsizei>(v.height));
-      scissor(v);
-      glClearColor(camera->backgroundColor.r, camera->backgroundColor.g, camera->backgroundColor.b, 1);
-      glClear(first ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_DEPTH_BUFFER_BIT);
-      glm::mat4 vp = eye.projection * eye.view;
-      glEnable(GL_DEPTH_TEST);
-      glDepthFunc(GL_LEQUAL);
-      glDepthMask(GL_TRUE);
-      drawMeshes(engine.root(), vp);
-      // World canvases lie flat in their plane: later widgets win over earlier ones there.
-      glDepthMask(GL_FALSE);
-      for (const auto& item : layout.items()) {
-        const auto& c = layout.canvases()[static_cast<size_t>(item.canvas)];
-        if (c.world) drawItem(item, vp * c.model, 1.0f, {});
+      if (effects.empty()) {
+        glViewport(static_cast<GLint>(v.x), static_cast<GLint>(v.y), static_cast<GLsizei>(v.width), static_cast<GLsizei>(v.height));
+        scissor(v);
+        drawView(first ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_DEPTH_BUFFER_BIT);
+      } else {
+        // The eye's own image, then through the effects into its area of the frame.
+        effects_->drawEye(v, effects, [&] {
+          shader_.use();
+          drawView(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        });
+        shader_.use();
+        scissor(v);
       }
-      glDepthMask(GL_TRUE);
-      glDisable(GL_DEPTH_TEST);
     }
     first = false;
   }
@@ -156,13 +186,36 @@ void GlRenderer::drawMeshes(qm::SceneObject& o, const glm::mat4& viewProjection)
       bool alpha = false;
       GLuint tex = textures_.get(m->mainTexture, &alpha);
       if (m->mainTexture && !tex) continue; // a picture or video frame that is not there yet
-      shader_.setMatrix(viewProjection * child->transform().worldMatrix());
+      auto placed = placed_.find(child.get());
+      shader_.setMatrix(viewProjection * (placed != placed_.end() ? placed->second : child->transform().worldMatrix()));
       shader_.setColor(rgba(m->color));
       shader_.setTexture(tex);
       shader_.setUvRect({0, 0, 1, 1});
       draw(*shape, m->color.a >= 1.0f && !alpha);
     }
     drawMeshes(*child, viewProjection);
+  }
+}
+
+void GlRenderer::placeReticles(qm::SceneObject& o) {
+  for (auto& child : o.children()) {
+    if (!child->activeInHierarchy()) continue;
+    for (auto* pointer : child->getComponents<EyePointer>()) {
+      if (!pointer->enabled || !pointer->PointerPosition || !pointer->hitDistance()) continue;
+      glm::vec3 origin = pointer->PointerPosition->transform().position();
+      for (qm::Renderer* r : {pointer->Pointer, pointer->PointerWait}) {
+        if (!r) continue;
+        glm::mat4 world = r->gameObject().transform().worldMatrix();
+        float rest = glm::distance(glm::vec3(world[3]), origin);
+        if (rest < 1e-4f) continue;
+        // Scaled about the ray's origin: it stays on the ray and as large to the eye, just in
+        // front of what the ray hits, so both eyes see it at that depth.
+        float factor = *pointer->hitDistance() * 0.97f / rest;
+        placed_[&r->gameObject()] = glm::translate(glm::mat4(1.0f), origin) * glm::scale(glm::mat4(1.0f), glm::vec3(factor)) *
+                                    glm::translate(glm::mat4(1.0f), -origin) * world;
+      }
+    }
+    placeReticles(*child);
   }
 }
 

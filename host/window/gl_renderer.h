@@ -1,9 +1,11 @@
 // Draws one frame of the engine's scene into the bound framebuffer: each camera's view (in the
-// letter-boxed area) of the renderers' meshes — the panorama and video spheres among them — and
-// the world-space canvases, then the screen-space canvases over everything, then the keyboard
-// focus. Reads the scene only. Needs a current OpenGL 3.3 core context; main thread only.
+// letter-boxed area; two eyes side by side for a stereo camera) of the renderers' meshes — the
+// panorama and video spheres among them — and the world-space canvases, passed through the
+// camera's image effects when it has any, then the screen-space canvases over everything, then
+// the keyboard focus. A gaze pointer's reticle is drawn where its ray hits. Reads the scene only. Needs a current OpenGL 3.3 core context; main thread only.
 #pragma once
 
+#include "host/window/gl_image_effects.h"
 #include "host/window/gl_mesh.h"
 #include "host/window/gl_shader.h"
 #include "host/window/text_cache.h"
@@ -30,6 +32,10 @@ public:
   };
 
   explicit GlRenderer(const std::filesystem::path& assetsDir);
+  ~GlRenderer();
+
+  // Whether camera image effects can run (their passes compiled).
+  bool imageEffects() const { return effects_ != nullptr; }
 
   void render(qm::Engine& engine, const UiLayout& layout, glm::ivec2 size, const Marks& marks);
   TextureCache& textures() { return textures_; }
@@ -37,6 +43,8 @@ public:
 
 private:
   void drawMeshes(qm::SceneObject& o, const glm::mat4& viewProjection);
+  // The gaze reticles moved out along their ray to where it hits, keeping their size in view.
+  void placeReticles(qm::SceneObject& o);
   void drawItem(const UiLayout::Item& item, const glm::mat4& canvasToClip, float textScale, const Marks& marks);
   void drawText(const UiLayout::Item& item, const glm::mat4& canvasToClip, float textScale);
   void drawToggleBox(const UiLayout::Item& item, const glm::mat4& canvasToClip, bool on, glm::vec4 tint);
@@ -55,4 +63,6 @@ private:
   // Buttons drawn in the last frame: one shown again starts in its normal look, not in a
   // pressed look left over from the press that hid its panel.
   std::set<uint64_t> shownButtons_, shownNow_;
+  std::unique_ptr<GlImageEffects> effects_;
+  std::map<const qm::SceneObject*, glm::mat4> placed_; // world matrices of this frame's reticles
 };

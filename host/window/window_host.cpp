@@ -135,6 +135,8 @@ int WindowHost::run(const HostOptions& options, std::ostream& out, std::ostream&
     err << "quillmere: cannot draw: " << e.what() << "\n";
     return 2;
   }
+  // "ImageEffects" = "off" shows every camera's image as drawn, as a device without them would.
+  engine.application.setSupportsImageEffects(renderer_->imageEffects() && engine.settings.getString("ImageEffects") != "off");
   target_ = std::make_unique<GlFramebuffer>();
   layout_ = std::make_unique<UiLayout>();
   input_ = std::make_unique<InputMapper>(engine);

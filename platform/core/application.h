@@ -1,6 +1,6 @@
 // The services the application asks of the system: opening a URL, the device language,
-// network reachability, the screen's sleep time-out, unloading unused assets, and the
-// pause state. In headless runs opened URLs are recorded instead of handed to the desktop.
+// network reachability, the screen's sleep time-out, unloading unused assets, the renderer's
+// support for image effects, and the pause state. In headless runs opened URLs are recorded instead of handed to the desktop.
 // Main thread only, except reachability(), which workers may read.
 #pragma once
 
@@ -44,6 +44,12 @@ public:
   void unloadUnusedAssets() { ++unloadRequests_; }
   int unloadRequests() const { return unloadRequests_; }
 
+  // Whether the renderer can run camera image effects (and offers a depth texture to them);
+  // the window says so once it knows, headless runs keep the defaults.
+  bool supportsImageEffects() const { return supportsImageEffects_; }
+  void setSupportsImageEffects(bool supported) { supportsImageEffects_ = supported; }
+  bool supportsDepthTextures() const { return supportsDepthTextures_; }
+
   void quit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
 
@@ -54,6 +60,8 @@ private:
   int sleepTimeout_ = SleepTimeout::SystemSetting;
   int unloadRequests_ = 0;
   bool quitRequested_ = false;
+  bool supportsImageEffects_ = true;
+  bool supportsDepthTextures_ = false;
 };
 
 } // namespace qm
