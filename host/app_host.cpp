@@ -36,6 +36,9 @@ void AppHost::start() {
   dir(options_.packageDir, paths.packageDir);
   dir(options_.assetsDir, paths.assetsDir);
   paths.ensureWritable();
+  qm::Log::info("Directories: assets " + paths.assetsDir.string() + ", package " + paths.packageDir.string() + ", modules " +
+                paths.modulesDir.string() + ", data " + paths.dataDir.string() + ", settings " + paths.configDir.string() +
+                ", cache " + paths.cacheDir.string());
 
   qm::TypeRegistry& registry = qm::TypeRegistry::global();
   qm::registerPlatformComponents(registry);

@@ -8,7 +8,120 @@ const char* HostOptions::usage() {
          "                 [--data-dir DIR] [--config-dir DIR] [--cache-dir DIR] [--package-dir DIR] [--assets-dir DIR]\n"
          "                 [--content-url URL] [--ca-file FILE] [--language CODE] [--offline] [--seed N]\n"
          "                 [--set KEY=VALUE]... [-v]\n"
-         "       quillmere fetch [--ca-file FILE] [-v] URL [OUT]\n";
+         "       quillmere fetch [--ca-file FILE] [-v] URL [OUT]\n"
+         "       quillmere --help | --version\n";
+}
+
+// Laid out for help2man: "Usage:" lines become the synopsis, indented "-x, --xx" lines the
+// options, a heading line ending in ':' a section of its own.
+const char* HostOptions::help() {
+  return R"(Usage: quillmere [OPTION]...
+  or:  quillmere fetch [--ca-file FILE] [-v] URL [OUT]
+A primary-school science application, in Spanish by default and in English: six topics as
+interactive scenes, 360 degree panorama pictures and 360 degree videos, and a quiz. Opens the
+default scene in a window; with --headless, or when there is no display, runs it without one at
+a fixed frame time, driven by a script. Videos and pictures are downloaded once from the content
+server and kept.
+
+Options:
+      --headless          run without a window
+      --scene FILE        the scene to open (default: scenes/main.json in the assets)
+      --script FILE       play the commands of FILE ('-': standard input), then exit
+      --frames N          stop after N frames (headless without a script: 600)
+      --frame-time S      seconds of one headless frame, above 0 and at most 1 (1/60)
+      --seed N            seed of the random generator, for repeatable runs
+      --data-dir DIR      private storage: downloads, the quiz's working copy
+      --config-dir DIR    stored settings (settings.json)
+      --cache-dir DIR     temporary cache
+      --package-dir DIR   the read-only package content (the quiz database)
+      --assets-dir DIR    scenes, templates, pictures and sounds
+      --content-url URL   content base URL for this run (the ContentBaseUrl setting)
+      --ca-file FILE      trust this certificate authority (PEM) as well as the system's
+      --language CODE     device language, e.g. es or en
+      --offline           behave as if no network were reachable
+      --set KEY=VALUE     set a setting for this run only; may be repeated
+  -v, --verbose           log information lines, not only warnings and errors
+  -h, --help              print this help and exit
+      --version           print the version and exit
+
+Fetch command:
+  quillmere fetch downloads URL over HTTP or HTTPS with the application's own client (the same
+  certificate and host-name checks), into OUT with a progress bar, or to standard output. It
+  prints the status line on standard error; -v adds the response headers. It exits 0 when the
+  request completed (whatever its status), 1 when it failed, 2 for bad arguments.
+
+Script language:
+  A script holds one command a line; a line starting with '#' is a comment. PATH is an object
+  path such as /Canvas/Plain/MainMenu. PATH and TEXT may be written as JSON strings, in double
+  quotes with JSON escapes ("Main Camera"); an unquoted TEXT is the rest of the line. Every
+  line is checked before the first one runs; the scene's first frame runs before the first
+  command.
+    frames N            advance N frames
+    wait S              advance S seconds of frames
+    click PATH          press the button at PATH (fails when it is missing, hidden or not
+                        interactable)
+    key back            the back key goes down on the next frame
+    gaze PATH           aim the headset gaze at the object's collider
+    orient X Y Z W      set the orientation sensor's quaternion
+    drag DX [DY]        a one-finger drag, in pixels
+    pinch D             a change of the distance between two fingers, in pixels
+    expect-shown PATH   expect the object at PATH to be shown (active, with every parent)
+    expect-hidden PATH  expect the object at PATH to be hidden (it must exist)
+    expect-text PATH TEXT
+                        expect the text label at PATH to read TEXT
+    expect-log TEXT     expect a log line written since the script began to contain TEXT
+    wait-log TEXT       run frames until a log line contains TEXT, for work other threads
+                        finish (downloads, decoders); fails after 30 seconds
+    dump                print every shown object, depth-first: its path, and for a text
+                        label text="..." (JSON string escapes)
+    screenshot FILE     write the current frame as a PNG
+    quit                end the run; the commands after it do not run
+
+Settings:
+  A setting is looked up on the command line (--set, --content-url) first, then in the user's
+  stored settings, then in the site settings an administrator writes for every user, then the
+  built-in default. A site settings file is a JSON object, for example
+  {"ContentBaseUrl": "https://school.example/quillmere360/"}.
+    ContentBaseUrl      the content server's folder, ending in /quillmere360/
+    Language            ES or EN; the settings screen stores it (Spanish by default)
+    ContactMail         the publisher's address for the mail button
+    CourseUrl           the publisher's course page for the web button
+
+Exit status:
+    0                   the run ended: the window was closed, the headless run or the
+                        script ended, and every expectation held
+    1                   an expectation failed; the message names the script line and
+                        what was found
+    2                   a bad command line, scene or script; the message names the file
+                        and the place
+
+Files:
+    PREFIX/share/quillmere/assets
+                        scenes, templates, pictures and sounds
+    PREFIX/share/quillmere/package
+                        the package content: the quiz database quillmere_quiz.db
+    PREFIX/lib/quillmere
+                        native plugin modules
+    ~/.local/share/quillmere360
+                        private storage: downloaded videos and pictures, the quiz's
+                        working copy with the answers marked ($XDG_DATA_HOME/quillmere360)
+    ~/.config/quillmere360/settings.json
+                        stored settings ($XDG_CONFIG_HOME/quillmere360)
+    ~/.cache/quillmere360
+                        temporary cache ($XDG_CACHE_HOME/quillmere360)
+    /etc/xdg/quillmere360/settings.json
+                        site settings ($XDG_CONFIG_DIRS/quillmere360/settings.json; the
+                        first folder of the list that sets a key wins)
+  PREFIX is the folder above the one holding the quillmere executable (/usr for the Debian
+  package), so an installed copy may be moved. A copy in its build tree uses the source
+  tree's assets and the build's package content and modules.
+
+Environment:
+    XDG_DATA_HOME, XDG_CONFIG_HOME, XDG_CACHE_HOME
+                        the per-user folders named under Files
+    XDG_CONFIG_DIRS     the folders searched for site settings (default /etc/xdg)
+    DISPLAY             the display the window opens on; without one the run is headless
+)";
 }
 
 HostOptions HostOptions::parse(const std::vector<std::string>& args) {
@@ -56,7 +169,9 @@ HostOptions HostOptions::parse(const std::vector<std::string>& args) {
       if (eq == std::string::npos || eq == 0) throw UsageError("--set needs KEY=VALUE, got " + kv);
       o.settings.emplace_back(kv.substr(0, eq), kv.substr(eq + 1));
     } else if (a == "-h" || a == "--help") {
-      throw UsageError("");
+      o.showHelp = true;
+    } else if (a == "--version") {
+      o.showVersion = true;
     } else {
       throw UsageError("unknown option " + a);
     }

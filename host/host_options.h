@@ -1,5 +1,7 @@
 // The command line of `quillmere`: the run mode, the scene and script, the directories and
-// the settings a run may override. parse() throws UsageError for a bad command line.
+// the settings a run may override. parse() throws UsageError for a bad command line. help() is
+// the whole manual the man page is made from (help2man), so it documents the script language,
+// the settings, the files and the exit codes as well as the options.
 #pragma once
 
 #include <optional>
@@ -13,6 +15,8 @@ struct UsageError : std::runtime_error {
 };
 
 struct HostOptions {
+  bool showHelp = false;    // --help: print help() and exit
+  bool showVersion = false; // --version: print the version and exit
   bool headless = false;
   bool verbose = false;
   std::string scene;       // empty: the default scene
@@ -29,4 +33,5 @@ struct HostOptions {
 
   static HostOptions parse(const std::vector<std::string>& args);
   static const char* usage();
+  static const char* help();
 };

@@ -20,9 +20,16 @@ int main(int argc, char** argv) {
   try {
     options = HostOptions::parse(args);
   } catch (const UsageError& e) {
-    if (*e.what()) std::cerr << "quillmere: " << e.what() << "\n";
-    std::cerr << HostOptions::usage();
-    return *e.what() ? 2 : 0;
+    std::cerr << "quillmere: " << e.what() << "\n" << HostOptions::usage();
+    return 2;
+  }
+  if (options.showHelp) {
+    std::cout << HostOptions::help();
+    return 0;
+  }
+  if (options.showVersion) {
+    std::cout << "quillmere " QM_VERSION "\n";
+    return 0;
   }
   if (!options.headless) {
     std::string why;

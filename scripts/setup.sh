@@ -18,6 +18,7 @@ PACKAGES=(
   nginx xvfb xauth libgl1-mesa-dri
   clang-14 libclang-rt-14-dev
   python3
+  dpkg-dev file help2man desktop-file-utils
 )
 
 missing=()

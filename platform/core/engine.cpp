@@ -24,6 +24,7 @@ Engine::Engine(Paths p) : settings(p.configDir.empty() ? std::filesystem::path()
   root_->activeInHierarchy_ = true;
   registerObject(root_.get());
   settings.load();
+  settings.loadSite(paths.siteSettings);
   JavaBridge::global().setEngine(this);
 }
 

@@ -42,10 +42,31 @@ void Settings::removeStaleTemporaries() const {
   }
 }
 
+void Settings::loadSite(const std::vector<std::filesystem::path>& files) {
+  nlohmann::json merged = nlohmann::json::object();
+  // The least important first, so that a more important file's keys replace its keys.
+  for (auto f = files.rbegin(); f != files.rend(); ++f) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(*f, ec)) continue;
+    std::ifstream in(*f, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    auto parsed = nlohmann::json::parse(ss.str(), nullptr, false);
+    if (!in || parsed.is_discarded() || !parsed.is_object()) {
+      Log::warning("Site settings in " + f->string() + " are unreadable; ignoring them");
+      continue;
+    }
+    merged.update(parsed);
+  }
+  std::lock_guard lock(mutex_);
+  site_ = std::move(merged);
+}
+
 std::optional<nlohmann::json> Settings::lookup(const std::string& key) const {
   std::lock_guard lock(mutex_);
   if (auto it = overrides_.find(key); it != overrides_.end()) return *it;
   if (auto it = values_.find(key); it != values_.end()) return *it;
+  if (auto it = site_.find(key); it != site_.end()) return *it;
   return std::nullopt;
 }
 

@@ -1,7 +1,8 @@
 // Stored settings: string keys with text, integer or decimal values, kept in one JSON file in
 // the config directory. Every change is written at once and atomically (temporary file, flush,
 // rename), so a crash leaves either the old file or the new one. Run-time overrides (from the
-// command line) are read before stored values and never written. Thread-safe.
+// command line) are read before stored values, site values (an administrator's files for every
+// user) after them; neither is ever written. Thread-safe.
 #pragma once
 
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace qm {
 
@@ -20,6 +22,8 @@ public:
   const std::filesystem::path& file() const { return file_; }
   // Reads the file; a missing file is an empty store, an unreadable one is logged and set aside.
   void load();
+  // Reads the site files, most important first; missing ones are skipped, unreadable ones logged.
+  void loadSite(const std::vector<std::filesystem::path>& files);
 
   bool hasKey(const std::string& key) const;
   std::string getString(const std::string& key, const std::string& fallback = "") const;
@@ -43,6 +47,7 @@ private:
   mutable std::mutex mutex_;
   nlohmann::json values_ = nlohmann::json::object();
   nlohmann::json overrides_ = nlohmann::json::object();
+  nlohmann::json site_ = nlohmann::json::object();
 };
 
 } // namespace qm

@@ -1,8 +1,10 @@
 // make_content_pack: paints the content pack the application downloads — twelve panorama
 // pictures as JPEG and test.txt into a folder, or the raw RGB frames of one topic video on
-// standard output for ffmpeg to encode (tools/make_content_pack.sh does both).
+// standard output for ffmpeg to encode (tools/make_content_pack.sh does both); and the
+// application's icon as PNG for the desktop entry.
 #include "canvas.h"
 #include "content_catalogue.h"
+#include "icon_painter.h"
 #include "jpeg_writer.h"
 #include "panorama_painter.h"
 
@@ -10,6 +12,7 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <stb/stb_image_write.h>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -23,6 +26,7 @@ using namespace qmtools;
 const char* kUsage =
     "usage: make_content_pack pictures OUTDIR [--size WxH] [--jobs N]\n"
     "       make_content_pack frames VIDEO [--size WxH] [--fps N] [--seconds S]\n"
+    "       make_content_pack icon OUT.png [--size N]\n"
     "       make_content_pack list\n"
     "       make_content_pack --version\n";
 
@@ -121,6 +125,20 @@ int frames(const PackItem& item, const Options& o) {
   return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
+// Written beside its final name and renamed over it, so a stopped build never leaves half a picture.
+int icon(const std::filesystem::path& file, int size) {
+  const std::vector<uint8_t> rgba = IconPainter::paint(size);
+  std::filesystem::path tmp = file;
+  tmp += ".tmp";
+  if (!file.parent_path().empty()) std::filesystem::create_directories(file.parent_path());
+  if (!stbi_write_png(tmp.c_str(), size, size, 4, rgba.data(), size * 4)) {
+    std::cerr << "make_content_pack: cannot write " << tmp.string() << "\n";
+    return 1;
+  }
+  std::filesystem::rename(tmp, file);
+  return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -136,6 +154,16 @@ int main(int argc, char** argv) {
     for (const auto& v : ContentCatalogue::videos()) std::cout << v.name << ".mp4\n";
     std::cout << "test.txt\n";
     return 0;
+  }
+  if (command == "icon") {
+    if (args.size() != 2 && !(args.size() == 4 && args[2] == "--size")) return bad("icon wants OUT.png [--size N]");
+    int size = 256;
+    try {
+      if (args.size() == 4) size = std::stoi(args[3]);
+      return icon(args[1], size);
+    } catch (const std::exception& e) {
+      return bad(e.what());
+    }
   }
   if ((command != "pictures" && command != "frames") || args.size() < 2) return bad("unknown command or missing argument");
   Options o;

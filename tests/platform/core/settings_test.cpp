@@ -1,5 +1,8 @@
 #include "platform/core/settings.h"
 
+#include "platform/core/log.h"
+#include "platform/core/paths.h"
+
 #include "support/test_support.h"
 
 #include <csignal>
@@ -36,6 +39,46 @@ TEST(Settings, AnUnreadableFileIsSetAsideNotFatal) {
   s.load();
   EXPECT_FALSE(s.hasKey("Language"));
   EXPECT_TRUE(std::filesystem::exists(dir / "settings.json.unreadable"));
+}
+
+// An administrator's files for every user: the first that sets a key wins; the user's own value
+// comes before them, an override before everything; they are read, never written.
+TEST(Settings, SiteFilesComeAfterTheUsersOwnAndAreNeverWritten) {
+  qmtest::TempDir dir;
+  const std::string school = R"({"ContentBaseUrl": "https://school/quillmere360/", "Language": "EN"})";
+  const std::string vendor = R"({"ContentBaseUrl": "https://vendor/quillmere360/", "CourseUrl": "https://vendor/course"})";
+  qmtest::writeFile(dir / "school.json", school);
+  qmtest::writeFile(dir / "vendor.json", vendor);
+  qmtest::writeFile(dir / "broken.json", "{\"Language\": ");
+  qm::CapturingLogSink log;
+  qm::Settings s(dir / "user.json");
+  s.load();
+  s.loadSite({dir / "school.json", dir / "missing.json", dir / "broken.json", dir / "vendor.json"});
+  EXPECT_TRUE(log.contains("broken.json are unreadable"));
+  EXPECT_EQ(s.getString("ContentBaseUrl"), "https://school/quillmere360/");
+  EXPECT_EQ(s.getString("CourseUrl"), "https://vendor/course");
+  EXPECT_EQ(s.getString("Language"), "EN");
+  s.setString("Language", "ES");
+  EXPECT_EQ(s.getString("Language"), "ES");
+  s.setOverride("ContentBaseUrl", "https://127.0.0.1/quillmere360/");
+  EXPECT_EQ(s.getString("ContentBaseUrl"), "https://127.0.0.1/quillmere360/");
+  s.deleteAll();
+  EXPECT_EQ(s.getString("Language"), "EN");
+  EXPECT_EQ(qmtest::readFile(dir / "school.json"), school);
+  EXPECT_EQ(qmtest::readFile(dir / "user.json"), "{}\n");
+}
+
+// Site settings are looked for in every absolute folder of XDG_CONFIG_DIRS, in its order.
+TEST(Settings, SiteFilesFollowTheConfigDirsList) {
+  const char* before = std::getenv("XDG_CONFIG_DIRS");
+  const std::string saved = before ? before : "";
+  setenv("XDG_CONFIG_DIRS", "/srv/a::relative/b:/etc/xdg", 1);
+  auto files = qm::Paths::defaults().siteSettings;
+  unsetenv("XDG_CONFIG_DIRS");
+  auto fallback = qm::Paths::defaults().siteSettings;
+  if (before) setenv("XDG_CONFIG_DIRS", saved.c_str(), 1);
+  EXPECT_EQ(files, (std::vector<std::filesystem::path>{"/srv/a/quillmere360/settings.json", "/etc/xdg/quillmere360/settings.json"}));
+  EXPECT_EQ(fallback, (std::vector<std::filesystem::path>{"/etc/xdg/quillmere360/settings.json"}));
 }
 
 // A writer killed at any moment leaves the file parseable, holding one of its complete versions.
