@@ -46,9 +46,11 @@ Options:
 
 Fetch command:
   quillmere fetch downloads URL over HTTP or HTTPS with the application's own client (the same
-  certificate and host-name checks), into OUT with a progress bar, or to standard output. It
-  prints the status line on standard error; -v adds the response headers. It exits 0 when the
-  request completed (whatever its status), 1 when it failed, 2 for bad arguments.
+  certificate and host-name checks), into OUT (through OUT.part, renamed once whole) with a
+  progress bar, or to standard output. It prints the status line on standard error; -v adds
+  the response headers. It exits 0 when a whole body arrived with a status below 400, 1 when
+  the request failed, the status is 400 or more or the body cannot be known whole, 2 for bad
+  arguments.
 
 Script language:
   A script holds one command a line; a line starting with '#' is a comment. PATH is an object
