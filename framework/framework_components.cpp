@@ -1,10 +1,30 @@
 #include "framework/framework_components.h"
 
 #include "framework/frelo_behaviour.h"
+#include "framework/frelo_localized_text.h"
+#include "framework/frelo_paginated_scroll.h"
+#include "framework/frelo_video.h"
+#include "framework/frelo_view.h"
+#include "framework/frelo_view_manager.h"
+#include "framework/frelo_view_popup.h"
+#include "framework/frelo_view_popup_info.h"
+#include "framework/frelo_view_popup_query.h"
+#include "framework/frelo_view_popup_three.h"
 #include "platform/scene/type_registry.h"
 
 namespace Frelo {
 
-void registerFrameworkComponents(qm::TypeRegistry& registry) { registry.add<FreloBehaviour>("FreloBehaviour"); }
+void registerFrameworkComponents(qm::TypeRegistry& registry) {
+  registry.add<FreloBehaviour>("FreloBehaviour");
+  registry.add<FreloView>("FreloView", "FreloBehaviour");
+  registry.add<FreloViewManager>("FreloViewManager", "FreloView");
+  registry.add<FreloViewPopup>("FreloViewPopup", "FreloView");
+  registry.add<FreloViewPopupInfo>("FreloViewPopupInfo", "FreloViewPopup");
+  registry.add<FreloViewPopupQuery>("FreloViewPopupQuery", "FreloViewPopupInfo");
+  registry.add<FreloViewPopupThree>("FreloViewPopupThree", "FreloViewPopupQuery");
+  registry.add<FreloPaginatedScroll>("FreloPaginatedScroll");
+  registry.add<FreloVideo>("FreloVideo", "FreloBehaviour");
+  registry.add<FreloLocalizedText>("FreloLocalizedText", "FreloBehaviour");
+}
 
 } // namespace Frelo

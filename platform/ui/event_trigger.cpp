@@ -6,7 +6,8 @@ const std::vector<std::pair<const char*, PointerEvent>>& enumNames(PointerEvent*
   static const std::vector<std::pair<const char*, PointerEvent>> names = {
       {"PointerEnter", PointerEvent::PointerEnter}, {"PointerExit", PointerEvent::PointerExit},
       {"PointerDown", PointerEvent::PointerDown},   {"PointerUp", PointerEvent::PointerUp},
-      {"PointerClick", PointerEvent::PointerClick}};
+      {"PointerClick", PointerEvent::PointerClick}, {"BeginDrag", PointerEvent::BeginDrag},
+      {"Drag", PointerEvent::Drag},                 {"EndDrag", PointerEvent::EndDrag}};
   return names;
 }
 

@@ -1,5 +1,6 @@
 // Bindings run on pointer events of an object (enter, exit, down, up, click), whether the
-// pointer is a finger, a mouse or the headset's gaze. Main thread only.
+// pointer is a finger, a mouse or the headset's gaze, and on the drag events of a scroll view on
+// the same object (begin, each move, end). Main thread only.
 #pragma once
 
 #include "platform/core/component.h"
@@ -11,7 +12,7 @@
 
 namespace qm {
 
-enum class PointerEvent { PointerEnter, PointerExit, PointerDown, PointerUp, PointerClick };
+enum class PointerEvent { PointerEnter, PointerExit, PointerDown, PointerUp, PointerClick, BeginDrag, Drag, EndDrag };
 const std::vector<std::pair<const char*, PointerEvent>>& enumNames(PointerEvent*);
 
 class EventTrigger : public Component {

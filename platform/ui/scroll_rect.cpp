@@ -1,6 +1,7 @@
 #include "platform/ui/scroll_rect.h"
 
 #include "platform/core/engine.h"
+#include "platform/ui/event_trigger.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,6 +30,7 @@ void ScrollRect::beginDrag(glm::vec2 position) {
   dragging_ = true;
   velocity = {0, 0};
   onBeginDrag(position);
+  raise(PointerEvent::BeginDrag);
 }
 
 void ScrollRect::drag(glm::vec2 delta) {
@@ -36,11 +38,17 @@ void ScrollRect::drag(glm::vec2 delta) {
   float dt = engine().time.unscaledDeltaTime();
   if (dt > 0) velocity = delta / dt;
   onDrag(delta);
+  raise(PointerEvent::Drag);
 }
 
 void ScrollRect::endDrag(glm::vec2 position) {
   dragging_ = false;
   onEndDrag(position);
+  raise(PointerEvent::EndDrag);
+}
+
+void ScrollRect::raise(PointerEvent event) {
+  if (auto* trigger = getComponent<EventTrigger>(); trigger && trigger->enabled) trigger->raise(event);
 }
 
 glm::vec2 ScrollRect::normalizedPosition() const {

@@ -1,6 +1,7 @@
 // A scroll view: a content rectangle moved inside a viewport by drags, with inertia. The
 // position is also readable and settable as a normalised value (0 = start, 1 = end).
-// Begin, drag and end callbacks let a component snap the content (paging). Main thread only.
+// Begin, drag and end callbacks let a component snap the content (paging); the same moments
+// reach an event trigger on this object as BeginDrag, Drag and EndDrag. Main thread only.
 #pragma once
 
 #include "platform/core/component.h"
@@ -11,6 +12,8 @@
 #include <glm/glm.hpp>
 
 namespace qm {
+
+enum class PointerEvent;
 
 class ScrollRect : public Component {
 public:
@@ -42,6 +45,7 @@ public:
 
 private:
   glm::vec2 scrollable() const;
+  void raise(PointerEvent event);
   void move(glm::vec2 delta);
   bool dragging_ = false;
 };
