@@ -68,6 +68,9 @@ void AppHost::start() {
   if (options_.offline) engine_->application.setReachability(qm::Reachability::NotReachable);
   for (auto& [k, v] : options_.settings) engine_->settings.setOverride(k, v);
   if (!options_.contentUrl.empty()) engine_->settings.setOverride("ContentBaseUrl", options_.contentUrl);
+  DisplayStandIn::install(displaySource_ ? displaySource_ : [] {
+    return qm::Engine::exists() ? DisplayStandIn::fromSettings(qm::Engine::current().settings) : DisplayMetricsValues{};
+  });
   if (!options_.caFile.empty()) qm::NetworkConfig::setCaFile(std::filesystem::absolute(options_.caFile).string());
   // The largest picture decoded; a picture claiming more is refused before memory is taken.
   const int maxPixels = engine_->settings.getInt("MaxPicturePixels", 0);

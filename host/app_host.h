@@ -4,6 +4,7 @@
 // command line, scene or script. Main thread only.
 #pragma once
 
+#include "host/display_stand_in.h"
 #include "host/host_options.h"
 
 #include <iosfwd>
@@ -18,6 +19,8 @@ public:
   explicit AppHost(HostOptions options);
   ~AppHost();
 
+  // What the display stand-in reports (the window's size and DPI); the settings when not set.
+  void setDisplaySource(DisplayStandIn::Source source) { displaySource_ = std::move(source); }
   // Makes the engine and loads the scene; throws qm::SceneError for a bad scene.
   void start();
   int runHeadless(std::ostream& out, std::ostream& err);
@@ -29,4 +32,5 @@ public:
 private:
   HostOptions options_;
   std::unique_ptr<qm::Engine> engine_;
+  DisplayStandIn::Source displaySource_;
 };

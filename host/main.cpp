@@ -1,8 +1,10 @@
 // `quillmere`: the application. Opens the default scene in a window, or runs it headless
 // (--headless) driven by a script; `quillmere fetch` downloads one URL for content checks;
-// `quillmere push` sends notifications through the push service.
+// `quillmere push` sends notifications through the push service; `quillmere po` lists what a
+// translation file holds.
 #include "host/app_host.h"
 #include "host/fetch_command.h"
+#include "host/po_command.h"
 #include "host/push_command.h"
 #include "host/window/window_host.h"
 #include "platform/scene/scene_error.h"
@@ -15,6 +17,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   if (!args.empty() && args[0] == "fetch") return runFetchCommand({args.begin() + 1, args.end()});
   if (!args.empty() && args[0] == "push") return runPushCommand({args.begin() + 1, args.end()});
+  if (!args.empty() && args[0] == "po") return runPoCommand({args.begin() + 1, args.end()}, std::cout, std::cerr);
 
   HostOptions options;
   try {

@@ -119,6 +119,18 @@ int WindowHost::run(const HostOptions& options, std::ostream& out, std::ostream&
   audio_ = std::make_shared<AudioMixer>();
   qm::AudioOutput::setCurrent(audio_);
   app_ = std::make_unique<AppHost>(options);
+  app_->setDisplaySource([window = window_] {
+    DisplayMetricsValues d;
+    SDL_GL_GetDrawableSize(window, &d.widthPixels, &d.heightPixels);
+    float horizontal = 0, vertical = 0;
+    // Displays that do not say (Xvfb among them) count as a desktop monitor's 96 dpi.
+    if (SDL_GetDisplayDPI(std::max(0, SDL_GetWindowDisplayIndex(window)), nullptr, &horizontal, &vertical) != 0 || !(horizontal > 0) ||
+        !(vertical > 0))
+      horizontal = vertical = 96;
+    d.xdpi = horizontal;
+    d.ydpi = vertical;
+    return d;
+  });
   try {
     app_->start();
   } catch (const qm::SceneError& e) {

@@ -68,6 +68,18 @@ JavaValue JavaBridge::getStatic(const std::string& className, const std::string&
   return it->second;
 }
 
+std::shared_ptr<JavaObject> JavaBridge::newObject(const std::string& className, const JavaArgs& args) {
+  std::function<std::shared_ptr<JavaObject>(const JavaArgs&)> construct;
+  {
+    std::lock_guard lock(mutex_);
+    construct = find(className).construct;
+  }
+  if (!construct) throw JavaException("Java class has no constructor: " + className);
+  auto obj = construct(args);
+  if (!obj) throw JavaException("new " + className + " gave no object");
+  return obj;
+}
+
 std::shared_ptr<JavaObject> JavaBridge::instance(const std::string& className) {
   auto obj = callStatic(className, "getInstance").asObject();
   if (!obj) throw JavaException(className + ".getInstance returned null");

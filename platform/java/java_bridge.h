@@ -1,5 +1,5 @@
 // The bridge to native plugins: classes registered by their Java names, static methods and
-// fields by name ("getInstance" gives a plugin's object), and the plugins' callback messages to
+// fields by name ("getInstance" gives a plugin's object), new objects of plain classes, and the plugins' callback messages to
 // named scene objects, which may come from any thread and reach the engine's main thread at the
 // start of the next frame. Registration and calls: main thread; sendMessage: any thread.
 #pragma once
@@ -20,10 +20,16 @@ struct JavaClass {
   std::string name;
   std::map<std::string, std::function<JavaValue(const JavaArgs&)>> staticMethods;
   std::map<std::string, JavaValue> staticFields;
+  // `new` of the class (a plain Java object such as android.util.DisplayMetrics); none: no `new`.
+  std::function<std::shared_ptr<JavaObject>(const JavaArgs&)> construct;
 };
 
 class JavaBridge {
 public:
+  // The engine's own player class: its static field "currentActivity" is the running activity,
+  // which the host provides.
+  static constexpr const char* kPlayerClass = "com.quillmere.engine.QuillmerePlayer";
+
   static JavaBridge& global();
 
   void registerClass(JavaClass cls);
@@ -35,6 +41,8 @@ public:
 
   JavaValue callStatic(const std::string& className, const std::string& method, const JavaArgs& args = {});
   JavaValue getStatic(const std::string& className, const std::string& field) const;
+  // A new object of the class; JavaException when the class has no constructor.
+  std::shared_ptr<JavaObject> newObject(const std::string& className, const JavaArgs& args = {});
   // Shorthand for the plugin object behind a class's "getInstance".
   std::shared_ptr<JavaObject> instance(const std::string& className);
 

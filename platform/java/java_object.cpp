@@ -10,6 +10,12 @@ JavaValue JavaObject::call(const std::string& name, const JavaArgs& args) {
   return it->second(args);
 }
 
+JavaValue JavaObject::getField(const std::string& name) const {
+  auto it = fields_.find(name);
+  if (it == fields_.end()) throw JavaException("Java field not found: " + className_ + "." + name);
+  return it->second;
+}
+
 void JavaObject::expectArgs(const std::string& name, const JavaArgs& args, size_t count) const {
   if (args.size() != count)
     throw JavaException(className_ + "." + name + " takes " + std::to_string(count) + " arguments, got " + std::to_string(args.size()));

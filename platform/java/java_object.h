@@ -1,6 +1,7 @@
-// A native plugin object as the bridge sees it: methods called by name with typed arguments.
-// Plugins derive from it and list their methods in the constructor; a call to a method that is
-// not listed throws JavaException naming class and method. Which thread may call is the
+// A native plugin object as the bridge sees it: methods called by name with typed arguments,
+// and fields by name. Plugins derive from it and list their methods in the constructor; a call
+// to a method that is not listed, or a read of a field never set, throws JavaException naming
+// class and member. Which thread may call is the
 // plugin's contract; the bridge itself adds no locking.
 #pragma once
 
@@ -23,6 +24,8 @@ public:
   const std::string& className() const { return className_; }
   virtual JavaValue call(const std::string& method, const JavaArgs& args);
   bool hasMethod(const std::string& method) const { return methods_.count(method) > 0; }
+  JavaValue getField(const std::string& name) const;
+  void setField(const std::string& name, JavaValue value) { fields_[name] = std::move(value); }
 
 protected:
   void method(const std::string& name, std::function<JavaValue(const JavaArgs&)> body) { methods_[name] = std::move(body); }
@@ -32,6 +35,7 @@ protected:
 private:
   std::string className_;
   std::map<std::string, std::function<JavaValue(const JavaArgs&)>> methods_;
+  std::map<std::string, JavaValue> fields_;
 };
 
 } // namespace qm

@@ -1,0 +1,33 @@
+#include "host/po_command.h"
+
+#include "framework/po_reader.h"
+#include "platform/core/file_system.h"
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <ostream>
+
+int runPoCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  const char* usage = "usage: quillmere po FILE\n";
+  if (args.size() == 1 && (args[0] == "-h" || args[0] == "--help")) {
+    out << usage;
+    return 0;
+  }
+  if (args.size() != 1 || args[0].empty() || (args[0].size() > 1 && args[0][0] == '-')) {
+    err << usage;
+    return 2;
+  }
+  const std::string& file = args[0];
+  std::error_code ec;
+  auto text = std::filesystem::is_directory(file, ec) ? std::nullopt : qm::FileSystem::readText(file);
+  if (!text) {
+    err << "quillmere po: cannot read " << file << "\n";
+    return 1;
+  }
+  auto read = Frelo::PoReader::read(*text, file);
+  for (const std::string& warning : read.warnings) err << "warning: " << warning << "\n";
+  nlohmann::json entries(read.entries);
+  // Bytes that are not UTF-8 come out as U+FFFD rather than stopping the listing.
+  out << entries.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
+  return 0;
+}
