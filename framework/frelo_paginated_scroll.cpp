@@ -5,6 +5,7 @@
 #include "platform/ui/event_trigger.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/scroll_rect.h"
+#include "platform/ui/text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -108,11 +109,13 @@ void FreloPaginatedScroll::update() {
     }
   }
   _CurrentPage = NearestPage();
+  if (PageLabel) PageLabel->text = std::to_string(_CurrentPage) + " / " + std::to_string(pages());
 }
 
 void FreloPaginatedScroll::reflect(qm::TypeBuilder<FreloPaginatedScroll>& t) {
   t.field("Pagination", &FreloPaginatedScroll::Pagination)
       .field("NumPages", &FreloPaginatedScroll::NumPages)
+      .field("PageLabel", &FreloPaginatedScroll::PageLabel)
       .op("CurrentPage", static_cast<void (FreloPaginatedScroll::*)(int32_t)>(&FreloPaginatedScroll::CurrentPage))
       .op("NextPage", &FreloPaginatedScroll::NextPage)
       .op("PreviousPage", &FreloPaginatedScroll::PreviousPage)

@@ -18,6 +18,7 @@
 namespace qm {
 class ScrollRect;
 class RectTransform;
+class Text;
 } // namespace qm
 
 namespace Frelo {
@@ -46,6 +47,8 @@ public:
   SendEvent OnStart;
   SendEvent OnEnd;
   bool sEvent = false;
+  // Optional: a label that shows "page / pages" (the page indicator under a pager).
+  qm::Text* PageLabel = nullptr;
 
   int32_t CurrentPage() const { return _CurrentPage; }
   // Starts a glide to `value` (not clamped, not stored: _CurrentPage follows the content).

@@ -11,7 +11,7 @@
 
 namespace {
 
-enum class Shape { None, Count, Seconds, Path, PathText, Text, Numbers4, Numbers1or2, Number1, Key, File, Transform };
+enum class Shape { None, Count, Seconds, Path, PathText, Text, Numbers4, Numbers1or2, Number1, Key, File, Transform, Swipe };
 
 const std::map<std::string, Shape>& verbs() {
   static const std::map<std::string, Shape> v = {
@@ -20,7 +20,8 @@ const std::map<std::string, Shape>& verbs() {
       {"drag", Shape::Numbers1or2},     {"pinch", Shape::Number1},         {"expect-shown", Shape::Path},
       {"expect-hidden", Shape::Path},   {"expect-text", Shape::PathText},  {"expect-log", Shape::Text},
       {"wait-log", Shape::Text},        {"transform", Shape::Path},        {"expect-transform", Shape::Transform},
-      {"dump", Shape::None},            {"screenshot", Shape::File},       {"quit", Shape::None}};
+      {"dump", Shape::None},            {"screenshot", Shape::File},       {"quit", Shape::None},
+      {"swipe", Shape::Swipe}};
   return v;
 }
 
@@ -144,6 +145,14 @@ Script Script::parse(const std::string& text, const std::string& name) {
       for (size_t i = 2; i < t.size(); ++i) c.numbers.push_back(number(t[i], where));
       if (c.numbers.size() == 3) c.numbers.push_back(t[1] == "rotation" ? 0.5 : 0.01);
       need(c.numbers[3] >= 0, "a tolerance of 0 or more");
+      break;
+    }
+    case Shape::Swipe: {
+      auto t = tokens();
+      need(t.size() == 4, "an object path, DX DY and a number of seconds");
+      c.args = {t[0]};
+      for (size_t i = 1; i < 4; ++i) c.numbers.push_back(number(t[i], where));
+      need(c.numbers[2] >= 0 && c.numbers[2] <= 60, "a number of seconds from 0 to 60");
       break;
     }
     case Shape::Key: {

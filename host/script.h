@@ -2,7 +2,9 @@
 //   frames N | wait S | click PATH | key back | gaze PATH | orient X Y Z W | drag DX [DY] |
 //   pinch D | expect-shown PATH | expect-hidden PATH | expect-text PATH TEXT | expect-log TEXT |
 //   wait-log TEXT | dump | screenshot FILE | quit |
-//   transform PATH | expect-transform PATH position|rotation|scale X Y Z [TOLERANCE]
+//   transform PATH | expect-transform PATH position|rotation|scale X Y Z [TOLERANCE] |
+//   swipe PATH DX DY S
+// swipe drags the scroll view at PATH by (DX, DY) evenly over S seconds of frames, then lets go.
 // transform prints the object's local position, rotation (Euler degrees) and scale;
 // expect-transform compares one of them: position and scale per axis (tolerance 0.01 unless
 // given), rotation by the angle between the two orientations in degrees (tolerance 0.5).

@@ -5,6 +5,7 @@
 #include "platform/core/transform.h"
 #include "platform/ui/button.h"
 #include "platform/ui/event_trigger.h"
+#include "platform/ui/scroll_rect.h"
 #include "platform/ui/text.h"
 #include "platform/ui/toggle.h"
 
@@ -81,6 +82,23 @@ ScriptRunner::Outcome ScriptRunner::run(const Script& script, const qm::Capturin
     } else if (v == "drag") {
       glm::vec2 d(static_cast<float>(c.numbers[0]), c.numbers.size() > 1 ? static_cast<float>(c.numbers[1]) : 0.0f);
       engine_.input.queueDrag({960, 540}, d);
+    } else if (v == "swipe") {
+      qm::SceneObject* o = object(c.args[0]);
+      auto* scroll = o ? o->getComponent<qm::ScrollRect>() : nullptr;
+      if (!o) ok = fail(c, script.name(), "no object at " + c.args[0]);
+      else if (!o->activeInHierarchy()) ok = fail(c, script.name(), c.args[0] + " is hidden");
+      else if (!scroll) ok = fail(c, script.name(), c.args[0] + " has no scroll view");
+      else {
+        long steps = std::max(1L, std::lround(std::ceil(c.numbers[2] / frameTime_ - 1e-6)));
+        glm::vec2 step = glm::vec2(static_cast<float>(c.numbers[0]), static_cast<float>(c.numbers[1])) / static_cast<float>(steps);
+        qm::WeakRef<qm::ScrollRect> held(scroll);
+        scroll->beginDrag({960, 540});
+        for (long i = 0; i < steps && held; ++i) {
+          held.get()->drag(step);
+          hooks_.frame();
+        }
+        if (auto* s = held.get()) s->endDrag({960, 540});
+      }
     } else if (v == "pinch") {
       engine_.input.queuePinch({960, 540}, static_cast<float>(c.numbers[0]));
     } else if (v == "orient") {

@@ -60,7 +60,9 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"TransformBadProperty", "expect-transform /Canvas size 1 1 1\n", 2, "position, rotation or scale after the path"},
         ExitCase{"UnknownCommand", "frames 1\nfly /Canvas\n", 2, "run.script:2: unknown command fly"},
         ExitCase{"BadNumber", "frames many\n", 2, "run.script:1: expected a number"},
-        ExitCase{"MissingArgument", "click\n", 2, "run.script:1: click needs one object path"}),
+        ExitCase{"MissingArgument", "click\n", 2, "run.script:1: click needs one object path"},
+        ExitCase{"SwipeWithoutScrollView", "swipe /Canvas/Title -100 0 0.5\n", 1, "/Canvas/Title has no scroll view"},
+        ExitCase{"SwipeWithoutSeconds", "swipe /Canvas -100 0\n", 2, "swipe needs an object path, DX DY and a number of seconds"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HeadlessHost, ABadSceneOrCommandLineExitsWithTwo) {

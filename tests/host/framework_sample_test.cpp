@@ -1,0 +1,42 @@
+// The interface framework's sample scene played headless end to end, in both languages: its
+// views, pop-up and pager walked by its script, its texts from the framework's catalogue.
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string source(const char* relative) { return (std::filesystem::path(QM_SOURCE_DIR) / relative).string(); }
+
+struct SampleCase {
+  const char* language;
+  const char* title;
+  const char* caption;
+  const char* catalogue;
+};
+
+class FrameworkSample : public ::testing::TestWithParam<SampleCase> {
+protected:
+  qmtest::TempDir dir;
+};
+
+TEST_P(FrameworkSample, WalksTheViewsInTheDeviceLanguage) {
+  const SampleCase& c = GetParam();
+  auto r = qmtest::runCommand({QM_HOST_EXE, "--headless", "--verbose", "--language", c.language, "--scene", source("assets/scenes/framework.json"),
+                               "--script", source("assets/scripts/framework.script"), "--data-dir", (dir / "data").string(),
+                               "--config-dir", (dir / "config").string(), "--cache-dir", (dir / "cache").string()});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find(std::string("/Canvas/Views/Home/Content/Title text=\"") + c.title + "\""), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(std::string("/Strip/Water4/Caption text=\"") + c.caption + "\""), std::string::npos) << r.out;
+  EXPECT_NE(r.err.find(std::string("Detected device language ") + c.catalogue), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("entry skipped"), std::string::npos) << "the shipped catalogues read cleanly\n" << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, FrameworkSample,
+                         ::testing::Values(SampleCase{"es", "Ciencias en 360°", "Ahorrar agua", "es_ES"},
+                                           SampleCase{"en", "Science in 360°", "Saving water", "en_EN"},
+                                           // No French catalogue: the US English one stands in.
+                                           SampleCase{"fr", "Science in 360°", "Saving water", "fr_FR"}),
+                         [](const auto& info) { return std::string(info.param.language); });
+
+} // namespace
