@@ -1,5 +1,6 @@
 #include "platform/core/engine.h"
 
+#include "platform/core/guard.h"
 #include "platform/core/log.h"
 #include "platform/java/java_bridge.h"
 #include "platform/net/network_config.h"
@@ -89,30 +90,6 @@ std::vector<SceneObject*> Engine::findWithTag(std::string_view tag) const {
   return out;
 }
 
-void Engine::guarded(const char* what, Component* c, const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const std::exception& e) {
-    Log::error(std::string(what) + " of " + (c ? c->typeName() : std::string("?")) + " failed: " + e.what());
-  } catch (...) {
-    Log::error(std::string(what) + " of " + (c ? c->typeName() : std::string("?")) + " failed");
-  }
-}
-
-namespace {
-// The steps are virtual calls; wrapping each in a std::function would allocate, so a small
-// template keeps the try/catch without it.
-template <class F> void safeStep(const char* what, Component* c, F&& f) {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    Log::error(std::string(what) + " of " + c->typeName() + " failed: " + e.what());
-  } catch (...) {
-    Log::error(std::string(what) + " of " + c->typeName() + " failed");
-  }
-}
-} // namespace
-
 void Engine::frame(float dt) {
   assert(onMainThread());
   time.advance(dt);
@@ -127,7 +104,7 @@ void Engine::frame(float dt) {
     size_t n = components_.size();
     for (size_t i = 0; i < n; ++i) {
       Component* c = components_[i];
-      if (c && c->started_ && c->enabled && c->owner_->activeInHierarchy_) safeStep("Fixed step", c, [c] { c->fixedUpdate(); });
+      if (c && c->started_ && c->enabled && c->owner_->activeInHierarchy_) guard("Fixed step", c, [c] { c->fixedUpdate(); });
     }
   }
 
@@ -136,13 +113,13 @@ void Engine::frame(float dt) {
     Component* c = components_[i];
     if (c && !c->started_ && c->awoken_ && c->enabled && c->owner_->activeInHierarchy_) {
       c->started_ = true;
-      safeStep("Start", c, [c] { c->start(); });
+      guard("Start", c, [c] { c->start(); });
     }
   }
   n = components_.size();
   for (size_t i = 0; i < n; ++i) {
     Component* c = components_[i];
-    if (c && c->started_ && c->enabled && c->owner_->activeInHierarchy_) safeStep("Update", c, [c] { c->update(); });
+    if (c && c->started_ && c->enabled && c->owner_->activeInHierarchy_) guard("Update", c, [c] { c->update(); });
   }
 
   tasks.resumeDue();
@@ -155,7 +132,7 @@ void Engine::setPaused(bool p) {
   size_t n = components_.size();
   for (size_t i = 0; i < n; ++i) {
     Component* c = components_[i];
-    if (c && c->awoken_ && c->owner_->activeInHierarchy_) safeStep("Pause step", c, [c, p] { c->onApplicationPause(p); });
+    if (c && c->awoken_ && c->owner_->activeInHierarchy_) guard("Pause step", c, [c, p] { c->onApplicationPause(p); });
   }
 }
 
@@ -186,7 +163,7 @@ void Engine::deliverMessages() {
       if (!op || (op->arg != ArgKind::Text && op->arg != ArgKind::None)) continue;
       received = true;
       OpArg arg = op->arg == ArgKind::Text ? OpArg(m.text) : OpArg();
-      guarded("Message handler", c, [&] { op->invoke(*c, arg); });
+      guard("Message handler", c, [&] { op->invoke(*c, arg); });
     }
     if (!received) Log::warning("Message " + m.operation + " to " + m.object + " has no receiver");
   }
@@ -235,8 +212,8 @@ void Engine::destroyMarked() {
       if (it == list.end()) continue;
       std::unique_ptr<Component> owned = std::move(*it);
       list.erase(it);
-      if (o->activeInHierarchy_ && c->awoken_ && c->enabled) safeStep("Disable step", c, [c] { c->onDisable(); });
-      if (c->awoken_) safeStep("Destroy step", c, [c] { c->onDestroy(); });
+      if (o->activeInHierarchy_ && c->awoken_ && c->enabled) guard("Disable step", c, [c] { c->onDisable(); });
+      if (c->awoken_) guard("Destroy step", c, [c] { c->onDestroy(); });
       tasks.stopAll(c);
       unregisterComponent(c);
     }
@@ -261,7 +238,7 @@ void Engine::destroyNow(SceneObject* o) {
   std::function<void(SceneObject*)> teardown = [&](SceneObject* x) {
     for (auto& ch : x->children_) teardown(ch.get());
     for (auto& c : x->components_) {
-      if (c->awoken_) safeStep("Destroy step", c.get(), [&c] { c->onDestroy(); });
+      if (c->awoken_) guard("Destroy step", c.get(), [&c] { c->onDestroy(); });
       tasks.stopAll(c.get());
       unregisterComponent(c.get());
     }

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "platform/core/application.h"
+#include "platform/core/guard.h"
 #include "platform/core/main_thread_queue.h"
 #include "platform/core/paths.h"
 #include "platform/core/random.h"
@@ -73,7 +74,7 @@ public:
   template <class T, class F> void post(WeakRef<T> target, F work, std::string what = "work") {
     queue_.post([target, work = std::move(work), what = std::move(what)]() mutable {
       if (T* t = target.get())
-        work(*t);
+        guard(what, static_cast<const Component*>(t), [&] { work(*t); });
       else
         logDropped(what);
     });
@@ -93,9 +94,6 @@ public:
   void markForDestroy(SceneObject* o);
   void markForDestroy(Component* c);
   uint64_t nextObjectId() { return ++lastObjectId_; }
-
-  // Runs one call of an operation, catching what it throws (one bad step never stops the loop).
-  static void guarded(const char* what, Component* c, const std::function<void()>& call);
 
 private:
   struct Message {

@@ -1,8 +1,6 @@
 #include "platform/core/main_thread_queue.h"
 
-#include "platform/core/log.h"
-
-#include <exception>
+#include "platform/core/guard.h"
 
 namespace qm {
 
@@ -18,11 +16,7 @@ size_t MainThreadQueue::drain() {
   }
   size_t n = running_.size();
   for (auto& work : running_) {
-    try {
-      work();
-    } catch (const std::exception& e) {
-      Log::error(std::string("Main-thread work failed: ") + e.what());
-    }
+    guard("Posted work", "the main-thread queue", work);
   }
   running_.clear(); // keeps its capacity: no allocation in a steady frame
   return n;

@@ -1,5 +1,7 @@
 #include "platform/core/scene_object.h"
 
+#include "platform/core/guard.h"
+
 #include "platform/core/component.h"
 #include "platform/core/engine.h"
 #include "platform/scene/type_registry.h"
@@ -85,12 +87,12 @@ void SceneObject::updateHierarchy(bool parentActive) {
     if (now) {
       if (!c->awoken_) {
         c->awoken_ = true;
-        Engine::guarded("Creation step", c, [c] { c->awake(); });
+        guard("Creation step", c, [c] { c->awake(); });
       }
-      if (c->enabled && activeInHierarchy_) Engine::guarded("Enable step", c, [c] { c->onEnable(); });
+      if (c->enabled && activeInHierarchy_) guard("Enable step", c, [c] { c->onEnable(); });
     } else {
       engine_.tasks.stopAll(c);
-      if (c->awoken_ && c->enabled) Engine::guarded("Disable step", c, [c] { c->onDisable(); });
+      if (c->awoken_ && c->enabled) guard("Disable step", c, [c] { c->onDisable(); });
     }
     if (activeInHierarchy_ != now) return; // a step changed it again; that call finished the walk
   }
@@ -126,8 +128,8 @@ Component& SceneObject::attachComponent(std::unique_ptr<Component> component) {
   engine_.registerComponent(c);
   if (activeInHierarchy_) {
     c->awoken_ = true;
-    Engine::guarded("Creation step", c, [c] { c->awake(); });
-    if (c->enabled && activeInHierarchy_) Engine::guarded("Enable step", c, [c] { c->onEnable(); });
+    guard("Creation step", c, [c] { c->awake(); });
+    if (c->enabled && activeInHierarchy_) guard("Enable step", c, [c] { c->onEnable(); });
   }
   return *c;
 }

@@ -1,6 +1,7 @@
 #include "platform/core/task_scheduler.h"
 
 #include "platform/core/engine.h"
+#include "platform/core/guard.h"
 #include "platform/core/log.h"
 
 #include <algorithm>
@@ -59,13 +60,7 @@ bool TaskScheduler::step(uint64_t id, Component* owner, Task::Handle handle) {
   resumingOwner_ = previousOwner;
   runningId_ = previousId;
   if (p.error) {
-    try {
-      std::rethrow_exception(p.error);
-    } catch (const std::exception& ex) {
-      Log::error(std::string("Task failed: ") + ex.what());
-    } catch (...) {
-      Log::error("Task failed");
-    }
+    guard("Task", owner, [&] { std::rethrow_exception(p.error); });
     return false;
   }
   if (handle.done()) return false;

@@ -1,5 +1,7 @@
 #include "platform/core/thread_pool.h"
 
+#include "platform/core/guard.h"
+
 #include "platform/core/log.h"
 
 #include <exception>
@@ -55,13 +57,7 @@ void ThreadPool::run(bool lowPriority) {
       jobs_.pop_front();
       ++running_;
     }
-    try {
-      job();
-    } catch (const std::exception& e) {
-      Log::error(std::string("Worker job failed: ") + e.what());
-    } catch (...) {
-      Log::error("Worker job failed");
-    }
+    guard("Job", "a worker", job);
     std::lock_guard lock(mutex_);
     --running_;
   }

@@ -1,6 +1,7 @@
 #include "platform/ui/ui_event.h"
 
 #include "platform/core/engine.h"
+#include "platform/core/guard.h"
 #include "platform/core/log.h"
 
 namespace qm {
@@ -70,11 +71,14 @@ void UiEvent::invoke(const OpArg& value) const {
     const OperationInfo* op = comp->type()->operation(b.method);
     if (!op) continue;
     const OpArg& arg = b.dynamic ? value : b.arg;
-    Engine::guarded(b.method.c_str(), comp, [&] { op->invoke(*comp, arg); });
+    guard(b.method.c_str(), comp, [&] { op->invoke(*comp, arg); });
   }
   if (listeners_.empty()) return;
   auto snapshot = listeners_;
-  for (auto& [token, l] : snapshot) Engine::guarded("Listener", nullptr, [&] { l(value); });
+  for (auto& entry : snapshot) {
+    auto& listener = entry.second;
+    guard("Listener", "a button listener", [&] { listener(value); });
+  }
 }
 
 } // namespace qm
