@@ -66,7 +66,7 @@ int runMediaDownloads(const fs::path& dir) {
         },
         [](int32_t) {});
     if (!d) return 1;
-    running.push_back(d);
+    running.push_back(*d);
   }
   std::unique_lock lock(m);
   if (!cv.wait_for(lock, std::chrono::seconds(60), [&] { return done == names().size(); })) return 1;

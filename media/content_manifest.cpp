@@ -80,14 +80,14 @@ std::optional<std::string> ContentManifest::sha256OfFile(const std::filesystem::
   return text;
 }
 
-std::string ContentManifest::mismatch(const std::filesystem::path& file, const Entry& entry) {
+qm::Result<void> ContentManifest::check(const std::filesystem::path& file, const Entry& entry) {
   std::error_code ec;
   const uint64_t size = std::filesystem::file_size(file, ec);
-  if (ec) return "cannot read " + file.string();
+  if (ec) return qm::fail("cannot read " + file.string());
   if (size != entry.size)
-    return "size " + std::to_string(size) + " is not the manifest's " + std::to_string(entry.size);
+    return qm::fail("size " + std::to_string(size) + " is not the manifest's " + std::to_string(entry.size));
   auto hash = sha256OfFile(file);
-  if (!hash) return "cannot read " + file.string();
-  if (*hash != entry.sha256) return "SHA-256 " + *hash + " is not the manifest's " + entry.sha256;
-  return {};
+  if (!hash) return qm::fail("cannot read " + file.string());
+  if (*hash != entry.sha256) return qm::fail("SHA-256 " + *hash + " is not the manifest's " + entry.sha256);
+  return qm::success();
 }

@@ -5,6 +5,8 @@
 // Immutable once parsed; any thread may read it.
 #pragma once
 
+#include "platform/core/result.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -30,8 +32,8 @@ public:
   bool empty() const { return entries_.empty(); }
   size_t size() const { return entries_.size(); }
 
-  // The empty text when the file's size and hash are the entry's, else why not.
-  static std::string mismatch(const std::filesystem::path& file, const Entry& entry);
+  // Ok when the file's size and hash are the entry's, else why not.
+  static qm::Result<void> check(const std::filesystem::path& file, const Entry& entry);
   // Lower-case hex SHA-256 of a file; nothing when it cannot be read.
   static std::optional<std::string> sha256OfFile(const std::filesystem::path& file);
 

@@ -65,13 +65,10 @@ bool wasCut(const std::exception_ptr& error) {
 MediaDownload::MediaDownload(std::shared_ptr<HTTP::Request> request, std::string finalPath, Options options)
     : request_(std::move(request)), finalPath_(std::move(finalPath)), options_(std::move(options)) {}
 
-std::shared_ptr<MediaDownload> MediaDownload::start(const std::string& url, const std::string& finalPath,
-                                                    Completion done, Progress progress, std::string* error,
-                                                    const Options& options) {
-  auto fail = [error](std::string why) -> std::shared_ptr<MediaDownload> {
-    if (error) *error = std::move(why);
-    return nullptr;
-  };
+qm::Result<std::shared_ptr<MediaDownload>> MediaDownload::start(const std::string& url, const std::string& finalPath,
+                                                                Completion done, Progress progress,
+                                                                const Options& options) {
+  using qm::fail;
   std::shared_ptr<HTTP::Request> request;
   try {
     request = std::make_shared<HTTP::Request>("GET", url, false);
@@ -162,9 +159,9 @@ void MediaDownload::checkHead(const HTTP::Response& response) {
   headAccepted_ = true;
 }
 
-std::string MediaDownload::bodyProblem(const HTTP::Response& response) const {
+qm::Result<void> MediaDownload::checkBody(const HTTP::Response& response) const {
   if (response.status != 200 && response.status != 206)
-    return "status " + std::to_string(response.status) + " " + response.message;
+    return qm::fail("status " + std::to_string(response.status) + " " + response.message);
   const std::string part = partPath(finalPath_);
   const uint64_t size = sizeOf(part);
   if (!response.isChunked()) {
@@ -172,12 +169,12 @@ std::string MediaDownload::bodyProblem(const HTTP::Response& response) const {
     // tells a whole body.
     const uint64_t expected = static_cast<uint64_t>(response.bodyOffset + response.contentLength().value_or(0));
     if (size != expected)
-      return "incomplete body (" + std::to_string(size) + " of " + std::to_string(expected) + " bytes)";
+      return qm::fail("incomplete body (" + std::to_string(size) + " of " + std::to_string(expected) + " bytes)");
   }
-  if (size == 0) return "empty body";
-  if (std::string why = MediaFileCheck::problem(part, finalPath_); !why.empty()) return why;
-  if (options_.expected) return ContentManifest::mismatch(part, *options_.expected);
-  return {};
+  if (size == 0) return qm::fail("empty body");
+  if (auto checked = MediaFileCheck::check(part, finalPath_); !checked) return checked;
+  if (options_.expected) return ContentManifest::check(part, *options_.expected);
+  return qm::success();
 }
 
 MediaDownload::Outcome MediaDownload::finish() {
@@ -198,7 +195,7 @@ MediaDownload::Outcome MediaDownload::finish() {
   } else if (!response) {
     outcome.error = "no response";
   } else {
-    outcome.error = bodyProblem(*response);
+    outcome.error = checkBody(*response).error();
   }
   if (outcome.error.empty()) {
     std::error_code ec;

@@ -14,6 +14,7 @@
 #pragma once
 
 #include "media/content_manifest.h"
+#include "platform/core/result.h"
 
 #include <atomic>
 #include <cstdint>
@@ -46,11 +47,11 @@ public:
   using Completion = std::function<void(const Outcome&)>;
   using Progress = std::function<void(int32_t)>;
 
-  // Sends a GET of `url` (no cache, "Content-Type: text/xml;charset=UTF-8"). Null, with the
-  // reason in `error`, when a download to finalPath is running or the URL is not absolute.
-  static std::shared_ptr<MediaDownload> start(const std::string& url, const std::string& finalPath,
-                                              Completion done, Progress progress, std::string* error = nullptr,
-                                              const Options& options = {});
+  // Sends a GET of `url` (no cache, "Content-Type: text/xml;charset=UTF-8"). An error when a
+  // download to finalPath is running or the URL is not absolute.
+  static qm::Result<std::shared_ptr<MediaDownload>> start(const std::string& url, const std::string& finalPath,
+                                                          Completion done, Progress progress,
+                                                          const Options& options = {});
   static bool isRunning(const std::string& finalPath);
   static std::string partPath(const std::string& finalPath) { return finalPath + ".part"; }
   static std::string validatorPath(const std::string& finalPath) { return finalPath + ".validator"; }
@@ -71,7 +72,7 @@ private:
   void checkHead(const HTTP::Response& response);
   // On the worker once the request is done and has closed the part file.
   Outcome finish();
-  std::string bodyProblem(const HTTP::Response& response) const;
+  qm::Result<void> checkBody(const HTTP::Response& response) const;
 
   std::shared_ptr<HTTP::Request> request_;
   std::string finalPath_;

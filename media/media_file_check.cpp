@@ -24,43 +24,43 @@ uint64_t bigEndian(const uint8_t* p, int bytes) {
 }
 
 // Walks the top-level boxes; `read(offset, n, out)` gives n bytes at offset or false.
-std::string walkBoxes(uint64_t size, const std::function<bool(uint64_t, size_t, uint8_t*)>& read) {
-  if (size < 8) return "not an MP4 file (" + std::to_string(size) + " bytes)";
+qm::Result<void> walkBoxes(uint64_t size, const std::function<bool(uint64_t, size_t, uint8_t*)>& read) {
+  if (size < 8) return qm::fail("not an MP4 file (" + std::to_string(size) + " bytes)");
   uint64_t at = 0;
   bool first = true, movie = false, data = false;
   while (at < size) {
     uint8_t head[16];
-    if (size - at < 8 || !read(at, 8, head)) return "not an MP4 file: a box header is cut at " + std::to_string(at);
+    if (size - at < 8 || !read(at, 8, head)) return qm::fail("not an MP4 file: a box header is cut at " + std::to_string(at));
     uint64_t boxSize = bigEndian(head, 4);
     const std::string type(reinterpret_cast<const char*>(head + 4), 4);
     for (char c : type)
-      if (c < 0x20 || c > 0x7E) return "not an MP4 file: no box at " + std::to_string(at);
-    if (first && type != "ftyp") return "not an MP4 file: it does not start with a file type box";
+      if (c < 0x20 || c > 0x7E) return qm::fail("not an MP4 file: no box at " + std::to_string(at));
+    if (first && type != "ftyp") return qm::fail("not an MP4 file: it does not start with a file type box");
     first = false;
     uint64_t headSize = 8;
     if (boxSize == 1) {
-      if (size - at < 16 || !read(at + 8, 8, head + 8)) return "not an MP4 file: a box header is cut";
+      if (size - at < 16 || !read(at + 8, 8, head + 8)) return qm::fail("not an MP4 file: a box header is cut");
       boxSize = bigEndian(head + 8, 8);
       headSize = 16;
     } else if (boxSize == 0) {
       boxSize = size - at; // the last box runs to the end of the file
     }
     if (boxSize < headSize || boxSize > size - at) {
-      return "not a whole MP4 file: box \"" + type + "\" at " + std::to_string(at) + " needs " +
-             std::to_string(boxSize) + " bytes, " + std::to_string(size - at) + " are left";
+      return qm::fail("not a whole MP4 file: box \"" + type + "\" at " + std::to_string(at) + " needs " +
+             std::to_string(boxSize) + " bytes, " + std::to_string(size - at) + " are left");
     }
     if (type == "moov") movie = true;
     if (type == "mdat") data = true;
     at += boxSize;
   }
-  if (!movie) return "not a playable MP4 file: no movie header";
-  if (!data) return "not a playable MP4 file: no media data";
-  return {};
+  if (!movie) return qm::fail("not a playable MP4 file: no movie header");
+  if (!data) return qm::fail("not a playable MP4 file: no media data");
+  return qm::success();
 }
 
 } // namespace
 
-std::string MediaFileCheck::mp4Problem(const uint8_t* data, size_t size) {
+qm::Result<void> MediaFileCheck::checkMp4(const uint8_t* data, size_t size) {
   return walkBoxes(size, [&](uint64_t offset, size_t n, uint8_t* out) {
     if (offset + n > size) return false;
     std::memcpy(out, data + offset, n);
@@ -68,11 +68,11 @@ std::string MediaFileCheck::mp4Problem(const uint8_t* data, size_t size) {
   });
 }
 
-std::string MediaFileCheck::mp4Problem(const std::filesystem::path& file) {
+qm::Result<void> MediaFileCheck::checkMp4(const std::filesystem::path& file) {
   std::error_code ec;
   const uint64_t size = std::filesystem::file_size(file, ec);
   std::ifstream in(file, std::ios::binary);
-  if (ec || !in) return "cannot read " + file.string();
+  if (ec || !in) return qm::fail("cannot read " + file.string());
   // Only the box headers are read: a video of gigabytes costs a few seeks.
   return walkBoxes(size, [&](uint64_t offset, size_t n, uint8_t* out) {
     in.seekg(static_cast<std::streamoff>(offset));
@@ -81,14 +81,14 @@ std::string MediaFileCheck::mp4Problem(const std::filesystem::path& file) {
   });
 }
 
-std::string MediaFileCheck::problem(const std::filesystem::path& file, const std::filesystem::path& name) {
+qm::Result<void> MediaFileCheck::check(const std::filesystem::path& file, const std::filesystem::path& name) {
   const std::string ext = extensionOf(name);
-  if (ext == ".mp4") return mp4Problem(file);
+  if (ext == ".mp4") return checkMp4(file);
   if (ext == ".jpeg" || ext == ".jpg") {
     std::ifstream in(file, std::ios::binary);
-    if (!in) return "cannot read " + file.string();
+    if (!in) return qm::fail("cannot read " + file.string());
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return qm::PictureDecoder::jpegProblem(bytes.data(), bytes.size());
+    return qm::PictureDecoder::checkJpeg(bytes.data(), bytes.size());
   }
-  return {};
+  return qm::success();
 }

@@ -4,6 +4,8 @@
 // Stateless; any thread (downloads call it on their worker).
 #pragma once
 
+#include "platform/core/result.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -11,10 +13,10 @@
 
 class MediaFileCheck {
 public:
-  // The empty text when `file` passes as what `name` (its final name) says, or when that name
-  // is not checked; else why not.
-  static std::string problem(const std::filesystem::path& file, const std::filesystem::path& name);
+  // Ok when `file` passes as what `name` (its final name) says, or when that name is not
+  // checked; else why not.
+  static qm::Result<void> check(const std::filesystem::path& file, const std::filesystem::path& name);
   // The MP4 test on its own: the top-level box walk described above.
-  static std::string mp4Problem(const uint8_t* data, size_t size);
-  static std::string mp4Problem(const std::filesystem::path& file);
+  static qm::Result<void> checkMp4(const uint8_t* data, size_t size);
+  static qm::Result<void> checkMp4(const std::filesystem::path& file);
 };

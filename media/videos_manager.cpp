@@ -19,16 +19,9 @@ void show(qm::SceneObject* panel, bool shown) {
 } // namespace
 
 videosManager::videosManager()
-    : imageNameList(defaultImageNames()), link_(std::make_shared<WorkerLink>()),
-      manifest_(std::make_shared<ManifestState>()) {
-  link_->owner = this;
-}
+    : imageNameList(defaultImageNames()), manifest_(std::make_shared<ManifestState>()), transfer_(this) {}
 
-videosManager::~videosManager() {
-  // Waits for a callback that is running now; later ones find no owner.
-  std::lock_guard lock(link_->mutex);
-  link_->owner = nullptr;
-}
+videosManager::~videosManager() { transfer_.detach(); }
 
 const std::vector<std::string>& videosManager::defaultImageNames() {
   static const std::vector<std::string> names = {"Animals1", "Animals2", "Animals3", "Earth2", "Earth3", "Plants1",
@@ -92,8 +85,8 @@ void videosManager::loadManifest() {
       for (const auto& [object, file] : pictures) {
         const auto* entry = manifest->find(object);
         if (!entry || !qm::FileSystem::exists(file)) continue;
-        if (std::string why = ContentManifest::mismatch(file, *entry); !why.empty()) {
-          qm::Log::warning("Stored picture " + object + " is not the server's (" + why + "); it is fetched again");
+        if (auto checked = ContentManifest::check(file, *entry); !checked) {
+          qm::Log::warning("Stored picture " + object + " is not the server's (" + checked.error() + "); it is fetched again");
           qm::FileSystem::remove(file);
         }
       }
@@ -152,21 +145,21 @@ void videosManager::downloadImages() {
     }
     // A picture counts as present once it is stored whole, not when its last byte arrives:
     // an error page or a cut transfer must not count, and is fetched again at the next start.
-    std::string error;
+    auto stored = transfer_.whileOwnerLives([](videosManager& self, const std::string& uri) {
+      if (self.videosProgress.set(uri, 100)) qm::Log::info("Added video " + uri);
+    });
     auto download = MediaDownload::start(
         url, file,
-        [link = link_, counter, name](const MediaDownload::Outcome& outcome) {
+        [counter, name, stored](const MediaDownload::Outcome& outcome) {
           ++*counter;
           if (!outcome.stored) {
             qm::Log::error("Picture " + name + " was not downloaded: " + outcome.error);
             return;
           }
-          std::lock_guard lock(link->mutex);
-          if (!link->owner) return;
-          if (link->owner->videosProgress.set(outcome.uri, 100)) qm::Log::info("Added video " + outcome.uri);
+          stored(outcome.uri);
         },
-        [](int32_t) {}, &error, downloadOptions(name + ".jpeg"));
-    if (!download) qm::Log::error("Picture " + name + " was not requested: " + error);
+        [](int32_t) {}, downloadOptions(name + ".jpeg"));
+    if (!download) qm::Log::error("Picture " + name + " was not requested: " + download.error());
   }
 }
 
@@ -201,7 +194,7 @@ void videosManager::downloadVideo(std::string videoName) {
   const std::string file = storedPath(videoName, ".mp4");
   if (MediaDownload::isRunning(file)) {
     // One transfer per file: asking again for the running one just shows its pop-up.
-    if (transfer_ && transfer_->finalPath() == file && !transfer_->cancelled() && isDownloading) {
+    if (transfer_.runs(file) && isDownloading) {
       show(downloadPopUp, true);
     } else {
       qm::Log::warning("Video " + videoName + " is being downloaded already; try again when it ends");
@@ -224,62 +217,43 @@ void videosManager::dlTest() {
 }
 
 void videosManager::startTransfer(const std::string& objectName, const std::string& destination, bool isTest) {
-  const uint64_t id = ++lastTransfer_;
-  {
-    // Under the link's lock, so no callback of the transfer being replaced is halfway through.
-    std::lock_guard lock(link_->mutex);
-    currentTransfer_ = id;
-  }
-  auto done = [link = link_, id, objectName, isTest](const MediaDownload::Outcome& outcome) {
-    std::lock_guard lock(link->mutex);
-    videosManager* self = link->owner;
-    if (!self || self->currentTransfer_.load() != id) return; // cancelled or replaced
+  auto done = [objectName, isTest](videosManager& self, const MediaDownload::Outcome& outcome) {
     if (isTest) {
       if (outcome.stored) qm::Log::info("downloadTestComplete");
       else qm::Log::error("Test download failed: " + outcome.error);
       return;
     }
     if (!outcome.stored) qm::Log::error("Video download failed: " + objectName + ": " + outcome.error);
-    self->downloadingComplete = true;
-    self->isDownloading = false;
+    self.downloadingComplete = true;
+    self.isDownloading = false;
   };
-  auto onProgress = [link = link_, id](int32_t percent) {
-    std::lock_guard lock(link->mutex);
-    videosManager* self = link->owner;
-    if (!self || self->currentTransfer_.load() != id) return;
+  auto onProgress = [](videosManager& self, int32_t percent) {
     qm::Log::info(std::to_string(percent));
-    self->progress.set(std::to_string(percent) + " %");
+    self.progress.set(std::to_string(percent) + " %");
   };
-  std::string error;
-  transfer_ = MediaDownload::start(contentUrl(objectName), destination, std::move(done), std::move(onProgress), &error,
-                                   downloadOptions(objectName));
-  if (!transfer_) {
-    qm::Log::error("Download of " + objectName + " was not started: " + error);
+  auto started = transfer_.start(contentUrl(objectName), destination, done, onProgress, downloadOptions(objectName));
+  if (!started) {
+    qm::Log::error("Download of " + objectName + " was not started: " + started.error());
     Req.reset();
     // Back to idle through the per-frame step, which takes the pop-up down.
     downloadingComplete = true;
     isDownloading = false;
     return;
   }
-  Req = transfer_->request();
+  Req = transfer_.request();
 }
 
 void videosManager::cancelDownload() {
   if (!Req) return;
   qm::Log::info("Cancel in Manager");
-  {
-    std::lock_guard lock(link_->mutex);
-    currentTransfer_ = 0; // the stopped worker's late callbacks are ignored
-  }
   // The stored file (if any) is whole and stays; the transfer removes its own part file once
-  // its worker has let go of it.
-  if (transfer_) transfer_->cancel();
+  // its worker has let go of it, and its late callbacks are ignored.
+  transfer_.cancel();
   progress.set("");
   if (ProgressText) ProgressText->text.clear();
   isDownloading = false;
   downloadingComplete = false;
   Req.reset();
-  transfer_.reset();
   // No completion will arrive to take the pop-up down through the per-frame step.
   show(downloadPopUp, false);
 }

@@ -12,6 +12,7 @@
 #include "media/content_manifest.h"
 #include "media/media_download.h"
 #include "media/progress_map.h"
+#include "media/transfer_slot.h"
 #include "platform/core/shared_text.h"
 #include "platform/core/component.h"
 #include "platform/scene/type_registry.h"
@@ -83,13 +84,6 @@ public:
   static void reflect(qm::TypeBuilder<videosManager>& t);
 
 private:
-  // Lets the workers' callbacks reach this component only while it exists: the destructor
-  // clears `owner` under the lock, so a callback never runs against a destroyed component.
-  struct WorkerLink {
-    std::mutex mutex;
-    videosManager* owner = nullptr;
-  };
-
   // What the manifest request's worker and the main thread share.
   struct ManifestState {
     mutable std::mutex mutex;
@@ -104,12 +98,8 @@ private:
   // why and returns to idle.
   void startTransfer(const std::string& objectName, const std::string& destination, bool isTest);
 
-  std::shared_ptr<WorkerLink> link_;
   std::shared_ptr<ManifestState> manifest_;
   bool imagesWaitForManifest_ = false;
-  std::shared_ptr<MediaDownload> transfer_;
-  // Which transfer the video/test callbacks must belong to; late callbacks of a cancelled or
-  // replaced transfer carry an older number and are ignored.
-  std::atomic<uint64_t> currentTransfer_{0};
-  uint64_t lastTransfer_ = 0;
+  // The video or test download; the picture downloads reach this component through it too.
+  TransferSlot<videosManager> transfer_;
 };

@@ -35,17 +35,12 @@ std::string escapeData(const std::string& text) {
 
 } // namespace
 
-managerPlain::managerPlain() : link_(std::make_shared<WorkerLink>()) {
-  link_->owner = this;
+managerPlain::managerPlain() : transfer_(this) {
   progress = "";
   actualDownloadingVideo = "";
 }
 
-managerPlain::~managerPlain() {
-  // Waits for a callback that is running now; later ones find no owner.
-  std::lock_guard lock(link_->mutex);
-  link_->owner = nullptr;
-}
+managerPlain::~managerPlain() { transfer_.detach(); }
 
 void managerPlain::start() { DataManagement::Instance().startDb(); }
 
@@ -102,7 +97,7 @@ void managerPlain::openVideo(const std::string& mediaName, void (managerPlain::*
   const std::string file = storedVideo(mediaName);
   if (MediaDownload::isRunning(file)) {
     // One transfer per file: asking again for the running one just shows its pop-up.
-    if (transfer_ && transfer_->finalPath() == file && !transfer_->cancelled() && isDownloading) {
+    if (transfer_.runs(file) && isDownloading) {
       showDownloadProgress();
     } else if (library->isDownloading && library->actualDownloadingVideo == mediaName) {
       Panels::show(library->downloadPopUp, true); // the settings' download of it
@@ -117,37 +112,23 @@ void managerPlain::openVideo(const std::string& mediaName, void (managerPlain::*
   actualDownloadingVideo = mediaName;
   downloadFailed_ = false;
 
-  const uint64_t id = ++lastTransfer_;
-  {
-    // Under the link's lock, so no callback of the transfer being replaced is halfway through.
-    std::lock_guard lock(link_->mutex);
-    currentTransfer_ = id;
-  }
-  auto done = [link = link_, id, mediaName](const MediaDownload::Outcome& outcome) {
-    std::lock_guard lock(link->mutex);
-    managerPlain* self = link->owner;
-    if (!self || self->currentTransfer_.load() != id) return; // cancelled or replaced
+  auto done = [mediaName](managerPlain& self, const MediaDownload::Outcome& outcome) {
     if (!outcome.stored) {
       qm::Log::error("Video download failed: " + mediaName + ": " + outcome.error);
-      self->downloadFailed_ = true; // before the flags the per-frame step acts on
+      self.downloadFailed_ = true; // before the flags the per-frame step acts on
     }
-    self->downloadingComplete = true;
-    self->isDownloading = false;
-    self->progress = "";
+    self.downloadingComplete = true;
+    self.isDownloading = false;
+    self.progress = "";
   };
-  auto onProgress = [link = link_, id, logNumber = mediaName == "VideoEarth"](int32_t percent) {
-    std::lock_guard lock(link->mutex);
-    managerPlain* self = link->owner;
-    if (!self || self->currentTransfer_.load() != id) return;
+  auto onProgress = [logNumber = mediaName == "VideoEarth"](managerPlain& self, int32_t percent) {
     if (logNumber) qm::Log::info(std::to_string(percent));
-    self->progress = std::to_string(percent) + " %";
+    self.progress = std::to_string(percent) + " %";
   };
-  std::string error;
-  transfer_ = MediaDownload::start(AppSettings::contentBaseUrl(engine().settings) + mediaName + ".mp4", file,
-                                   std::move(done), std::move(onProgress), &error,
-                                   library->downloadOptions(mediaName + ".mp4"));
-  if (!transfer_) {
-    qm::Log::error("Download of " + mediaName + ".mp4 was not started: " + error);
+  auto started = transfer_.start(AppSettings::contentBaseUrl(engine().settings) + mediaName + ".mp4", file, done,
+                                 onProgress, library->downloadOptions(mediaName + ".mp4"));
+  if (!started) {
+    qm::Log::error("Download of " + mediaName + ".mp4 was not started: " + started.error());
     Req.reset();
     // Back to idle through the per-frame step, which takes the pop-up down.
     downloadFailed_ = true;
@@ -155,7 +136,7 @@ void managerPlain::openVideo(const std::string& mediaName, void (managerPlain::*
     isDownloading = false;
     return;
   }
-  Req = transfer_->request();
+  Req = transfer_.request();
 }
 
 void managerPlain::showVideoEarth() { showVideo("VideoEarth", videoEarth, &managerPlain::HandleOnLoadEarth); }
@@ -221,13 +202,9 @@ void managerPlain::showDownloadProgress() { Panels::show(downloadPopUp, true); }
 void managerPlain::cancelDownload() {
   if (!Req) return;
   qm::Log::info("Cancel in main");
-  {
-    std::lock_guard lock(link_->mutex);
-    currentTransfer_ = 0; // the stopped worker's late callbacks are ignored
-  }
   // A file under the final name is whole and stays; the transfer removes its own part file once
-  // its worker has let go of it.
-  if (transfer_) transfer_->cancel();
+  // its worker has let go of it, and its late callbacks are ignored.
+  transfer_.cancel();
   progress = "";
   if (ProgressText) ProgressText->text.clear();
   isDownloading = false;
@@ -235,7 +212,6 @@ void managerPlain::cancelDownload() {
   DownloadingCanceled = true;
   downloadFailed_ = false;
   Req.reset();
-  transfer_.reset();
   Panels::show(downloadPopUp, false);
 }
 

@@ -6,10 +6,11 @@
 // handles the device's back key (in both modes). Downloads go through MediaDownload, so only a
 // whole file is ever opened; a failed one opens nothing.
 // Threading: main thread, except the download fields `progress`, `downloadingComplete` and
-// `isDownloading`, which the HTTP worker writes (atomic flags, a lock-guarded text); the worker's
-// callbacks reach this component only through a lock-guarded link cleared by the destructor.
+// `isDownloading`, which the HTTP worker writes (atomic flags, a lock-guarded text) through the
+// transfer slot's callbacks.
 #pragma once
 
+#include "media/transfer_slot.h"
 #include "platform/core/shared_text.h"
 #include "platform/core/component.h"
 #include "platform/scene/type_registry.h"
@@ -27,7 +28,6 @@ class Text;
 namespace HTTP {
 class Request;
 }
-class MediaDownload;
 class Video;
 
 class managerPlain : public qm::Component {
@@ -128,13 +128,6 @@ public:
   static void reflect(qm::TypeBuilder<managerPlain>& t);
 
 private:
-  // Lets the worker's callbacks reach this component only while it exists: the destructor
-  // clears `owner` under the lock, so a callback never runs against a destroyed component.
-  struct WorkerLink {
-    std::mutex mutex;
-    managerPlain* owner = nullptr;
-  };
-
   void showMainMenu();
   void openTopic(qm::SceneObject* menu);
   void openVideo(const std::string& mediaName, void (managerPlain::*show)());
@@ -147,12 +140,7 @@ private:
   // one only takes the pop-up down.
   void openFinishedDownload();
 
-  std::shared_ptr<WorkerLink> link_;
-  std::shared_ptr<MediaDownload> transfer_;
-  // Which transfer the callbacks must belong to; late callbacks of a cancelled or replaced
-  // transfer carry an older number and are ignored.
-  std::atomic<uint64_t> currentTransfer_{0};
-  uint64_t lastTransfer_ = 0;
   // Set by the worker before it reports completion: the download did not store the video.
   std::atomic<bool> downloadFailed_{false};
+  TransferSlot<managerPlain> transfer_;
 };

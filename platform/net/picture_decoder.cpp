@@ -74,27 +74,27 @@ uint64_t PictureDecoder::maxPixels() { return pixelLimit.load(); }
 
 void PictureDecoder::setMaxPixels(uint64_t pixels) { pixelLimit = pixels; }
 
-std::string PictureDecoder::jpegProblem(const uint8_t* data, size_t size) {
-  if (!data || size < 3 || data[0] != 0xFF || data[1] != 0xD8 || data[2] != 0xFF) return "not a JPEG picture";
-  if (size > ULONG_MAX) return "too large";
+Result<void> PictureDecoder::checkJpeg(const uint8_t* data, size_t size) {
+  if (!data || size < 3 || data[0] != 0xFF || data[1] != 0xD8 || data[2] != 0xFF) return fail("not a JPEG picture");
+  if (size > ULONG_MAX) return fail("too large");
   tjhandle tj = tjInitDecompress();
-  if (!tj) return "cannot start the JPEG decoder";
-  std::string problem;
+  if (!tj) return fail("cannot start the JPEG decoder");
+  Result<void> result;
   int width = 0, height = 0, subsampling = 0, colorspace = 0;
   auto* src = const_cast<unsigned char*>(data);
   auto srcSize = static_cast<unsigned long>(size);
   if (tjDecompressHeader3(tj, src, srcSize, &width, &height, &subsampling, &colorspace) != 0) {
-    problem = std::string("bad JPEG header: ") + tjGetErrorStr2(tj);
+    result = fail(std::string("bad JPEG header: ") + tjGetErrorStr2(tj));
   } else if (!sizeAcceptable(width, height)) {
-    problem = "picture of " + std::to_string(width) + "x" + std::to_string(height) + " is over the limit of " +
-              std::to_string(pixelLimit.load()) + " pixels";
+    result = fail("picture of " + std::to_string(width) + "x" + std::to_string(height) + " is over the limit of " +
+                  std::to_string(pixelLimit.load()) + " pixels");
   } else {
     std::vector<uint8_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
     if (tjDecompress2(tj, src, srcSize, pixels.data(), width, 0, height, TJPF_RGB, TJFLAG_STOPONWARNING) != 0)
-      problem = std::string("damaged JPEG data: ") + tjGetErrorStr2(tj);
+      result = fail(std::string("damaged JPEG data: ") + tjGetErrorStr2(tj));
   }
   tjDestroy(tj);
-  return problem;
+  return result;
 }
 
 std::shared_ptr<Texture> PictureDecoder::decode(const uint8_t* data, size_t size) {

@@ -6,6 +6,7 @@
 // Any thread may call it; the limit is one process-wide atomic.
 #pragma once
 
+#include "platform/core/result.h"
 #include "platform/render/texture.h"
 
 #include <cstddef>
@@ -25,10 +26,9 @@ public:
   static constexpr uint64_t kDefaultMaxPixels = 8192ull * 4096ull;
   static uint64_t maxPixels();
   static void setMaxPixels(uint64_t pixels);
-  // Why these bytes are not a whole JPEG picture within the limits, or the empty text when they
-  // are: no JPEG signature, a header past the limits, or any decoding error or warning (a cut
+  // Ok when these bytes are a whole JPEG picture within the limits, else why not: no JPEG signature, a header past the limits, or any decoding error or warning (a cut
   // or damaged stream) — strict, for a file about to be stored as a picture.
-  static std::string jpegProblem(const uint8_t* data, size_t size);
+  static Result<void> checkJpeg(const uint8_t* data, size_t size);
 
   static std::shared_ptr<Texture> decode(const uint8_t* data, size_t size);
   static std::shared_ptr<Texture> decode(const std::vector<uint8_t>& bytes) {

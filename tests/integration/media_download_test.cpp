@@ -126,7 +126,7 @@ TEST_F(MediaDownloadTest, WrongAnswersAreNeverStored) {
     FaultServer server(std::vector<std::string>{c.response});
     Result result;
     auto download = MediaDownload::start(server.url(std::string("/quillmere360/") + c.name), file(c.name),
-                                         result.completion(), result.onProgress(), nullptr, c.options);
+                                         result.completion(), result.onProgress(), c.options);
     ASSERT_TRUE(download);
     ASSERT_TRUE(result.done());
     EXPECT_EQ(result.outcome.stored, c.error.empty());
@@ -188,8 +188,9 @@ TEST_F(MediaDownloadThreads, CancelEndsEveryPhaseAndFreesTheFileAtOnce) {
     std::string url = server.url("/VideoEarth.mp4");
     if (c.https) url = "https://localhost:" + std::to_string(server.port()) + "/VideoEarth.mp4";
     Result result;
-    auto download = MediaDownload::start(url, target, result.completion(), nullptr);
-    ASSERT_TRUE(download);
+    auto started = MediaDownload::start(url, target, result.completion(), nullptr);
+    ASSERT_TRUE(started) << started.error();
+    auto download = *started;
     ASSERT_TRUE(qmtest::waitFor([&] { return c.reached(server, MediaDownload::partPath(target)); }));
     const auto cancelled = std::chrono::steady_clock::now();
     download->cancel();
@@ -210,7 +211,8 @@ TEST_F(MediaDownloadThreads, CancelledDownloadStartsAnewWhileTheOldWorkerWindsDo
   FaultServer second(std::vector<std::string>{answer("200 OK", movie)});
   const std::string target = file("VideoWater.mp4");
   Result old, fresh;
-  auto a = MediaDownload::start(first.url("/v.mp4"), target, old.completion(), nullptr);
+  auto a = MediaDownload::start(first.url("/v.mp4"), target, old.completion(), nullptr).valueOr(nullptr);
+  ASSERT_TRUE(a);
   ASSERT_TRUE(qmtest::waitFor([&] { return std::filesystem::exists(MediaDownload::partPath(target)); }));
   a->cancel();
   auto b = MediaDownload::start(second.url("/v.mp4"), target, fresh.completion(), nullptr);
@@ -248,7 +250,7 @@ TEST_F(MediaDownloadTest, CutVideoResumesFromItsPartWithTheFirstAnswersValidator
     {
       FaultServer server(std::vector<std::string>{cut});
       Result result;
-      MediaDownload::start(server.url("/VideoEarth.mp4"), target, result.completion(), nullptr, nullptr, resume);
+      ASSERT_TRUE(MediaDownload::start(server.url("/VideoEarth.mp4"), target, result.completion(), nullptr, resume));
       ASSERT_TRUE(result.done());
       EXPECT_FALSE(result.outcome.stored);
       EXPECT_EQ(qmtest::readFile(MediaDownload::partPath(target)), movie.substr(0, 4000));
@@ -256,8 +258,7 @@ TEST_F(MediaDownloadTest, CutVideoResumesFromItsPartWithTheFirstAnswersValidator
     }
     FaultServer server(std::vector<std::string>{c.second});
     Result result;
-    MediaDownload::start(server.url("/VideoEarth.mp4"), target, result.completion(), result.onProgress(), nullptr,
-                         resume);
+    ASSERT_TRUE(MediaDownload::start(server.url("/VideoEarth.mp4"), target, result.completion(), result.onProgress(), resume));
     ASSERT_TRUE(result.done());
     ASSERT_EQ(server.requests().size(), 1u);
     const std::string request = server.requests()[0];

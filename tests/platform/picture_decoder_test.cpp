@@ -150,15 +150,15 @@ TEST(PictureDecoder, PixelLimitIsASettingAndTheStrictCheckNamesTheFault) {
   Bytes noise(64 * 32 * 3);
   for (size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<uint8_t>(i * 37 % 251);
   const Bytes picture = jpeg(64, 32, noise);
-  EXPECT_EQ(PictureDecoder::jpegProblem(picture.data(), picture.size()), "");
+  EXPECT_TRUE(PictureDecoder::checkJpeg(picture.data(), picture.size()).ok());
   Bytes cut(picture.begin(), picture.begin() + static_cast<long>(picture.size() / 2));
-  EXPECT_THAT(PictureDecoder::jpegProblem(cut.data(), cut.size()), testing::HasSubstr("damaged JPEG data"));
+  EXPECT_THAT(PictureDecoder::checkJpeg(cut.data(), cut.size()).error(), testing::HasSubstr("damaged JPEG data"));
   const Bytes bomb = claimingJpeg(16384);
-  EXPECT_THAT(PictureDecoder::jpegProblem(bomb.data(), bomb.size()),
+  EXPECT_THAT(PictureDecoder::checkJpeg(bomb.data(), bomb.size()).error(),
               testing::HasSubstr("16384x16384 is over the limit of 33554432 pixels"));
 
   PictureDecoder::setMaxPixels(64 * 32 - 1);
-  EXPECT_THAT(PictureDecoder::jpegProblem(picture.data(), picture.size()), testing::HasSubstr("over the limit"));
+  EXPECT_THAT(PictureDecoder::checkJpeg(picture.data(), picture.size()).error(), testing::HasSubstr("over the limit"));
   expectPlaceholder(*PictureDecoder::decode(picture));
   PictureDecoder::setMaxPixels(PictureDecoder::kDefaultMaxPixels);
   EXPECT_EQ(PictureDecoder::decode(picture)->width(), 64);
