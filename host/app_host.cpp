@@ -8,6 +8,8 @@
 #include "host/script_runner.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/thread_pool.h"
+#include "platform/java/java_bridge.h"
 #include "platform/net/network_config.h"
 #include "platform/net/picture_decoder.h"
 #include "platform/scene/platform_components.h"
@@ -20,7 +22,22 @@
 #include <filesystem>
 
 AppHost::AppHost(HostOptions options) : options_(std::move(options)) {}
-AppHost::~AppHost() = default;
+AppHost::~AppHost() { shutDown(); }
+
+void AppHost::shutDown() {
+  if (shutDown_) return;
+  shutDown_ = true;
+  // 1. Transfers: cancel, then join, while the components their callbacks report to still exist
+  //    and before the statics the workers use (certificates, running downloads) are destroyed.
+  qm::ThreadPool::shared().stop();
+  // 2. The scene: components, their tasks and their videos (Unload ends a player at once).
+  engine_.reset();
+  // 3. The plugins' own threads: players still loaded end here and take their pictures out of
+  //    the texture registry, which therefore never sees a player after the statics are gone.
+  qm::JavaBridge::global().closeObjects();
+  // 4. The log is last: every step above may still write to it, and it is never destroyed.
+  qm::Log::info("Shut down");
+}
 
 std::string AppHost::defaultScene() { return "scenes/main.json"; }
 

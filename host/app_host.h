@@ -25,6 +25,10 @@ public:
   void start();
   int runHeadless(std::ostream& out, std::ostream& err);
   qm::Engine& engine() { return *engine_; }
+  // Ends the run in its one order (the destructor calls it): the transfer pool is cancelled and
+  // joined, the scene destroyed, the plugins' players closed, and the log written to last. Once
+  // per process: the transfer pool does not start again.
+  void shutDown();
   const HostOptions& options() const { return options_; }
 
   static std::string defaultScene();
@@ -33,4 +37,5 @@ private:
   HostOptions options_;
   std::unique_ptr<qm::Engine> engine_;
   DisplayStandIn::Source displaySource_;
+  bool shutDown_ = false;
 };

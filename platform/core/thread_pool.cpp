@@ -10,6 +10,27 @@
 
 namespace qm {
 
+namespace {
+thread_local ThreadPool* currentPool = nullptr;
+} // namespace
+
+ThreadPool::CancelHook::CancelHook(CancelHook&& other) noexcept : pool_(other.pool_), id_(other.id_) { other.pool_ = nullptr; }
+
+ThreadPool::CancelHook& ThreadPool::CancelHook::operator=(CancelHook&& other) noexcept {
+  if (this != &other) {
+    reset();
+    pool_ = other.pool_;
+    id_ = other.id_;
+    other.pool_ = nullptr;
+  }
+  return *this;
+}
+
+void ThreadPool::CancelHook::reset() {
+  if (pool_) pool_->removeHook(id_);
+  pool_ = nullptr;
+}
+
 ThreadPool::ThreadPool(size_t threads, bool lowPriority) {
   if (threads == 0) threads = 1;
   workers_.reserve(threads);
@@ -22,15 +43,63 @@ ThreadPool::~ThreadPool() {
     stopping_ = true;
   }
   wake_.notify_all();
-  for (auto& w : workers_) w.join();
+  std::call_once(joined_, [this] {
+    for (auto& w : workers_) w.join();
+  });
 }
 
 void ThreadPool::post(std::function<void()> job) {
   {
     std::lock_guard lock(mutex_);
-    jobs_.push_back(std::move(job));
+    if (!stopping_) {
+      jobs_.push_back(std::move(job));
+      job = nullptr;
+    }
+  }
+  if (job) {
+    Log::warning("Worker job dropped: the pool has stopped");
+    return;
   }
   wake_.notify_one();
+}
+
+void ThreadPool::stop() {
+  std::deque<std::function<void()>> dropped;
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+    dropped.swap(jobs_);
+  }
+  cancelled_ = true;
+  {
+    std::lock_guard lock(hooksMutex_);
+    for (auto& [id, interrupt] : hooks_) interrupt();
+  }
+  wake_.notify_all();
+  std::call_once(joined_, [this] {
+    for (auto& w : workers_) w.join();
+  });
+  // The dropped jobs' captures (requests, callbacks) go here, after the workers, on this thread.
+}
+
+bool ThreadPool::cancelRequested() { return currentPool && currentPool->cancelled_.load(); }
+
+ThreadPool::CancelHook ThreadPool::onCancel(std::function<void()> interrupt) {
+  ThreadPool* pool = currentPool;
+  if (!pool) return {};
+  std::lock_guard lock(pool->hooksMutex_);
+  if (pool->cancelled_.load()) {
+    interrupt();
+    return {};
+  }
+  uint64_t id = pool->nextHook_++;
+  pool->hooks_.emplace(id, std::move(interrupt));
+  return CancelHook(pool, id);
+}
+
+void ThreadPool::removeHook(uint64_t id) {
+  std::lock_guard lock(hooksMutex_);
+  hooks_.erase(id);
 }
 
 size_t ThreadPool::pending() const {
@@ -39,14 +108,16 @@ size_t ThreadPool::pending() const {
 }
 
 ThreadPool& ThreadPool::shared() {
-  // Never destroyed: the process may end with transfers still running, and joining them would
-  // hold the exit for as long as the slowest server takes. Process exit ends the workers.
+  // Never destroyed, so that a late post() from a static destructor finds a stopped pool, not a
+  // destroyed one. The host's shutdown stops it (cancel, then join) before the statics the
+  // transfers use go away.
   static auto* pool = new ThreadPool(16, true);
   return *pool;
 }
 
 void ThreadPool::run(bool lowPriority) {
   if (lowPriority) setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
+  currentPool = this;
   for (;;) {
     std::function<void()> job;
     {

@@ -20,8 +20,12 @@ void JavaBridge::registerClass(JavaClass cls) {
 void JavaBridge::registerSingleton(const std::string& name, std::function<std::shared_ptr<JavaObject>()> make) {
   auto holder = std::make_shared<std::shared_ptr<JavaObject>>();
   JavaClass cls{name, {}, {}};
-  cls.staticMethods["getInstance"] = [holder, make](const JavaArgs&) -> JavaValue {
-    if (!*holder) *holder = make();
+  cls.staticMethods["getInstance"] = [this, holder, make](const JavaArgs&) -> JavaValue {
+    if (!*holder) {
+      *holder = make();
+      std::lock_guard lock(mutex_);
+      made_.push_back(*holder);
+    }
     return JavaValue(*holder);
   };
   registerClass(std::move(cls));
@@ -40,6 +44,16 @@ bool JavaBridge::hasClass(const std::string& name) const {
 void JavaBridge::clear() {
   std::lock_guard lock(mutex_);
   classes_.clear();
+}
+
+void JavaBridge::closeObjects() {
+  std::vector<std::weak_ptr<JavaObject>> made;
+  {
+    std::lock_guard lock(mutex_);
+    made.swap(made_);
+  }
+  for (auto it = made.rbegin(); it != made.rend(); ++it)
+    if (auto object = it->lock()) object->close();
 }
 
 const JavaClass& JavaBridge::find(const std::string& name) const {

@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace qm {
 
@@ -45,6 +46,9 @@ public:
   std::shared_ptr<JavaObject> newObject(const std::string& className, const JavaArgs& args = {});
   // Shorthand for the plugin object behind a class's "getInstance".
   std::shared_ptr<JavaObject> instance(const std::string& className);
+  // Part of the host's shutdown: close() on every object a singleton class has made, newest
+  // first, while the registries they use still exist. Main thread.
+  void closeObjects();
 
   // Where plugin messages go; the host points it at its engine. Waits for a message being handed
   // over at that moment, so an engine that clears itself here is never reached afterwards.
@@ -60,6 +64,7 @@ private:
   Engine* engine_ = nullptr;
   mutable std::mutex mutex_;
   std::map<std::string, JavaClass> classes_;
+  std::vector<std::weak_ptr<JavaObject>> made_;
 };
 
 } // namespace qm

@@ -23,6 +23,10 @@ public:
 
   const std::string& className() const { return className_; }
   virtual JavaValue call(const std::string& method, const JavaArgs& args);
+  // Ends whatever the object runs on threads of its own (players, connections) and lets go of
+  // what it holds in other registries; the host's shutdown calls it once through
+  // JavaBridge::closeObjects(), on the main thread. The object stays callable afterwards.
+  virtual void close() {}
   bool hasMethod(const std::string& method) const { return methods_.count(method) > 0; }
   JavaValue getField(const std::string& name) const;
   void setField(const std::string& name, JavaValue value) { fields_[name] = std::move(value); }

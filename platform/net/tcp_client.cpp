@@ -80,6 +80,8 @@ TcpClient::~TcpClient() { close(); }
 void TcpClient::connect(const std::string& host, int port, std::chrono::milliseconds connectTimeout,
                         std::chrono::milliseconds ioTimeout) {
   close();
+  // On a transfer worker, stopping the pool interrupts this connection (connecting or not).
+  cancelHook_ = ThreadPool::onCancel([this] { interrupt(); });
   peer_ = host + ":" + std::to_string(port);
   if (host.empty() || port <= 0 || port > 65535) {
     throw std::runtime_error("Cannot connect to " + peer_ + ": bad host or port");
@@ -152,6 +154,7 @@ void TcpClient::writeAll(const void* data, size_t size) {
 }
 
 void TcpClient::close() {
+  cancelHook_.reset(); // before taking the lock the interrupt takes
   std::lock_guard lock(fdMutex_);
   if (fd_ >= 0) {
     ::close(fd_);

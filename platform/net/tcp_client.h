@@ -1,8 +1,11 @@
 // A blocking TCP connection with a connect time-out and a read/write time-out (the time allowed
 // without a single byte moving). One owner thread at a time; close() may not race with read().
 // interrupt() is the exception: any thread may call it, at any moment, to end the connection's
-// use — a connect in progress gives up, a waiting read sees the end of the stream.
+// use — a connect in progress gives up, a waiting read sees the end of the stream. On a worker of
+// a ThreadPool, stopping that pool interrupts the connection the same way.
 #pragma once
+
+#include "platform/core/thread_pool.h"
 
 #include <atomic>
 #include <chrono>
@@ -44,6 +47,7 @@ private:
   // Guards shutting the socket down against its closing.
   std::mutex fdMutex_;
   std::string peer_;
+  ThreadPool::CancelHook cancelHook_;
 };
 
 } // namespace qm

@@ -154,7 +154,8 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
 
 int onProgress(void* user, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t) {
   auto& t = *static_cast<Transfer*>(user);
-  if (t.state.aborted.load()) return 1;
+  // libcurl calls this at least once a second, also while a transfer stalls.
+  if (t.state.aborted.load() || ThreadPool::cancelRequested()) return 1;
   if (total > 0) t.state.progress.store(std::min(1.0f, static_cast<float>(now) / static_cast<float>(total)));
   return 0;
 }

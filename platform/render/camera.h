@@ -7,6 +7,8 @@
 #include "platform/render/color.h"
 #include "platform/scene/type_registry.h"
 
+#include <glm/vec3.hpp>
+
 namespace qm {
 
 class Camera : public Component {
@@ -17,6 +19,10 @@ public:
   Color backgroundColor{0.19f, 0.30f, 0.47f, 1};
   int depth = 0;
   bool stereo = false;
+
+  // Whether a world point lies inside this camera's view (between the clip planes, within the
+  // field of view) for a picture `aspect` wide per unit of height.
+  bool sees(const glm::vec3& world, float aspect) const;
 
   static void reflect(TypeBuilder<Camera>& t);
 };

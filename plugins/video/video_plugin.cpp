@@ -89,6 +89,12 @@ VideoPlugin::VideoPlugin(PlaybackClock::TimeSource time) : qm::JavaObject(kClass
 
 VideoPlugin::~VideoPlugin() = default;
 
+void VideoPlugin::close() {
+  // Each player joins its threads and takes its picture out of the texture registry.
+  if (!players_.empty()) qm::Log::info("Video: closing " + std::to_string(players_.size()) + " players");
+  players_.clear();
+}
+
 VideoPlayer* VideoPlugin::player(int32_t id) const {
   auto it = players_.find(id);
   return it == players_.end() ? nullptr : it->second.get();

@@ -19,6 +19,8 @@ public:
 
   explicit VideoPlugin(PlaybackClock::TimeSource time = PlaybackClock::steadySource());
   ~VideoPlugin() override;
+  // Ends every player (part of the host's shutdown, before the scene's statics go).
+  void close() override;
 
   size_t playerCount() const { return players_.size(); }
 

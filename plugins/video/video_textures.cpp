@@ -4,31 +4,46 @@
 #include <mutex>
 
 namespace {
-std::mutex texturesMutex;
-std::map<uint32_t, std::shared_ptr<qm::Texture>> textures;
-uint32_t lastName = 0;
+
+struct Registry {
+  std::mutex mutex;
+  std::map<uint32_t, std::shared_ptr<qm::Texture>> textures;
+  uint32_t lastName = 0;
+};
+
+// Never destroyed: a player that outlives the statics (one held by a static bridge handle)
+// still finds the registry when it goes. The host's shutdown ends the players first anyway.
+Registry& registry() {
+  static auto* r = new Registry;
+  return *r;
+}
+
 } // namespace
 
 uint32_t VideoTextures::add(const std::shared_ptr<qm::Texture>& texture) {
-  std::lock_guard lock(texturesMutex);
-  uint32_t name = ++lastName;
+  Registry& r = registry();
+  std::lock_guard lock(r.mutex);
+  uint32_t name = ++r.lastName;
   texture->nativeName = name;
-  textures[name] = texture;
+  r.textures[name] = texture;
   return name;
 }
 
 void VideoTextures::remove(uint32_t name) {
-  std::lock_guard lock(texturesMutex);
-  textures.erase(name);
+  Registry& r = registry();
+  std::lock_guard lock(r.mutex);
+  r.textures.erase(name);
 }
 
 std::shared_ptr<qm::Texture> VideoTextures::find(uint32_t name) {
-  std::lock_guard lock(texturesMutex);
-  auto it = textures.find(name);
-  return it == textures.end() ? nullptr : it->second;
+  Registry& r = registry();
+  std::lock_guard lock(r.mutex);
+  auto it = r.textures.find(name);
+  return it == r.textures.end() ? nullptr : it->second;
 }
 
 size_t VideoTextures::count() {
-  std::lock_guard lock(texturesMutex);
-  return textures.size();
+  Registry& r = registry();
+  std::lock_guard lock(r.mutex);
+  return r.textures.size();
 }

@@ -59,6 +59,31 @@ TEST_F(MainScene, TheHeadsetModeIsDrivenByGazeAloneAndLeadsBackToTheTouchMode) {
   EXPECT_EQ(r.exitCode, 0) << r.err;
 }
 
+TEST_F(MainScene, TheTouchCameraComesBackWithTheTouchModeAndExplorersKeepTheirViewpoint) {
+  std::filesystem::create_directories(dir / "data");
+  qmtest::writeFile(dir / "data/Earth2.jpeg", qmtest::readFile(std::string(QM_SOURCE_DIR) + "/tests/host/tiny_panorama.jpeg"));
+  auto r = run(hostScript("views_after_modes.script"));
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+}
+
+// Quitting with a video loaded and playing (the script's end, then "quit" in the middle of one):
+// the players end before the texture registry and the other statics, so the process exits 0.
+TEST_F(MainScene, QuittingWhileAStoredVideoPlaysEndsCleanly) {
+  std::filesystem::create_directories(dir / "data");
+  auto made = qmtest::runCommand({"ffmpeg", "-hide_banner", "-loglevel", "error", "-f", "lavfi", "-i",
+                                  "testsrc=size=256x128:rate=10:duration=5", "-c:v", "libx264", "-pix_fmt", "yuv420p",
+                                  (dir / "data" / "VideoEarth.mp4").string()});
+  ASSERT_EQ(made.exitCode, 0) << made.err;
+  const std::string play = "click /FirstMenu/TouchModeButton\nclick /PlainMenu/PopUps/InternetPopUp/CloseButton\n"
+                           "click /PlainMenu/Canvas/MainMenu/EarthButton\nclick /PlainMenu/MenuEarth/VideoButton\n"
+                           "click /PlainMenu/MenuEarth/VideoPopUp/YesButton\nwait-log Onload 1\nframes 5\n";
+  for (const std::string& end : {std::string(), std::string("quit\nframes 5\n")}) {
+    qmtest::writeFile(dir / "quit.script", play + end);
+    auto r = run((dir / "quit.script").string());
+    EXPECT_EQ(r.exitCode, 0) << end << r.err;
+  }
+}
+
 TEST_F(MainScene, TheTourDemoRunsAndDumpsTheTouchMode) {
   auto r = run(std::string(QM_SOURCE_DIR) + "/assets/scripts/tour.script");
   EXPECT_EQ(r.exitCode, 0) << r.err;

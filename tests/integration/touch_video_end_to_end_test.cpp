@@ -138,3 +138,45 @@ TEST_F(TouchVideoEndToEnd, EarthVideoDownloadsWithItsLabelPlaysOnItsSphereToTheE
 }
 
 } // namespace
+
+// Quitting while transfers run: the end of the script quits while the start step's twelve
+// picture transfers are under way over TLS, and again with the Earth video's download running
+// among them. The host cancels the transfers and joins their workers before the scene and the
+// statics they use go: the run ends at once (well before the 64 MiB video could arrive) with
+// exit code 0 and no sanitizer report, and no file is left under a final name half-written.
+using QuitWhileTransferringThreads = TouchVideoEndToEnd;
+
+TEST_F(QuitWhileTransferringThreads, TheHostCancelsJoinsAndEndsCleanly) {
+  struct Case {
+    const char* what;
+    const char* script;
+  };
+  const Case cases[] = {
+      {"pictures", "click /FirstMenu/TouchModeButton\nframes 2\n"},
+      {"pictures and video",
+       "click /FirstMenu/TouchModeButton\nclick /PlainMenu/Canvas/MainMenu/EarthButton\nclick /PlainMenu/MenuEarth/VideoButton\n"
+       "click /PlainMenu/MenuEarth/VideoPopUp/YesButton\nframes 20\nexpect-shown /PlainMenu/PopUps/DownloadPopUp\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path run = home / c.what;
+    fs::create_directories(run);
+    qmtest::writeFile(run / "quit.script", c.script);
+    const auto r = qmtest::runCommand({QM_HOST_EXE, "--headless", "-v", "--script", (run / "quit.script").string(), "--data-dir",
+                                       (run / "data").string(), "--config-dir", (run / "config").string(), "--cache-dir",
+                                       (run / "cache").string(), "--content-url", baseUrl, "--ca-file", caFile},
+                                      "", 40s);
+    EXPECT_EQ(r.exitCode, 0) << r.err.substr(r.err.size() > 4000 ? r.err.size() - 4000 : 0);
+    EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos);
+    EXPECT_NE(r.err.find("Shut down"), std::string::npos);
+    if (fs::exists(run / "data/VideoEarth.mp4")) {
+      EXPECT_TRUE(qmtest::readFile(run / "data/VideoEarth.mp4") == qmtest::readFile(pack / "VideoEarth.mp4"));
+    }
+    for (const char* name : kPictures) {
+      const std::string file = std::string(name) + ".jpeg";
+      if (fs::exists(run / "data" / file)) {
+        EXPECT_TRUE(qmtest::readFile(run / "data" / file) == qmtest::readFile(pack / file)) << file;
+      }
+    }
+  }
+}
