@@ -20,6 +20,7 @@ const std::map<std::string, Shape>& verbs() {
       {"drag", Shape::Numbers1or2},     {"pinch", Shape::Number1},         {"expect-shown", Shape::Path},
       {"expect-hidden", Shape::Path},   {"expect-text", Shape::PathText},  {"expect-log", Shape::Text},
       {"wait-log", Shape::Text},        {"transform", Shape::Path},        {"expect-transform", Shape::Transform},
+      {"expect-in-view", Shape::Path},  {"wait-shown", Shape::Path},
       {"dump", Shape::None},            {"screenshot", Shape::File},       {"quit", Shape::None},
       {"swipe", Shape::Swipe}};
   return v;

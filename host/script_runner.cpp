@@ -3,6 +3,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/transform.h"
+#include "platform/render/camera.h"
 #include "platform/ui/button.h"
 #include "platform/ui/event_trigger.h"
 #include "platform/ui/scroll_rect.h"
@@ -37,6 +38,15 @@ std::string vec(const glm::vec3& v) {
   char buf[96];
   std::snprintf(buf, sizeof buf, "[%.3f, %.3f, %.3f]", static_cast<double>(v.x + 0.0f), static_cast<double>(v.y + 0.0f), static_cast<double>(v.z + 0.0f));
   return buf;
+}
+
+void collectCameras(const qm::SceneObject& o, std::vector<const qm::Camera*>& out) {
+  for (auto& c : o.children()) {
+    if (!c->activeInHierarchy()) continue;
+    for (auto* cam : c->getComponents<qm::Camera>())
+      if (cam->enabled) out.push_back(cam);
+    collectCameras(*c, out);
+  }
 }
 
 } // namespace
@@ -128,14 +138,34 @@ ScriptRunner::Outcome ScriptRunner::run(const Script& script, const qm::Capturin
       if (!o) ok = fail(c, script.name(), "no object at " + c.args[0]);
       else if (!t) ok = fail(c, script.name(), c.args[0] + " has no text label");
       else if (t->text != c.args[1]) ok = fail(c, script.name(), "text is " + jsonQuoted(t->text));
-    } else if (v == "wait-log") {
+    } else if (v == "expect-in-view") {
+      qm::SceneObject* o = object(c.args[0]);
+      std::vector<const qm::Camera*> cameras;
+      collectCameras(engine_.root(), cameras);
+      auto seen = [&](const qm::Camera* cam) { return cam->sees(o->transform().position(), 16.0f / 9.0f); };
+      if (!o) ok = fail(c, script.name(), "no object at " + c.args[0]);
+      else if (!o->activeInHierarchy()) ok = fail(c, script.name(), c.args[0] + " is hidden");
+      else if (cameras.empty()) ok = fail(c, script.name(), "no camera draws");
+      else if (std::none_of(cameras.begin(), cameras.end(), seen)) {
+        const qm::SceneObject& first = cameras.front()->gameObject();
+        ok = fail(c, script.name(), c.args[0] + " is in no camera's view; " + first.path() + " looks along " +
+                                        vec(first.transform().forward()));
+      }
+    } else if (v == "wait-log" || v == "wait-shown") {
+      auto held = [&] {
+        if (v == "wait-log") return log.contains(c.args[0]);
+        qm::SceneObject* o = object(c.args[0]);
+        return o && o->activeInHierarchy();
+      };
       // Frames go on at their fixed time; a short sleep lets the other threads get on meanwhile.
       auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-      while (!log.contains(c.args[0]) && std::chrono::steady_clock::now() < deadline) {
+      while (!held() && std::chrono::steady_clock::now() < deadline) {
         hooks_.frame();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
       }
-      if (!log.contains(c.args[0])) ok = fail(c, script.name(), "no log line contains " + jsonQuoted(c.args[0]) + " within 30 s");
+      if (!held())
+        ok = fail(c, script.name(), v == "wait-log" ? "no log line contains " + jsonQuoted(c.args[0]) + " within 30 s"
+                                                    : c.args[0] + " was not shown within 30 s");
     } else if (v == "expect-log") {
       if (!log.contains(c.args[0])) {
         auto lines = log.texts();

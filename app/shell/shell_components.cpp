@@ -10,6 +10,7 @@
 #include "app/shell/manager_plain.h"
 #include "app/shell/test_gyro.h"
 #include "app/shell/video_banner_manager.h"
+#include "app/shell/viewpoint_on_show.h"
 #include "platform/scene/type_registry.h"
 
 void registerShellComponents(qm::TypeRegistry& registry) {
@@ -23,4 +24,5 @@ void registerShellComponents(qm::TypeRegistry& registry) {
   registry.add<BarrelDistorsion>("BarrelDistorsion");
   registry.add<LibSensors>("LibSensors");
   registry.add<TestGyro>("TestGyro");
+  registry.add<ViewpointOnShow>("ViewpointOnShow");
 }
