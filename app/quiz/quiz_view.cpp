@@ -144,7 +144,7 @@ void QuizView::ShowFinishContainer() {
   const bool es = spanish();
   std::string noun = es ? " pregunta" : " question";
   if (n != 1) noun += "s";
-  setText(FinishAnswer, std::string(es ? "¡Enhorabuena! Has acertado " : "¡Congratulations! you have guessed ") +
+  setText(FinishAnswer, std::string(es ? "¡Enhorabuena! Has acertado " : "Congratulations! You have guessed ") +
                             std::to_string(n) + noun + ".");
   setText(question, "");
   setShown(SelectQuizContainer, false);

@@ -36,7 +36,7 @@ INSERT INTO quiz (Id, Unity, Question, Answer1, Answer2, Answer3, GoodAnswer) VA
 INSERT INTO quiz (Id, Unity, Question, Answer1, Answer2, Answer3, GoodAnswer) VALUES (6, 1, '¿Con qué órganos respiramos?', 'Con el hígado', 'Con los pulmones', 'Con los riñones', 2);
 INSERT INTO quiz (Id, Unity, Question, Answer1, Answer2, Answer3, GoodAnswer) VALUES (7, 1, '¿Cuántos sentidos tenemos?', 'Tres', 'Cinco', 'Siete', 2);
 INSERT INTO quiz (Id, Unity, Question, Answer1, Answer2, Answer3, GoodAnswer) VALUES (8, 1, '¿Con qué sentido notamos los olores?', 'Con el oído', 'Con el olfato', 'Con el tacto', 2);
-INSERT INTO quiz (Id, Unity, Question, Answer1, Answer2, Answer3, GoodAnswer) VALUES (9, 1, '¿Qué órgano usamos para pensar y controla todo el cuerpo?', 'El cerebro', 'Los huesos', 'El intestino', 1);
+INSERT INTO quiz (Id, Unity, Question, Answer1, Answer2, Answer3, GoodAnswer) VALUES (9, 1, '¿Con qué órgano pensamos y controlamos todo el cuerpo?', 'El cerebro', 'Los huesos', 'El intestino', 1);
 INSERT INTO quiz (Id, Unity, Question, Answer1, Answer2, Answer3, GoodAnswer) VALUES (10, 1, '¿Qué sostiene el cuerpo y le da su forma?', 'La piel', 'La sangre', 'El esqueleto', 3);
 INSERT INTO quiz (Id, Unity, Question, Answer1, Answer2, Answer3, GoodAnswer) VALUES (11, 1, '¿Qué nos permite mover los huesos?', 'Las uñas', 'Los músculos', 'El pelo', 2);
 INSERT INTO quiz (Id, Unity, Question, Answer1, Answer2, Answer3, GoodAnswer) VALUES (12, 1, '¿Qué hueso protege el cerebro?', 'El cráneo', 'Las costillas', 'El fémur', 1);
@@ -176,7 +176,7 @@ INSERT INTO quiz_en (Id, Unity, Question, Answer1, Answer2, Answer3, GoodAnswer)
 INSERT INTO quiz_en (Id, Unity, Question, Answer1, Answer2, Answer3, GoodAnswer) VALUES (6, 1, 'Which organs do we breathe with?', 'The liver', 'The lungs', 'The kidneys', 2);
 INSERT INTO quiz_en (Id, Unity, Question, Answer1, Answer2, Answer3, GoodAnswer) VALUES (7, 1, 'How many senses do we have?', 'Three', 'Five', 'Seven', 2);
 INSERT INTO quiz_en (Id, Unity, Question, Answer1, Answer2, Answer3, GoodAnswer) VALUES (8, 1, 'Which sense lets us notice smells?', 'Hearing', 'Smell', 'Touch', 2);
-INSERT INTO quiz_en (Id, Unity, Question, Answer1, Answer2, Answer3, GoodAnswer) VALUES (9, 1, 'Which organ do we think with, and controls the whole body?', 'The brain', 'The bones', 'The intestine', 1);
+INSERT INTO quiz_en (Id, Unity, Question, Answer1, Answer2, Answer3, GoodAnswer) VALUES (9, 1, 'Which organ do we use to think and to control the whole body?', 'The brain', 'The bones', 'The intestine', 1);
 INSERT INTO quiz_en (Id, Unity, Question, Answer1, Answer2, Answer3, GoodAnswer) VALUES (10, 1, 'What holds the body up and gives it its shape?', 'The skin', 'The blood', 'The skeleton', 3);
 INSERT INTO quiz_en (Id, Unity, Question, Answer1, Answer2, Answer3, GoodAnswer) VALUES (11, 1, 'What lets us move our bones?', 'The nails', 'The muscles', 'The hair', 2);
 INSERT INTO quiz_en (Id, Unity, Question, Answer1, Answer2, Answer3, GoodAnswer) VALUES (12, 1, 'Which bone protects the brain?', 'The skull', 'The ribs', 'The thigh bone', 1);

@@ -47,6 +47,19 @@ TEST(QuizContent, PackageQuestionsArePairedCompleteAndDistinct) {
   EXPECT_EQ(perUnit.size(), 6u);
   for (int unit = 1; unit <= 6; ++unit) EXPECT_GE(perUnit[unit], 20) << unit;
 
+  // Questions that once read badly, as they read now.
+  struct Worded {
+    const char* table;
+    int id;
+    const char* question;
+  };
+  for (const Worded& w : {Worded{"quiz", 9, "¿Con qué órgano pensamos y controlamos todo el cuerpo?"},
+                          Worded{"quiz_en", 9, "Which organ do we use to think and to control the whole body?"}}) {
+    auto row = db.executeQuery(std::string("SELECT Question from ") + w.table + " WHERE Id=?", {int32_t{w.id}});
+    ASSERT_TRUE(row && row->rowCount() == 1u);
+    EXPECT_EQ(sqliteText(row->Rows[0]["Question"]).value_or(""), w.question) << w.table;
+  }
+
   // The declared type of Answered makes the integer the update writes match the text the count uses.
   db.executeQuery("UPDATE quiz SET Answered=1 WHERE Id=?", {int32_t{1}});
   EXPECT_EQ(db.executeQuery("SELECT * from quiz WHERE Answered='1'")->rowCount(), 1u);

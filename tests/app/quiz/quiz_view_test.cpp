@@ -141,7 +141,7 @@ TEST_F(QuizScreen, FourRowsThenTwentyFiveInEnglish) {
     frames(21);
   }
   EXPECT_EQ(asked, (std::set<int>{1, 2, 3, 4}));
-  EXPECT_EQ(text("FinishQuizContainer/FinishAnswer"), "¡Congratulations! you have guessed 0 questions.");
+  EXPECT_EQ(text("FinishQuizContainer/FinishAnswer"), "Congratulations! You have guessed 0 questions.");
   for (int id = 1; id <= 4; ++id) EXPECT_EQ(answeredMark(workingCopy(), "quiz_en", id), std::nullopt);
 
   ASSERT_TRUE(press("FinishQuizContainer/BackToLevels"));
@@ -159,8 +159,8 @@ TEST_F(QuizScreen, ScoreNounFollowsCountAndLanguage) {
     const char* message;
   };
   for (const Case& c : {Case{"ES", 0, "¡Enhorabuena! Has acertado 0 preguntas."}, Case{"ES", 1, "¡Enhorabuena! Has acertado 1 pregunta."},
-                        Case{"EN", 1, "¡Congratulations! you have guessed 1 question."},
-                        Case{"EN", 7, "¡Congratulations! you have guessed 7 questions."}}) {
+                        Case{"EN", 1, "Congratulations! You have guessed 1 question."},
+                        Case{"EN", 7, "Congratulations! You have guessed 7 questions."}}) {
     setLanguage(c.language);
     quiz->CorrectRespondAnswer = c.right;
     quiz->ShowFinishContainer();
