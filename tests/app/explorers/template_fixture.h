@@ -1,10 +1,12 @@
 // A test engine whose assets folder holds a copy of the application's templates, pictures and
 // sounds, with every application class registered and the root object "/App" carrying a
-// managerPlain (disabled: the tests look at what the buttons bind to, not at the controller).
+// managerPlain (disabled: the tests look at what the buttons bind to, not at the controller),
+// beside the touch camera "/Camera360" that the explorers are seen through.
 #pragma once
 
 #include "app/app_components.h"
 #include "app/shell/manager_plain.h"
+#include "platform/render/camera.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
 #include "support/engine_fixture.h"
@@ -22,6 +24,7 @@ protected:
         std::filesystem::copy(source / folder, engine->paths.assetsDir / folder, std::filesystem::copy_options::recursive);
     qm::SceneObject& app = engine->createObject("App");
     app.addComponent<managerPlain>().enabled = false;
+    engine->createObject("Camera360").addComponent<qm::Camera>();
   }
 
   qm::SceneObject& instantiate(const std::string& file, const std::string& name,

@@ -84,10 +84,14 @@ INSTANTIATE_TEST_SUITE_P(
         ModeCase{"BackMainMenu", {&Manager::Open360, &Manager::BackMainMenu},
                  {"/FirstMenu"},
                  {"/PlainMenu", "/VRMenu", "/Camera360", "/CameraVR"}, false, false},
-        // The touch rig stays hidden once hidden: Open360 does not show it again.
+        // Open360 does not show the touch rig itself; the default scene's touch root brings it
+        // back whenever it is shown, after the headset mode or the mode choice hid it.
         ModeCase{"Open360AfterOpenVR", {&Manager::OpenVR, &Manager::Open360},
-                 {"/PlainMenu", "/PlainMenu/Canvas/MainMenu"},
-                 {"/Camera360", "/CameraVR", "/VRMenu", "/FirstMenu"}, true, true}),
+                 {"/PlainMenu", "/PlainMenu/Canvas/MainMenu", "/Camera360"},
+                 {"/CameraVR", "/VRMenu", "/FirstMenu"}, true, true},
+        ModeCase{"Open360AfterBackMainMenu", {&Manager::Open360, &Manager::BackMainMenu, &Manager::Open360},
+                 {"/PlainMenu", "/PlainMenu/Canvas/MainMenu", "/Camera360"},
+                 {"/CameraVR", "/VRMenu", "/FirstMenu"}, true, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ManagerTest, BackMainMenuLeavesThePanelsInsideTheRootsAsTheyWere) {
