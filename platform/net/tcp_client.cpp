@@ -127,6 +127,8 @@ size_t TcpClient::read(void* buffer, size_t size) {
   if (fd_ < 0) throw std::runtime_error("Read on a closed connection");
   for (;;) {
     ssize_t n = ::recv(fd_, buffer, size, 0);
+    // A stop of the pool shuts the socket: that end of the stream is not the server's.
+    if (ThreadPool::cancelRequested()) throw std::runtime_error("Read from " + peer_ + " cancelled");
     if (n >= 0) return static_cast<size_t>(n);
     if (errno == EINTR) continue;
     if (errno == EAGAIN || errno == EWOULDBLOCK) {
@@ -141,6 +143,7 @@ void TcpClient::writeAll(const void* data, size_t size) {
   const char* p = static_cast<const char*>(data);
   while (size > 0) {
     ssize_t n = ::send(fd_, p, size, MSG_NOSIGNAL);
+    if (ThreadPool::cancelRequested()) throw std::runtime_error("Write to " + peer_ + " cancelled");
     if (n < 0) {
       if (errno == EINTR) continue;
       if (errno == EAGAIN || errno == EWOULDBLOCK) {

@@ -1,0 +1,74 @@
+// Stopping the transfer pool: cancel, then join. A job blocked reading from a server that never
+// answers is interrupted at once (not after its read time-out), jobs not started are dropped,
+// and later posts are refused instead of queued for workers that are gone.
+#include "platform/core/log.h"
+#include "platform/core/thread_pool.h"
+#include "platform/net/tcp_client.h"
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <netinet/in.h>
+#include <stdexcept>
+#include <string>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+// Accepts nothing and says nothing: connections complete in the kernel's backlog, reads block.
+struct SilentListener {
+  SilentListener() {
+    fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&a), len) != 0 || ::listen(fd, 16) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) != 0)
+      throw std::runtime_error("cannot listen");
+    port = ntohs(a.sin_port);
+  }
+  ~SilentListener() { ::close(fd); }
+  int fd = -1;
+  int port = 0;
+};
+
+TEST(ThreadPoolStopThreads, CancelsBlockedReadsDropsQueuedJobsAndRefusesLaterOnes) {
+  qm::CapturingLogSink log;
+  SilentListener server;
+  qm::ThreadPool pool(2);
+  std::atomic<int> blocked{0}, ended{0}, queuedRan{0};
+  std::string errors[2];
+  for (int i = 0; i < 2; ++i)
+    pool.post([&, i] {
+      qm::TcpClient tcp;
+      tcp.connect("127.0.0.1", server.port, std::chrono::seconds(5), std::chrono::minutes(10));
+      ++blocked;
+      char c;
+      try {
+        tcp.read(&c, 1);
+      } catch (const std::exception& e) {
+        errors[i] = e.what();
+      }
+      ++ended;
+    });
+  for (int i = 0; i < 3; ++i) pool.post([&] { ++queuedRan; }); // behind the two blocked ones
+  ASSERT_TRUE(qmtest::waitFor([&] { return blocked == 2; }));
+  EXPECT_FALSE(qm::ThreadPool::cancelRequested()) << "only a worker of a stopping pool sees a cancel";
+
+  pool.stop(); // returns only once both readers were interrupted and joined
+  EXPECT_EQ(ended, 2);
+  EXPECT_EQ(queuedRan, 0);
+  for (const std::string& e : errors) EXPECT_NE(e.find("cancelled"), std::string::npos) << e;
+  EXPECT_EQ(pool.pending(), 0u);
+
+  pool.post([&] { ++queuedRan; });
+  EXPECT_EQ(pool.pending(), 0u);
+  EXPECT_TRUE(log.contains("Worker job dropped"));
+  pool.stop(); // a second stop is harmless
+}
+
+} // namespace
