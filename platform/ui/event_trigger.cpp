@@ -1,5 +1,8 @@
 #include "platform/ui/event_trigger.h"
 
+#include "platform/core/engine.h"
+#include "platform/input/input.h"
+
 namespace qm {
 
 const std::vector<std::pair<const char*, PointerEvent>>& enumNames(PointerEvent*) {
@@ -7,7 +10,8 @@ const std::vector<std::pair<const char*, PointerEvent>>& enumNames(PointerEvent*
       {"PointerEnter", PointerEvent::PointerEnter}, {"PointerExit", PointerEvent::PointerExit},
       {"PointerDown", PointerEvent::PointerDown},   {"PointerUp", PointerEvent::PointerUp},
       {"PointerClick", PointerEvent::PointerClick}, {"BeginDrag", PointerEvent::BeginDrag},
-      {"Drag", PointerEvent::Drag},                 {"EndDrag", PointerEvent::EndDrag}};
+      {"Drag", PointerEvent::Drag},                 {"EndDrag", PointerEvent::EndDrag},
+      {"Pinch", PointerEvent::Pinch}};
   return names;
 }
 
@@ -29,6 +33,13 @@ bool EventTrigger::raise(PointerEvent event) {
       any = true;
     }
   return any;
+}
+
+void EventTrigger::update() {
+  const Input& input = engine().input;
+  if (input.touchCount() != 2) return;
+  if (input.touch(0).phase != TouchPhase::Moved && input.touch(1).phase != TouchPhase::Moved) return;
+  raise(PointerEvent::Pinch);
 }
 
 void EventTrigger::reflect(TypeBuilder<EventTrigger>& t) { t.field("triggers", &EventTrigger::triggers); }
