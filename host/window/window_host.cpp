@@ -7,6 +7,7 @@
 #include "host/script_runner.h"
 #include "host/window/audio_mixer.h"
 #include "host/window/camera_view.h"
+#include "host/window/frame_signature.h"
 #include "host/window/gl_framebuffer.h"
 #include "host/window/gl_renderer.h"
 #include "host/window/input_mapper.h"
@@ -25,6 +26,7 @@
 #include <SDL_ttf.h>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 namespace {
 
@@ -161,13 +163,20 @@ int WindowHost::run(const HostOptions& options, std::ostream& out, std::ostream&
   if (!options.script.empty()) {
     code = runScript(options, out, err);
   } else {
+    // At most one frame per refresh of the display, whether or not vertical sync is honoured
+    // (Xvfb and many classroom PCs ignore it), and no drawing while nothing on screen changes.
+    skipUnchanged_ = true;
+    const auto interval = frameInterval();
     auto last = std::chrono::steady_clock::now();
+    auto next = last;
     for (int n = 0; !closed_ && !engine.application.quitRequested();) {
       auto now = std::chrono::steady_clock::now();
       float dt = std::clamp(std::chrono::duration<float>(now - last).count(), 1e-4f, 0.1f);
       last = now;
       frame(dt);
       if (options.maxFrames > 0 && ++n >= options.maxFrames) break;
+      next = std::max(next + interval, std::chrono::steady_clock::now() - interval);
+      std::this_thread::sleep_until(next);
     }
   }
   double seconds = std::chrono::duration<double>(drawing_).count();
@@ -218,6 +227,7 @@ void WindowHost::pumpEvents() {
     } else if (ev.type == SDL_WINDOWEVENT) {
       if (ev.window.event == SDL_WINDOWEVENT_MINIMIZED) engine.setPaused(true);
       else if (ev.window.event == SDL_WINDOWEVENT_RESTORED) engine.setPaused(false);
+      drawn_.reset(); // exposed, resized, restored: the window's pixels need drawing again
     } else {
       input_->handle(ev, *layout_);
     }
@@ -245,24 +255,37 @@ void WindowHost::frame(float dt) {
   engine.frame(dt);
   audio_->sync(engine);
   followSleepTimeout();
-  draw(true);
+  if (!draw(true)) return;
   ++framesDrawn_;
   drawing_ += std::chrono::steady_clock::now() - started;
 }
 
-void WindowHost::draw(bool present) {
+bool WindowHost::draw(bool present) {
   glm::ivec2 pixels, points;
   SDL_GL_GetDrawableSize(window_, &pixels.x, &pixels.y);
   SDL_GetWindowSize(window_, &points.x, &points.y);
   input_->setWindowSize(points, pixels);
   qm::Engine& engine = app_->engine();
   layout_->build(engine, glm::vec2(pixels));
+  if (present && skipUnchanged_) {
+    uint64_t signature = FrameSignature::of(engine, *layout_, pixels, input_->focus(), input_->held());
+    if (drawn_ == signature) return false;
+    drawn_ = signature;
+  }
   target_->bind(pixels);
   renderer_->render(engine, *layout_, pixels, {input_->focus(), input_->held()});
   if (present) {
     target_->present();
     SDL_GL_SwapWindow(window_);
   }
+  return true;
+}
+
+std::chrono::steady_clock::duration WindowHost::frameInterval() const {
+  SDL_DisplayMode mode{};
+  int hz = SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
+  qm::Log::info("Window: at most " + std::to_string(hz) + " frames per second");
+  return std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(1.0 / hz));
 }
 
 std::string WindowHost::screenshot(const std::string& path) {

@@ -3,6 +3,8 @@
 // frame, sound follows the audio sources, the scene is drawn off-screen and shown. A script
 // (--script) drives it as it drives the headless host, with frames drawn, `click` going
 // through the window's own pointer path and `screenshot` writing the drawn frame as a PNG.
+// Unscripted, frames run at most at the display's refresh rate (60 Hz when it is not known) and
+// a frame that would look like the one on screen is not drawn, so an idle screen costs little.
 // Main thread only (SDL's video and OpenGL calls belong to the thread that opened them).
 #pragma once
 
@@ -11,6 +13,7 @@
 #include <chrono>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
 
 struct SDL_Window;
@@ -39,7 +42,9 @@ private:
   int runScript(const HostOptions& options, std::ostream& out, std::ostream& err);
   void frame(float dt);
   void pumpEvents();
-  void draw(bool present);
+  // False when the frame was to be shown but looked as the one on screen, so nothing was drawn.
+  bool draw(bool present);
+  std::chrono::steady_clock::duration frameInterval() const;
   std::string screenshot(const std::string& path);
   std::string click(const std::string& path);
   void followSleepTimeout();
@@ -53,6 +58,8 @@ private:
   std::unique_ptr<InputMapper> input_;
   std::shared_ptr<AudioMixer> audio_;
   bool closed_ = false;
+  bool skipUnchanged_ = false;    // the interactive loop draws only frames that differ
+  std::optional<uint64_t> drawn_; // what is on screen, when known
   int sleepTimeout_ = 0;
   bool sleepKnown_ = false;
   long framesDrawn_ = 0;

@@ -36,14 +36,15 @@ qmtest::CommandResult WindowTest::run(const std::string& scene, const std::strin
                                       std::vector<std::string> env) {
   if (display.empty()) return {-1, "", "no X server"};
   auto file = dir / "run.script";
-  qmtest::writeFile(file, script);
+  if (!script.empty()) qmtest::writeFile(file, script);
   // Run in the test's directory, so a script's relative screenshot names land there.
   std::vector<std::string> argv = {"env", "-C", dir.str(), "DISPLAY=" + display, "LIBGL_ALWAYS_SOFTWARE=1", "SDL_AUDIODRIVER=dummy"};
   argv.insert(argv.end(), env.begin(), env.end());
-  std::vector<std::string> host = {QM_HOST_EXE, "--scene", scene, "--script", file.string(), "--data-dir", (dir / "data").string(),
+  std::vector<std::string> host = {QM_HOST_EXE, "--scene", scene, "--data-dir", (dir / "data").string(),
                                    "--config-dir", (dir / "config").string(), "--cache-dir", (dir / "cache").string(),
                                    // a content server that refuses at once: no downloads, and no "no internet" pop-up
                                    "--content-url", "http://127.0.0.1:9/quillmere360/"};
+  if (!script.empty()) host.insert(host.end(), {"--script", file.string()});
   argv.insert(argv.end(), host.begin(), host.end());
   argv.insert(argv.end(), extra.begin(), extra.end());
   return qmtest::runCommand(argv, "", std::chrono::seconds(90));

@@ -17,7 +17,8 @@ protected:
   static void SetUpTestSuite();
   static void TearDownTestSuite();
 
-  // `quillmere --scene SCENE --script (SCRIPT)` with the test's own directories, in the window.
+  // `quillmere --scene SCENE --script (SCRIPT)` with the test's own directories, in the window;
+  // with an empty script, the window runs as a user would have it (no --script).
   qmtest::CommandResult run(const std::string& scene, const std::string& script, std::vector<std::string> extra = {},
                             std::vector<std::string> env = {});
   // A screenshot the script wrote into the test's directory.
