@@ -35,9 +35,9 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (!options.headless) {
-    std::string why;
-    if (auto window = WindowHost::open(why)) return window->run(options, std::cout, std::cerr);
-    std::cerr << "quillmere: no display (" << why << "); running the headless demo\n";
+    auto window = WindowHost::open();
+    if (window) return (*window)->run(options, std::cout, std::cerr);
+    std::cerr << "quillmere: no display (" << window.error() << "); running the headless demo\n";
     options.headless = true;
   }
   AppHost host(options);

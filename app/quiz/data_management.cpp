@@ -42,13 +42,13 @@ void removeJournals(const std::filesystem::path& working) {
 void healWorkingCopy(const std::filesystem::path& working) {
   std::error_code ec;
   if (!std::filesystem::exists(working, ec)) return;
-  const std::string why = SqliteDatabase::problemWith(working, quizSchema());
-  if (why.empty()) return;
+  const auto checked = SqliteDatabase::check(working, quizSchema());
+  if (checked) return;
   const auto aside = working.string() + ".broken";
   std::filesystem::rename(working, aside, ec);
   if (ec) std::filesystem::remove(working, ec);
   removeJournals(working);
-  qm::Log::warning("Quiz working copy " + working.string() + " is unusable (" + why + "); moved to " + aside +
+  qm::Log::warning("Quiz working copy " + working.string() + " is unusable (" + checked.error() + "); moved to " + aside +
                    " and installed again from the package");
 }
 

@@ -136,12 +136,12 @@ std::optional<ResultTable> SqliteDatabase::executeQuery(const std::string& sql, 
   return table;
 }
 
-std::string SqliteDatabase::problemWith(const std::filesystem::path& file, const Schema& schema) {
+qm::Result<void> SqliteDatabase::check(const std::filesystem::path& file, const Schema& schema) {
   sqlite3* db = nullptr;
   if (sqlite3_open_v2(file.string().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
     std::string why = db ? sqlite3_errmsg(db) : "out of memory";
     sqlite3_close(db);
-    return "cannot be opened: " + why;
+    return qm::fail("cannot be opened: " + why);
   }
   struct Closer {
     sqlite3* db;
@@ -158,15 +158,17 @@ std::string SqliteDatabase::problemWith(const std::filesystem::path& file, const
     }
     return rc == SQLITE_DONE ? std::string() : std::string(sqlite3_errmsg(db));
   };
-  std::vector<std::string> check;
-  if (std::string why = firstColumns("PRAGMA quick_check", "", check); !why.empty()) return why;
-  if (check.empty() || check.front() != "ok") return "integrity check: " + (check.empty() ? std::string("no answer") : check.front());
+  std::vector<std::string> verdict;
+  if (std::string why = firstColumns("PRAGMA quick_check", "", verdict); !why.empty()) return qm::fail(why);
+  if (verdict.empty() || verdict.front() != "ok")
+    return qm::fail("integrity check: " + (verdict.empty() ? std::string("no answer") : verdict.front()));
   for (const auto& [table, columns] : schema) {
     std::vector<std::string> have;
-    if (std::string why = firstColumns("SELECT name FROM pragma_table_info(?)", table, have); !why.empty()) return why;
-    if (have.empty()) return "no table " + table;
+    if (std::string why = firstColumns("SELECT name FROM pragma_table_info(?)", table, have); !why.empty()) return qm::fail(why);
+    if (have.empty()) return qm::fail("no table " + table);
     for (const auto& column : columns)
-      if (std::find(have.begin(), have.end(), column) == have.end()) return "table " + table + " has no column " + column;
+      if (std::find(have.begin(), have.end(), column) == have.end())
+        return qm::fail("table " + table + " has no column " + column);
   }
-  return {};
+  return qm::success();
 }

@@ -7,6 +7,7 @@
 
 #include "app/quiz/result_table.h"
 #include "app/quiz/sqlite_value.h"
+#include "platform/core/result.h"
 
 #include <filesystem>
 #include <optional>
@@ -43,11 +44,10 @@ public:
 
   // Table name -> the columns it must have.
   using Schema = std::vector<std::pair<std::string, std::vector<std::string>>>;
-  // Why `file` is not a sound database with these tables and columns (it cannot be opened, is
-  // not a database, fails SQLite's quick integrity check, lacks a table or a column); the empty
-  // text when it is. Opens its own connection, read-write so that a journal left by a crash is
+  // Ok when `file` is a sound database with these tables and columns, else why not (it cannot be
+  // opened, is not a database, fails SQLite's quick integrity check, lacks a table or a column). Opens its own connection, read-write so that a journal left by a crash is
   // played back as a normal open would; never creates the file.
-  static std::string problemWith(const std::filesystem::path& file, const Schema& schema);
+  static qm::Result<void> check(const std::filesystem::path& file, const Schema& schema);
 
 private:
   void install(const std::filesystem::path& packageCopy);

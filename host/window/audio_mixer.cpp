@@ -100,7 +100,9 @@ SoundClip::Samples AudioMixer::clip(const std::filesystem::path& assets, const s
     std::filesystem::path file = assets / (name + ext);
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec)) continue;
-    s = SoundClip::load(file, kRate, kChannels, error);
+    auto loaded = SoundClip::load(file, kRate, kChannels);
+    if (loaded) s = *loaded;
+    else error = loaded.error();
     break;
   }
   if (!s) qm::Log::warning("Cannot play sound " + name + (error.empty() ? ": no such file" : ": " + error));

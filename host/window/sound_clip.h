@@ -2,6 +2,8 @@
 // count: WAV through SDL, Ogg Vorbis through stb_vorbis. Stateless; any thread.
 #pragma once
 
+#include "platform/core/result.h"
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -10,6 +12,6 @@
 class SoundClip {
 public:
   using Samples = std::shared_ptr<const std::vector<float>>;
-  // Null with `error` set when the file is missing or not a sound this can read.
-  static Samples load(const std::filesystem::path& file, int rate, int channels, std::string& error);
+  // An error when the file is missing or not a sound this can read.
+  static qm::Result<Samples> load(const std::filesystem::path& file, int rate, int channels);
 };

@@ -56,23 +56,21 @@ glm::ivec2 windowSize() {
 extern "C" __attribute__((visibility("default"), used)) int dlclose(void*) { return 0; }
 #endif
 
-std::unique_ptr<WindowHost> WindowHost::open(std::string& why) {
+qm::Result<std::unique_ptr<WindowHost>> WindowHost::open() {
   // SDL would otherwise fall back to its off-screen driver; drawing without a display is only
   // done when asked for (SDL_VIDEODRIVER=offscreen), as screenshots in CI may want.
   bool asked = SDL_getenv("SDL_VIDEODRIVER") != nullptr;
   if (!asked && !SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY")) {
-    why = "neither DISPLAY nor WAYLAND_DISPLAY is set";
-    return nullptr;
+    return qm::fail("neither DISPLAY nor WAYLAND_DISPLAY is set");
   }
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    why = SDL_GetError();
-    return nullptr;
+    return qm::fail(SDL_GetError());
   }
   std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
   if (!asked && (driver == "offscreen" || driver == "dummy")) {
-    why = "the display cannot be opened";
+    std::string why = "the display cannot be opened";
     SDL_Quit();
-    return nullptr;
+    return qm::fail(why);
   }
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -83,16 +81,16 @@ std::unique_ptr<WindowHost> WindowHost::open(std::string& why) {
   SDL_Window* window = SDL_CreateWindow("Quillmere 360", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,
                                         SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window) {
-    why = SDL_GetError();
+    std::string why = SDL_GetError();
     SDL_Quit();
-    return nullptr;
+    return qm::fail(why);
   }
   SDL_GLContext context = SDL_GL_CreateContext(window);
   if (!context) {
-    why = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
+    std::string why = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
     SDL_DestroyWindow(window);
     SDL_Quit();
-    return nullptr;
+    return qm::fail(why);
   }
   if (TTF_Init() != 0) qm::Log::warning(std::string("No text: ") + TTF_GetError());
   return std::unique_ptr<WindowHost>(new WindowHost(window, context));

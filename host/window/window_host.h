@@ -9,6 +9,7 @@
 #pragma once
 
 #include "host/host_options.h"
+#include "platform/core/result.h"
 
 #include <chrono>
 #include <iosfwd>
@@ -26,8 +27,8 @@ class UiLayout;
 
 class WindowHost {
 public:
-  // Opens video, the window and its context; null, with the reason, when there is no display.
-  static std::unique_ptr<WindowHost> open(std::string& why);
+  // Opens video, the window and its context; an error saying why when there is no display.
+  static qm::Result<std::unique_ptr<WindowHost>> open();
   ~WindowHost();
   WindowHost(const WindowHost&) = delete;
   WindowHost& operator=(const WindowHost&) = delete;

@@ -17,12 +17,9 @@ int interruptCallback(void* opaque) {
   return flag && flag->load() ? 1 : 0;
 }
 
-AVCodecContext* openCodec(const AVStream* stream, bool threads, std::string& error) {
+qm::Result<AVCodecContext*> openCodec(const AVStream* stream, bool threads) {
   const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
-  if (!codec) {
-    error = std::string("no decoder for ") + avcodec_get_name(stream->codecpar->codec_id);
-    return nullptr;
-  }
+  if (!codec) return qm::fail(std::string("no decoder for ") + avcodec_get_name(stream->codecpar->codec_id));
   AVCodecContext* ctx = avcodec_alloc_context3(codec);
   int r = avcodec_parameters_to_context(ctx, stream->codecpar);
   if (r >= 0) {
@@ -34,8 +31,8 @@ AVCodecContext* openCodec(const AVStream* stream, bool threads, std::string& err
     r = avcodec_open2(ctx, codec, nullptr);
   }
   if (r < 0) {
-    error = MediaDecoder::errorText(r);
     avcodec_free_context(&ctx);
+    return qm::fail(MediaDecoder::errorText(r));
   }
   return ctx;
 }
@@ -59,7 +56,7 @@ std::string MediaDecoder::errorText(int code) {
   return text;
 }
 
-bool MediaDecoder::open(const Options& o, std::string& error) {
+qm::Result<void> MediaDecoder::open(const Options& o) {
   format_ = avformat_alloc_context();
   format_->interrupt_callback = {interruptCallback, const_cast<std::atomic<bool>*>(o.interrupt)};
   AVDictionary* options = nullptr;
@@ -72,25 +69,23 @@ bool MediaDecoder::open(const Options& o, std::string& error) {
   int r = avformat_open_input(&format_, o.url.c_str(), nullptr, &options);
   av_dict_free(&options);
   if (r < 0) {
-    error = errorText(r);
-    return false;
+    return qm::fail(errorText(r));
   }
   if ((r = avformat_find_stream_info(format_, nullptr)) < 0) {
-    error = errorText(r);
-    return false;
+    return qm::fail(errorText(r));
   }
   videoIndex_ = av_find_best_stream(format_, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
   if (videoIndex_ < 0) {
-    error = "no video stream";
-    return false;
+    return qm::fail("no video stream");
   }
   AVStream* vs = format_->streams[videoIndex_];
-  if (!(video_ = openCodec(vs, true, error))) return false;
+  auto video = openCodec(vs, true);
+  if (!video) return qm::fail(video.error());
+  video_ = *video;
   width_ = video_->width;
   height_ = video_->height;
   if (width_ <= 0 || height_ <= 0) {
-    error = "no picture size";
-    return false;
+    return qm::fail("no picture size");
   }
   videoBase_ = av_q2d(vs->time_base);
   videoStart_ = vs->start_time != AV_NOPTS_VALUE ? vs->start_time : 0;
@@ -103,8 +98,7 @@ bool MediaDecoder::open(const Options& o, std::string& error) {
 
   if (o.audioRate > 0 && o.audioChannels > 0) {
     audioIndex_ = av_find_best_stream(format_, AVMEDIA_TYPE_AUDIO, -1, videoIndex_, nullptr, 0);
-    std::string soundError;
-    if (audioIndex_ >= 0 && (audio_ = openCodec(format_->streams[audioIndex_], false, soundError))) {
+    if (audioIndex_ >= 0 && (audio_ = openCodec(format_->streams[audioIndex_], false).valueOr(nullptr))) {
       AVChannelLayout layout;
       av_channel_layout_default(&layout, o.audioChannels);
       if (swr_alloc_set_opts2(&swr_, &layout, AV_SAMPLE_FMT_FLT, o.audioRate, &audio_->ch_layout, audio_->sample_fmt,
@@ -126,7 +120,7 @@ bool MediaDecoder::open(const Options& o, std::string& error) {
 
   frame_ = av_frame_alloc();
   packet_ = av_packet_alloc();
-  return true;
+  return qm::success();
 }
 
 MediaDecoder::Result MediaDecoder::step(const OnPicture& picture, const std::function<void(Sound&)>& sound) {

@@ -5,6 +5,8 @@
 // be flipped by any thread and makes blocking reads give up.
 #pragma once
 
+#include "platform/core/result.h"
+
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -42,8 +44,8 @@ public:
   MediaDecoder(const MediaDecoder&) = delete;
   MediaDecoder& operator=(const MediaDecoder&) = delete;
 
-  // False with the reason in `error`.
-  bool open(const Options& options, std::string& error);
+  // An error saying why the input cannot be played.
+  qm::Result<void> open(const Options& options);
   int width() const { return width_; }
   int height() const { return height_; }
   double duration() const { return duration_; }

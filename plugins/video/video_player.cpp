@@ -90,10 +90,9 @@ void VideoPlayer::run(VideoAddress address, std::string caFile) {
     options.audioRate = output_->sampleRate();
     options.audioChannels = output_->channels();
   }
-  std::string error;
-  if (!decoder.open(options, error)) {
+  if (auto opened = decoder.open(options); !opened) {
     if (stop_) return;
-    qm::Log::warning("Video " + std::to_string(id_) + " cannot load: " + error);
+    qm::Log::warning("Video " + std::to_string(id_) + " cannot load: " + opened.error());
     reportLoad(false);
     return;
   }
