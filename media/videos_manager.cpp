@@ -1,6 +1,6 @@
 #include "media/videos_manager.h"
 
-#include "app/shell/app_settings.h"
+#include "media/content_settings.h"
 #include "media/media_download.h"
 #include "media/request.h"
 #include "platform/core/engine.h"
@@ -34,7 +34,7 @@ std::string videosManager::storedPath(const std::string& name, const std::string
 }
 
 std::string videosManager::contentUrl(const std::string& objectName) const {
-  return AppSettings::contentBaseUrl(engine().settings) + objectName;
+  return ContentSettings::contentBaseUrl(engine().settings) + objectName;
 }
 
 void videosManager::start() {
@@ -100,7 +100,7 @@ void videosManager::loadManifest() {
 MediaDownload::Options videosManager::downloadOptions(const std::string& objectName) const {
   MediaDownload::Options options;
   const bool video = objectName.ends_with(".mp4");
-  options.maximumBytes = video ? AppSettings::maxVideoBytes(engine().settings) : AppSettings::maxPictureBytes(engine().settings);
+  options.maximumBytes = video ? ContentSettings::maxVideoBytes(engine().settings) : ContentSettings::maxPictureBytes(engine().settings);
   options.resume = video;
   if (auto m = manifest())
     if (const auto* entry = m->find(objectName)) options.expected = *entry;

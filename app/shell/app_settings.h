@@ -4,6 +4,7 @@
 // (Settings is thread-safe).
 #pragma once
 
+#include "media/content_settings.h"
 #include "platform/core/settings.h"
 
 #include <cstdint>
@@ -14,9 +15,14 @@ namespace AppSettings {
 // The stored language choice: "ES" or "EN".
 inline constexpr const char* kLanguage = "Language";
 
-// Folder of the content server holding the videos and pictures; ends in "/quillmere360/".
-inline constexpr const char* kContentBaseUrl = "ContentBaseUrl";
-inline constexpr const char* kContentBaseUrlDefault = "https://content.quillmere.example/quillmere360/";
+// The content server's folder and the download size limits belong to the media layer.
+using ContentSettings::contentBaseUrl;
+using ContentSettings::kContentBaseUrl;
+using ContentSettings::kContentBaseUrlDefault;
+using ContentSettings::kMaxPictureBytes;
+using ContentSettings::kMaxVideoBytes;
+using ContentSettings::maxPictureBytes;
+using ContentSettings::maxVideoBytes;
 
 // The publisher's contact address for the mail button.
 inline constexpr const char* kContactMail = "ContactMail";
@@ -26,16 +32,7 @@ inline constexpr const char* kContactMailDefault = "contacto@quillmere.example";
 inline constexpr const char* kCourseUrl = "CourseUrl";
 inline constexpr const char* kCourseUrlDefault = "https://www.quillmere.example/catalogo/primaria/cursos/science";
 
-// Largest video and picture a download accepts, in bytes; a larger answer fails cleanly.
-inline constexpr const char* kMaxVideoBytes = "MaxVideoBytes";
-inline constexpr int kMaxVideoBytesDefault = 1024 * 1024 * 1024;
-inline constexpr const char* kMaxPictureBytes = "MaxPictureBytes";
-inline constexpr int kMaxPictureBytesDefault = 32 * 1024 * 1024;
-
-inline std::string contentBaseUrl(const qm::Settings& s) { return s.getString(kContentBaseUrl, kContentBaseUrlDefault); }
 inline std::string contactMail(const qm::Settings& s) { return s.getString(kContactMail, kContactMailDefault); }
 inline std::string courseUrl(const qm::Settings& s) { return s.getString(kCourseUrl, kCourseUrlDefault); }
-inline int64_t maxVideoBytes(const qm::Settings& s) { return s.getInt(kMaxVideoBytes, kMaxVideoBytesDefault); }
-inline int64_t maxPictureBytes(const qm::Settings& s) { return s.getInt(kMaxPictureBytes, kMaxPictureBytesDefault); }
 
 } // namespace AppSettings
