@@ -9,6 +9,7 @@
 // Operations may be called on a component whose object is inactive. Main thread only.
 #pragma once
 
+#include "platform/core/main_thread.h"
 #include "platform/core/task.h"
 
 #include <memory>
@@ -74,7 +75,9 @@ class WeakRef {
 public:
   WeakRef() = default;
   explicit WeakRef(T* c) : ptr_(c), token_(c ? c->aliveToken() : std::weak_ptr<bool>()) {}
+  // Main thread only: what it points to may die at any moment elsewhere.
   T* get() const {
+    QM_ASSERT_MAIN_THREAD();
     auto t = token_.lock();
     return t && *t ? ptr_ : nullptr;
   }

@@ -2,6 +2,7 @@
 
 #include "platform/core/guard.h"
 #include "platform/core/log.h"
+#include "platform/core/main_thread.h"
 #include "platform/java/java_bridge.h"
 #include "platform/net/network_config.h"
 #include "platform/scene/type_registry.h"
@@ -18,6 +19,7 @@ Engine* currentEngine = nullptr;
 
 Engine::Engine(Paths p) : settings(p.configDir.empty() ? std::filesystem::path() : p.configDir / "settings.json"), paths(std::move(p)) {
   mainThread_ = std::this_thread::get_id();
+  MainThread::claim();
   NetworkConfig::initLibraries();
   previous_ = currentEngine;
   currentEngine = this;
@@ -47,7 +49,7 @@ Engine& Engine::current() {
 bool Engine::exists() { return currentEngine != nullptr; }
 
 SceneObject& Engine::createObject(const std::string& name, SceneObject* parent) {
-  assert(onMainThread());
+  QM_ASSERT_MAIN_THREAD();
   SceneObject* p = parent ? parent : root_.get();
   auto obj = std::make_unique<SceneObject>(*this, name, nextObjectId());
   return *p->adoptChild(std::move(obj));
@@ -91,7 +93,7 @@ std::vector<SceneObject*> Engine::findWithTag(std::string_view tag) const {
 }
 
 void Engine::frame(float dt) {
-  assert(onMainThread());
+  QM_ASSERT_MAIN_THREAD();
   time.advance(dt);
   input.beginFrame();
   queue_.drain();
@@ -173,6 +175,7 @@ void Engine::deliverMessages() {
 void Engine::logDropped(const std::string& what) { Log::info("Dropped " + what + ": its target is gone"); }
 
 void Engine::registerComponent(Component* c) {
+  QM_ASSERT_MAIN_THREAD();
   components_.push_back(c);
   ++liveComponents_;
 }
@@ -190,12 +193,14 @@ void Engine::registerObject(SceneObject* o) { objects_[o->id()] = o; }
 void Engine::unregisterObject(SceneObject* o) { objects_.erase(o->id()); }
 
 void Engine::markForDestroy(SceneObject* o) {
+  QM_ASSERT_MAIN_THREAD();
   if (o->markedForDestroy_ || o->isSceneRoot()) return;
   o->markedForDestroy_ = true;
   destroyObjects_.push_back(o->id());
 }
 
 void Engine::markForDestroy(Component* c) {
+  QM_ASSERT_MAIN_THREAD();
   if (c->markedForDestroy_) return;
   c->markedForDestroy_ = true;
   destroyComponents_.push_back(c);

@@ -1,6 +1,7 @@
 #include "platform/core/scene_object.h"
 
 #include "platform/core/guard.h"
+#include "platform/core/main_thread.h"
 
 #include "platform/core/component.h"
 #include "platform/core/engine.h"
@@ -22,6 +23,7 @@ SceneObject::~SceneObject() {
 }
 
 void SceneObject::setName(std::string name) {
+  QM_ASSERT_MAIN_THREAD();
   if (parent_ && parent_->child(name) && parent_->child(name) != this)
     throw std::invalid_argument("an object named " + name + " already exists under " + parent_->path());
   name_ = std::move(name);
@@ -68,7 +70,7 @@ bool SceneObject::isDescendantOf(const SceneObject& other) const {
 }
 
 void SceneObject::setActive(bool active) {
-  assert(engine_.onMainThread());
+  QM_ASSERT_MAIN_THREAD();
   if (activeSelf_ == active) return;
   activeSelf_ = active;
   updateHierarchy(parent_ ? parent_->activeInHierarchy_ : true);
@@ -100,7 +102,7 @@ void SceneObject::updateHierarchy(bool parentActive) {
 }
 
 void SceneObject::setParent(SceneObject& newParent, bool keepWorld) {
-  assert(engine_.onMainThread());
+  QM_ASSERT_MAIN_THREAD();
   if (&newParent == parent_) return;
   if (&newParent == this || newParent.isDescendantOf(*this)) throw std::invalid_argument("cannot move " + path() + " below itself");
   if (!parent_) throw std::invalid_argument("the scene root has no parent");
@@ -121,7 +123,7 @@ void SceneObject::setParent(SceneObject& newParent, bool keepWorld) {
 }
 
 Component& SceneObject::attachComponent(std::unique_ptr<Component> component) {
-  assert(engine_.onMainThread());
+  QM_ASSERT_MAIN_THREAD();
   Component* c = component.get();
   c->owner_ = this;
   components_.push_back(std::move(component));
@@ -142,9 +144,13 @@ Component* SceneObject::getComponent(std::string_view typeName) const {
   return nullptr;
 }
 
-void SceneObject::destroy() { engine_.markForDestroy(this); }
+void SceneObject::destroy() {
+  QM_ASSERT_MAIN_THREAD();
+  engine_.markForDestroy(this);
+}
 
 SceneObject* SceneObject::adoptChild(std::unique_ptr<SceneObject> child) {
+  QM_ASSERT_MAIN_THREAD();
   if (this->child(child->name_))
     throw std::invalid_argument("an object named " + child->name_ + " already exists under " + path());
   SceneObject* c = child.get();

@@ -1,5 +1,6 @@
 #include "platform/core/transform.h"
 
+#include "platform/core/main_thread.h"
 #include "platform/core/scene_object.h"
 
 #include <cmath>
@@ -58,6 +59,7 @@ glm::mat4 Transform::worldMatrix() const {
 glm::vec3 Transform::position() const { return glm::vec3(worldMatrix()[3]); }
 
 void Transform::setPosition(const glm::vec3& world) {
+  QM_ASSERT_MAIN_THREAD();
   SceneObject* p = owner_.parent();
   if (!p || p->isSceneRoot()) {
     localPosition = world;
@@ -74,6 +76,7 @@ glm::quat Transform::rotation() const {
 }
 
 void Transform::setRotation(const glm::quat& world) {
+  QM_ASSERT_MAIN_THREAD();
   SceneObject* p = owner_.parent();
   if (!p || p->isSceneRoot()) {
     localRotation = world;
@@ -89,6 +92,7 @@ glm::vec3 Transform::lossyScale() const {
 }
 
 void Transform::rotate(const glm::vec3& axis, float degrees, bool worldSpace) {
+  QM_ASSERT_MAIN_THREAD();
   glm::quat q = glm::angleAxis(glm::radians(degrees), glm::normalize(axis));
   if (worldSpace)
     setRotation(q * rotation());
@@ -97,12 +101,14 @@ void Transform::rotate(const glm::vec3& axis, float degrees, bool worldSpace) {
 }
 
 void Transform::rotateAround(const glm::vec3& point, const glm::vec3& axis, float degrees) {
+  QM_ASSERT_MAIN_THREAD();
   glm::quat q = glm::angleAxis(glm::radians(degrees), glm::normalize(axis));
   setPosition(point + q * (position() - point));
   setRotation(q * rotation());
 }
 
 void Transform::lookAt(const glm::vec3& target, const glm::vec3& worldUp) {
+  QM_ASSERT_MAIN_THREAD();
   glm::vec3 dir = target - position();
   if (glm::length(dir) < 1e-6f) return;
   setRotation(glm::quatLookAtLH(glm::normalize(dir), worldUp));
