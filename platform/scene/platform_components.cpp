@@ -33,8 +33,8 @@ void registerPlatformComponents(TypeRegistry& r) {
   r.add<Animator>("Animator");
   r.add<AudioSource>("AudioSource");
   r.add<Collider>("Collider");
-  r.add<BoxCollider>("BoxCollider", "Collider");
-  r.add<SphereCollider>("SphereCollider", "Collider");
+  r.add<BoxCollider, Collider>("BoxCollider");
+  r.add<SphereCollider, Collider>("SphereCollider");
 }
 
 } // namespace qm

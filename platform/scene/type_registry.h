@@ -13,10 +13,12 @@
 
 #include "platform/scene/field_codec.h"
 
+#include <cassert>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <typeindex>
 #include <variant>
 #include <vector>
@@ -120,15 +122,21 @@ public:
   static TypeRegistry& global();
 
   // T needs a default constructor and `static void reflect(TypeBuilder<T>&)`.
-  // Base: an already registered class whose table T inherits.
-  template <class T>
-  void add(const std::string& name, const std::string& base = "") {
+  // Base: a registered class T derives from, whose table T inherits (void: none).
+  template <class T, class Base = void>
+  void add(const std::string& name) {
+    static_assert(std::is_base_of_v<Component, T>, "only components are registered");
+    static_assert(std::is_void_v<Base> || (std::is_base_of_v<Base, T> && !std::is_same_v<Base, T>),
+                  "the base must be a class T derives from");
     auto type = std::make_unique<ComponentType>();
     type->name = name;
     type->type = std::type_index(typeid(T));
     if constexpr (std::is_abstract_v<T>) type->create = nullptr;
     else type->create = [] { return std::make_unique<T>(); };
-    if (!base.empty()) type->base = find(base);
+    if constexpr (!std::is_void_v<Base>) {
+      type->base = find(std::type_index(typeid(Base)));
+      assert(type->base && "register the base class first");
+    }
     TypeBuilder<T> builder(*type);
     T::reflect(builder);
     insert(std::move(type));
