@@ -16,15 +16,15 @@ namespace Frelo {
 
 void registerFrameworkComponents(qm::TypeRegistry& registry) {
   registry.add<FreloBehaviour>("FreloBehaviour");
-  registry.add<FreloView>("FreloView", "FreloBehaviour");
-  registry.add<FreloViewManager>("FreloViewManager", "FreloView");
-  registry.add<FreloViewPopup>("FreloViewPopup", "FreloView");
-  registry.add<FreloViewPopupInfo>("FreloViewPopupInfo", "FreloViewPopup");
-  registry.add<FreloViewPopupQuery>("FreloViewPopupQuery", "FreloViewPopupInfo");
-  registry.add<FreloViewPopupThree>("FreloViewPopupThree", "FreloViewPopupQuery");
+  registry.add<FreloView, FreloBehaviour>("FreloView");
+  registry.add<FreloViewManager, FreloView>("FreloViewManager");
+  registry.add<FreloViewPopup, FreloView>("FreloViewPopup");
+  registry.add<FreloViewPopupInfo, FreloViewPopup>("FreloViewPopupInfo");
+  registry.add<FreloViewPopupQuery, FreloViewPopupInfo>("FreloViewPopupQuery");
+  registry.add<FreloViewPopupThree, FreloViewPopupQuery>("FreloViewPopupThree");
   registry.add<FreloPaginatedScroll>("FreloPaginatedScroll");
-  registry.add<FreloVideo>("FreloVideo", "FreloBehaviour");
-  registry.add<FreloLocalizedText>("FreloLocalizedText", "FreloBehaviour");
+  registry.add<FreloVideo, FreloBehaviour>("FreloVideo");
+  registry.add<FreloLocalizedText, FreloBehaviour>("FreloLocalizedText");
 }
 
 } // namespace Frelo
