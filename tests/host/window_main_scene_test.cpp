@@ -90,4 +90,24 @@ screenshot ahead.png
   EXPECT_GT(share(*ahead, 1700, 500, 100, 80, hex("#FF0000"), 30), 0.9) << "the rest of it to the side";
 }
 
+// A pop-up over the main menu (the no-internet notice of an offline start) hides what lies behind
+// its panel, labels included, dims the rest of the screen and takes the clicks meant for it.
+TEST_F(WindowMainScene, APopUpHidesDimsAndHoldsWhatLiesBehindIt) {
+  auto r = run(scene, R"(click /FirstMenu/TouchModeButton
+frames 1
+screenshot popup.png
+click /PlainMenu/Canvas/MainMenu/EarthButton
+)",
+               {"--offline"});
+  EXPECT_EQ(r.exitCode, 1) << r.err;
+  EXPECT_NE(r.err.find("covered by /PlainMenu/PopUps/InternetPopUp"), std::string::npos) << r.err;
+  auto popUp = shot("popup.png");
+
+  // Boxes of the panel with no text of its own, over the Earth and quiz buttons and their labels.
+  EXPECT_GT(share(*popUp, 515, 335, 110, 80, hex("#FFFFFF"), 4), 0.99) << "over the Earth button";
+  EXPECT_GT(share(*popUp, 520, 630, 270, 110, hex("#FFFFFF"), 4), 0.99) << "over the quiz button";
+  // The menu's background beside the panel, dimmed by the backdrop.
+  EXPECT_GT(share(*popUp, 20, 700, 200, 300, Rgb{117, 128, 131}, 12), 0.95) << "dimmed menu background";
+}
+
 } // namespace
