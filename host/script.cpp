@@ -20,7 +20,8 @@ const std::map<std::string, Shape>& verbs() {
       {"drag", Shape::Numbers1or2},     {"pinch", Shape::Number1},         {"expect-shown", Shape::Path},
       {"expect-hidden", Shape::Path},   {"expect-text", Shape::PathText},  {"expect-log", Shape::Text},
       {"wait-log", Shape::Text},        {"transform", Shape::Path},        {"expect-transform", Shape::Transform},
-      {"expect-in-view", Shape::Path},  {"wait-shown", Shape::Path},
+      {"expect-in-view", Shape::Path},  {"wait-shown", Shape::Path},       {"expect-layout", Shape::None},
+      {"layout", Shape::None},
       {"dump", Shape::None},            {"screenshot", Shape::File},       {"quit", Shape::None},
       {"swipe", Shape::Swipe}};
   return v;

@@ -1,7 +1,7 @@
 // The host's script language, one command a line ("#" starts a comment):
 //   frames N | wait S | click PATH | key back | gaze PATH | orient X Y Z W | drag DX [DY] |
 //   pinch D | expect-shown PATH | expect-hidden PATH | expect-text PATH TEXT | expect-log TEXT |
-//   wait-log TEXT | wait-shown PATH | expect-in-view PATH | dump | screenshot FILE | quit |
+//   wait-log TEXT | wait-shown PATH | expect-in-view PATH | expect-layout | layout | dump | screenshot FILE | quit |
 //   transform PATH | expect-transform PATH position|rotation|scale X Y Z [TOLERANCE] |
 //   swipe PATH DX DY S
 // swipe drags the scroll view at PATH by (DX, DY) evenly over S seconds of frames, then lets go.
@@ -9,7 +9,10 @@
 // expect-transform compares one of them: position and scale per axis (tolerance 0.01 unless
 // given), rotation by the angle between the two orientations in degrees (tolerance 0.5).
 // expect-in-view holds when the object's position lies inside the view of a camera that draws
-// (shown and enabled), for a 16:9 screen.
+// (shown and enabled), for a 16:9 screen. expect-layout holds when every shown text fits its box
+// and keeps clear of its panel's edges, and no text or button lies over another or off the
+// screen, laid out at 1920×1080 (LayoutCheck); it fails listing every fault. layout prints the
+// faults, one a line, and goes on.
 // wait-log runs frames until a log line contains TEXT, for work that other threads finish
 // (downloads, decoders); it fails after 30 seconds of wall-clock time. wait-shown does the same
 // until the object at PATH is shown (a picture loaded on a worker).

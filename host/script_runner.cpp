@@ -1,5 +1,7 @@
 #include "host/script_runner.h"
 
+#include "host/window/font_set.h"
+#include "host/window/layout_check.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/transform.h"
@@ -53,6 +55,8 @@ void collectCameras(const qm::SceneObject& o, std::vector<const qm::Camera*>& ou
 
 ScriptRunner::ScriptRunner(qm::Engine& engine, float frameTime, Hooks hooks, std::ostream& out)
     : engine_(engine), frameTime_(frameTime), hooks_(std::move(hooks)), out_(out) {}
+
+ScriptRunner::~ScriptRunner() = default;
 
 void ScriptRunner::dump(qm::Engine& engine, std::ostream& out) { dumpBelow(engine.root(), out); }
 
@@ -150,6 +154,16 @@ ScriptRunner::Outcome ScriptRunner::run(const Script& script, const qm::Capturin
         const qm::SceneObject& first = cameras.front()->gameObject();
         ok = fail(c, script.name(), c.args[0] + " is in no camera's view; " + first.path() + " looks along " +
                                         vec(first.transform().forward()));
+      }
+    } else if (v == "expect-layout" || v == "layout") {
+      if (!fonts_) fonts_ = std::make_unique<FontSet>(engine_.paths.assetsDir);
+      if (!fonts_->hasFont()) ok = fail(c, script.name(), "no font to lay texts out with");
+      else if (auto faults = LayoutCheck(engine_, *fonts_).faults(); v == "layout") {
+        for (const auto& f : faults) out_ << f << "\n";
+      } else if (!faults.empty()) {
+        std::string list;
+        for (const auto& f : faults) list += "\n    " + f;
+        ok = fail(c, script.name(), std::to_string(faults.size()) + " layout faults:" + list);
       }
     } else if (v == "wait-log" || v == "wait-shown") {
       auto held = [&] {

@@ -7,6 +7,7 @@
 #include "host/script.h"
 
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <string>
 
@@ -14,6 +15,8 @@ namespace qm {
 class Engine;
 class CapturingLogSink;
 } // namespace qm
+
+class FontSet;
 
 class ScriptRunner {
 public:
@@ -26,6 +29,7 @@ public:
   };
 
   ScriptRunner(qm::Engine& engine, float frameTime, Hooks hooks, std::ostream& out);
+  ~ScriptRunner();
 
   enum class Outcome { Finished, Quit, Failed };
   Outcome run(const Script& script, const qm::CapturingLogSink& log);
@@ -42,4 +46,5 @@ private:
   Hooks hooks_;
   std::ostream& out_;
   std::string failure_;
+  std::unique_ptr<FontSet> fonts_; // opened by the first layout check
 };

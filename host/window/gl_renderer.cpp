@@ -2,6 +2,7 @@
 
 #include "app/shell/eye_pointer.h"
 #include "host/window/camera_view.h"
+#include "host/window/text_box.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/render/camera.h"
@@ -272,19 +273,8 @@ void GlRenderer::drawToggleBox(const UiLayout::Item& item, const glm::mat4& toCl
 
 void GlRenderer::drawText(const UiLayout::Item& item, const glm::mat4& toClip, float textScale) {
   auto* text = item.object->getComponent<qm::Text>();
-  int column = static_cast<int>(text->alignment) % 3, row = static_cast<int>(text->alignment) / 3; // row 0: upper
-  auto align = column == 0 ? TextCache::Align::Left : column == 1 ? TextCache::Align::Center : TextCache::Align::Right;
-  const qm::Rect& r = item.rect;
-  int pixels = static_cast<int>(std::lround(static_cast<float>(text->fontSize) * textScale));
-  int wrap = std::max(1, static_cast<int>(std::floor(r.width * textScale)));
-  TextCache::Raster raster = texts_.get(text->text, pixels, text->bold, wrap, align);
+  TextCache::Raster raster = texts_.get(text->text, TextBox::pixelSize(*text, textScale), text->bold,
+                                        TextBox::wrapWidth(item.rect, textScale), TextBox::align(*text));
   if (!raster.texture) return;
-  float w = static_cast<float>(raster.width) / textScale, h = static_cast<float>(raster.height) / textScale;
-  float x = column == 0 ? r.x : column == 1 ? r.x + (r.width - w) / 2 : r.x + r.width - w;
-  float y = row == 0 ? r.y + r.height - h : row == 1 ? r.y + (r.height - h) / 2 : r.y;
-  if (textScale >= 0.999f) { // whole pixels keep small text crisp
-    x = std::round(x * textScale) / textScale;
-    y = std::round(y * textScale) / textScale;
-  }
-  quad(toClip, {x, y, w, h}, rgba(text->color), raster.texture);
+  quad(toClip, TextBox::place(*text, item.rect, {raster.width, raster.height}, textScale), rgba(text->color), raster.texture);
 }

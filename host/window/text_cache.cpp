@@ -1,49 +1,21 @@
 #include "host/window/text_cache.h"
 
-#include "platform/core/log.h"
-
 #include <SDL.h>
 #include <SDL_ttf.h>
 
 namespace {
 constexpr uint64_t kUnusedFrames = 120;
-constexpr int kMaxPixelSize = 400;
-
-std::string firstExisting(std::initializer_list<std::filesystem::path> candidates) {
-  std::error_code ec;
-  for (auto& p : candidates)
-    if (std::filesystem::is_regular_file(p, ec)) return p.string();
-  return {};
-}
 } // namespace
 
-TextCache::TextCache(const std::filesystem::path& assetsDir) {
-  const std::filesystem::path system = "/usr/share/fonts/truetype/dejavu";
-  regular_ = firstExisting({assetsDir / "fonts/DejaVuSans.ttf", system / "DejaVuSans.ttf"});
-  bold_ = firstExisting({assetsDir / "fonts/DejaVuSans-Bold.ttf", system / "DejaVuSans-Bold.ttf"});
-  if (bold_.empty()) bold_ = regular_;
-  if (regular_.empty()) qm::Log::warning("No DejaVu Sans font found (package fonts-dejavu-core); texts are not drawn");
-}
+TextCache::TextCache(const std::filesystem::path& assetsDir) : fonts_(assetsDir) {}
 
 TextCache::~TextCache() {
   for (auto& [key, e] : entries_) glDeleteTextures(1, &e.raster.texture);
-  for (auto& [key, f] : fonts_)
-    if (f) TTF_CloseFont(f);
-}
-
-TTF_Font* TextCache::font(int pixelSize, bool bold) {
-  auto key = std::make_pair(pixelSize, bold);
-  auto it = fonts_.find(key);
-  if (it != fonts_.end()) return it->second;
-  TTF_Font* f = TTF_OpenFont((bold ? bold_ : regular_).c_str(), pixelSize);
-  if (!f) qm::Log::warning(std::string("Cannot open the font: ") + TTF_GetError());
-  fonts_[key] = f;
-  return f;
 }
 
 TextCache::Raster TextCache::get(const std::string& text, int pixelSize, bool bold, int wrapWidth, Align align) {
-  if (text.empty() || regular_.empty()) return {};
-  pixelSize = std::clamp(pixelSize, 1, kMaxPixelSize);
+  if (text.empty() || !fonts_.hasFont()) return {};
+  pixelSize = std::clamp(pixelSize, 1, FontSet::kMaxPixelSize);
   if (wrapWidth < 0) wrapWidth = 0;
   std::string key = std::to_string(pixelSize) + (bold ? "b" : "r") + std::to_string(wrapWidth) + "/" +
                     std::to_string(static_cast<int>(align)) + "/" + text;
@@ -54,11 +26,9 @@ TextCache::Raster TextCache::get(const std::string& text, int pixelSize, bool bo
   }
   Entry& e = entries_[key];
   e.lastUsed = frame_;
-  TTF_Font* f = font(pixelSize, bold);
+  TTF_Font* f = fonts_.font(pixelSize, bold);
   if (!f) return {};
-  TTF_SetFontWrappedAlign(f, align == Align::Left ? TTF_WRAPPED_ALIGN_LEFT
-                             : align == Align::Right ? TTF_WRAPPED_ALIGN_RIGHT
-                                                     : TTF_WRAPPED_ALIGN_CENTER);
+  FontSet::align(f, align);
   SDL_Surface* rendered = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), SDL_Color{255, 255, 255, 255}, static_cast<Uint32>(wrapWidth));
   if (!rendered) return {};
   SDL_Surface* s = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ABGR8888, 0); // bytes R, G, B, A

@@ -1,22 +1,20 @@
-// Text labels rasterised by SDL2_ttf (DejaVu Sans, UTF-8) into GL textures, white on clear so
+// Text labels rasterised by SDL2_ttf in the FontSet's fonts into GL textures, white on clear so
 // that the label's colour tints them. One texture per distinct text, pixel size, weight, wrap
-// width and alignment; entries not drawn for a while are freed. Needs a current OpenGL context
-// and TTF_Init; main thread only.
+// width and alignment; entries not drawn for a while are freed. Needs a current OpenGL context;
+// main thread only.
 #pragma once
 
+#include "host/window/font_set.h"
 #include "host/window/gl.h"
 
 #include <cstdint>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <unordered_map>
 
-typedef struct _TTF_Font TTF_Font;
-
 class TextCache {
 public:
-  enum class Align { Left, Center, Right };
+  using Align = FontSet::Align;
   struct Raster {
     GLuint texture = 0;
     int width = 0, height = 0; // pixels
@@ -28,7 +26,8 @@ public:
   TextCache(const TextCache&) = delete;
   TextCache& operator=(const TextCache&) = delete;
 
-  bool hasFont() const { return !regular_.empty(); }
+  bool hasFont() const { return fonts_.hasFont(); }
+  FontSet& fonts() { return fonts_; }
   // Lines broken at "\n" and wrapped at `wrapWidth` pixels (0: only at "\n"). An empty text,
   // or one the font cannot render, gives a raster with texture 0.
   Raster get(const std::string& text, int pixelSize, bool bold, int wrapWidth, Align align);
@@ -39,10 +38,7 @@ private:
     Raster raster;
     uint64_t lastUsed = 0;
   };
-  TTF_Font* font(int pixelSize, bool bold);
-
-  std::string regular_, bold_;
-  std::map<std::pair<int, bool>, TTF_Font*> fonts_;
+  FontSet fonts_;
   std::unordered_map<std::string, Entry> entries_;
   uint64_t frame_ = 0;
 };

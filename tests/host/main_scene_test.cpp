@@ -84,6 +84,34 @@ TEST_F(MainScene, QuittingWhileAStoredVideoPlaysEndsCleanly) {
   }
 }
 
+// Every label of the touch mode fits its box and keeps clear of the others, in both languages:
+// the layout tour checks each view (expect-layout), after the no-internet pop-up of an offline
+// start, with every picture and video stored.
+TEST_F(MainScene, EveryViewOfTheTouchModeIsLaidOutCleanlyInBothLanguages) {
+  const std::string tiny = qmtest::readFile(hostScript("tiny_panorama.jpeg"));
+  std::filesystem::create_directories(dir / "data");
+  for (const char* picture : {"Earth2", "Earth3", "Water1", "Water2", "Water3", "Water4", "Plants1", "Plants2", "Plants3", "Animals1",
+                              "Animals2", "Animals3"})
+    qmtest::writeFile(dir / "data" / (std::string(picture) + ".jpeg"), tiny);
+  auto made = qmtest::runCommand({"ffmpeg", "-hide_banner", "-loglevel", "error", "-f", "lavfi", "-i", "testsrc=size=128x64:rate=10:duration=2",
+                                  "-c:v", "libx264", "-pix_fmt", "yuv420p", (dir / "data" / "VideoEarth.mp4").string()});
+  ASSERT_EQ(made.exitCode, 0) << made.err;
+  for (const char* video : {"VideoWater", "VideoFlower", "VideoAnimals"})
+    std::filesystem::copy_file(dir / "data" / "VideoEarth.mp4", dir / "data" / (std::string(video) + ".mp4"));
+
+  const std::string start = "click /FirstMenu/TouchModeButton\nframes 1\nexpect-layout\nclick /PlainMenu/PopUps/InternetPopUp/CloseButton\n";
+  const std::string english = "click /PlainMenu/Canvas/MainMenu/SettingsButton\nclick /PlainMenu/Canvas/Settings/MainSettings/EnglishToggle\n"
+                              "click /PlainMenu/Canvas/Settings/BackButton\n";
+  const std::string tour = qmtest::readFile(hostScript("layout_tour.script"));
+  for (const std::string& language : {std::string(), english}) {
+    SCOPED_TRACE(language.empty() ? "Spanish" : "English");
+    std::filesystem::remove(dir / "config" / "settings.json");
+    qmtest::writeFile(dir / "tour.script", start + language + tour);
+    auto r = run((dir / "tour.script").string());
+    EXPECT_EQ(r.exitCode, 0) << r.err.substr(r.err.size() > 6000 ? r.err.size() - 6000 : 0);
+  }
+}
+
 TEST_F(MainScene, TheTourDemoRunsAndDumpsTheTouchMode) {
   auto r = run(std::string(QM_SOURCE_DIR) + "/assets/scripts/tour.script");
   EXPECT_EQ(r.exitCode, 0) << r.err;
