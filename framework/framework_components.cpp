@@ -1,6 +1,7 @@
 #include "framework/framework_components.h"
 
 #include "framework/frelo_behaviour.h"
+#include "framework/frelo_device_text.h"
 #include "framework/frelo_localized_text.h"
 #include "framework/frelo_paginated_scroll.h"
 #include "framework/frelo_video.h"
@@ -25,6 +26,7 @@ void registerFrameworkComponents(qm::TypeRegistry& registry) {
   registry.add<FreloPaginatedScroll>("FreloPaginatedScroll");
   registry.add<FreloVideo, FreloBehaviour>("FreloVideo");
   registry.add<FreloLocalizedText, FreloBehaviour>("FreloLocalizedText");
+  registry.add<FreloDeviceText, FreloBehaviour>("FreloDeviceText");
 }
 
 } // namespace Frelo

@@ -9,6 +9,7 @@ const char* HostOptions::usage() {
          "                 [--content-url URL] [--ca-file FILE] [--language CODE] [--offline] [--seed N]\n"
          "                 [--set KEY=VALUE]... [-v]\n"
          "       quillmere fetch [--ca-file FILE] [-v] URL [OUT]\n"
+         "       quillmere po FILE\n"
          "       quillmere --help | --version\n";
 }
 
@@ -17,11 +18,15 @@ const char* HostOptions::usage() {
 const char* HostOptions::help() {
   return R"(Usage: quillmere [OPTION]...
   or:  quillmere fetch [--ca-file FILE] [-v] URL [OUT]
+  or:  quillmere po FILE
 A primary-school science application, in Spanish by default and in English: six topics as
 interactive scenes, 360 degree panorama pictures and 360 degree videos, and a quiz. Opens the
 default scene in a window; with --headless, or when there is no display, runs it without one at
 a fixed frame time, driven by a script. Videos and pictures are downloaded once from the content
 server and kept.
+'quillmere po FILE' prints what a translation file of the interface framework holds as a JSON
+object (message id to translation) and each entry it refuses as a warning naming the line; exit
+status 0 when read, 1 when FILE cannot be read, 2 for a bad command line.
 
 Options:
       --headless          run without a window
@@ -88,6 +93,9 @@ Settings:
     Language            ES or EN; the settings screen stores it (Spanish by default)
     ContactMail         the publisher's address for the mail button
     CourseUrl           the publisher's course page for the web button
+    DisplayWidthPixels, DisplayHeightPixels, DisplayXdpi, DisplayYdpi
+                        the screen a headless run reports to the interface framework
+                        (1080, 1920, 480, 480: a phone's); a window reports its own
 
 Exit status:
     0                   the run ended: the window was closed, the headless run or the

@@ -1,7 +1,9 @@
+#include "framework/frelo_device_text.h"
 #include "framework/util.h"
 #include "framework_fixture.h"
 #include "platform/java/java_bridge.h"
 #include "platform/java/java_exception.h"
+#include "platform/ui/text.h"
 
 #include <gtest/gtest.h>
 
@@ -81,6 +83,20 @@ TEST_F(UtilTest, AFailedJavaCallReachesTheCallerAndIsTriedAgain) {
   EXPECT_THROW(Util::IS_PHONE(), qm::JavaException);
   screen(1080, 1920, 480, 480);
   EXPECT_TRUE(Util::IS_PHONE());
+}
+
+TEST_F(UtilTest, DeviceTextNamesTheFormOrLogsWhyItCannot) {
+  auto line = [this](const char* name) -> qm::Text& {
+    auto& o = engine->createObject(name);
+    auto& text = o.addComponent<qm::Text>();
+    text.text = "unchanged";
+    o.addComponent<Frelo::FreloDeviceText>();
+    return text;
+  };
+  EXPECT_EQ(line("NoActivity").text, "unchanged");
+  EXPECT_TRUE(log.contains("Cannot tell a tablet from a phone")) << "no activity behind the bridge";
+  screen(1080, 1920, 480, 480);
+  EXPECT_EQ(line("Phone").text, "Phone");
 }
 
 } // namespace
