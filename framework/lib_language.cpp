@@ -30,8 +30,12 @@ std::string LibLanguage::CodeFor(const std::string& deviceCode) {
   // Other codes systems report for the same languages.
   static constexpr std::pair<std::string_view, std::string_view> aliases[] = {
       {"iw", "he"}, {"in", "id"}, {"no", "nb"}, {"nn", "nb"}, {"sh", "sr"}, {"hr", "sr"}, {"bs", "sr"}};
+  // "zh_TW", "pt-BR": the language, then a region or script.
+  size_t end = deviceCode.find_first_of("_-");
   std::string code;
-  for (char c : deviceCode) code += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char c : deviceCode.substr(0, end)) code += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  // Simplified and traditional Chinese (a region or script given) have no code of their own.
+  if (code == "zh" && end != std::string::npos) return "en";
   for (auto [from, to] : aliases)
     if (code == from) return std::string(to);
   for (auto k : known)
@@ -39,7 +43,7 @@ std::string LibLanguage::CodeFor(const std::string& deviceCode) {
   return "en";
 }
 
-std::string LibLanguage::GetLanguage() { return CodeFor(qm::engine().application.deviceLanguage()); }
+std::string LibLanguage::GetLanguage() { return CodeFor(qm::engine().application.deviceLocale()); }
 
 std::string LibLanguage::GetLocale() { return upper(GetLanguage()); }
 

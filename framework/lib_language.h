@@ -14,7 +14,8 @@ public:
   static std::string GetLocale();
   // "es_ES".
   static std::string GetLanguageISO();
-  // The code for a device language code (legacy and regional forms included).
+  // The code for a device locale ("es", "pt_BR", legacy codes such as "iw"); a Chinese locale
+  // with a region or script (simplified or traditional) gives "en", plain "zh" gives "zh".
   static std::string CodeFor(const std::string& deviceCode);
 };
 

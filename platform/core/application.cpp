@@ -44,6 +44,8 @@ void Application::setDeviceLanguage(const std::string& code) {
   }
   if (c.size() < 2 || c == "c" || c == "posix") c = "en";
   deviceLanguage_ = c.substr(0, 2);
+  deviceLocale_ = code.substr(0, code.find_first_of(".@"));
+  if (deviceLocale_.size() < 2 || deviceLocale_ == "C" || deviceLocale_ == "POSIX") deviceLocale_ = deviceLanguage_;
 }
 
 std::string Application::systemLanguageName() const {

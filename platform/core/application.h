@@ -30,6 +30,9 @@ public:
   // The device language as an ISO 639-1 code in lower case ("es", "en"), from the host's
   // setting or the environment (LANG); "en" when nothing says otherwise.
   const std::string& deviceLanguage() const { return deviceLanguage_; }
+  // The locale name as given, without its encoding and modifier ("zh_TW", "pt_BR", "es"):
+  // the region or script tells variants of a language apart (simplified or traditional Chinese).
+  const std::string& deviceLocale() const { return deviceLocale_; }
   void setDeviceLanguage(const std::string& code);
   // The language's English name ("Spanish", "English", ...), "Unknown" for others.
   std::string systemLanguageName() const;
@@ -56,6 +59,7 @@ public:
 private:
   std::vector<std::string> openedUrls_;
   std::string deviceLanguage_;
+  std::string deviceLocale_;
   std::atomic<int> fixedReachability_{-1};
   int sleepTimeout_ = SleepTimeout::SystemSetting;
   int unloadRequests_ = 0;

@@ -131,6 +131,15 @@ TEST_F(FreloBehaviourTest, WithoutEndCallbackItHoldsItsLastValueAndIgnoresStop) 
   EXPECT_EQ(listed(), 0u);
 }
 
+TEST_F(FreloBehaviourTest, APlayOfNoLengthDeliversTheFinalValueNotNaN) {
+  animate(0, 0, 1, false);
+  frames(1, 0.0f); // 0 ÷ 0 without care
+  frames(1, 0.1f);
+  ASSERT_EQ(ticks.size(), 2u);
+  EXPECT_EQ(ticks[0].position, 1.0f);
+  EXPECT_EQ(ticks[1].position, 1.0f);
+}
+
 TEST_F(FreloBehaviourTest, FractionalRepeatPlaysItsWholeLengthFromBelowZero) {
   animate(0, 1, 1.5f, false);
   frames(10, 0.1f);

@@ -60,12 +60,15 @@ TEST_F(LanguageTest, RefusedEntriesAreLoggedAndTheRestLoads) {
 
 TEST_F(LanguageTest, DeviceLanguagesMapToTheirCodes) {
   const std::pair<const char*, const char*> cases[] = {{"es", "es"}, {"EN", "en"}, {"nb", "nb"}, {"no", "nb"}, {"iw", "he"},
-                                                       {"in", "id"}, {"sh", "sr"}, {"vi", "vi"}, {"xx", "en"}, {"", "en"}};
+                                                       {"in", "id"}, {"sh", "sr"}, {"vi", "vi"}, {"xx", "en"}, {"", "en"},
+                                                       {"pt_BR", "pt"}, {"zh", "zh"}, {"zh_CN", "en"}, {"zh-Hant", "en"}};
   for (auto [device, code] : cases) EXPECT_EQ(LibLanguage::CodeFor(device), code) << device;
   engine->application.setDeviceLanguage("pt_BR");
   EXPECT_EQ(LibLanguage::GetLanguage(), "pt");
   EXPECT_EQ(LibLanguage::GetLocale(), "PT");
   EXPECT_EQ(LibLanguage::GetLanguageISO(), "pt_PT");
+  engine->application.setDeviceLanguage("zh_TW.UTF-8");
+  EXPECT_EQ(LibLanguage::GetLanguage(), "en") << "traditional Chinese";
 }
 
 } // namespace
