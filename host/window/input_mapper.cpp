@@ -15,6 +15,7 @@
 #include "platform/ui/toggle.h"
 
 #include <glm/gtc/matrix_transform.hpp>
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -143,9 +144,21 @@ void InputMapper::hover(const UiLayout& layout, glm::vec2 p) {
 
 void InputMapper::moveFocus(const UiLayout& layout, int step) {
   std::vector<qm::SceneObject*> shown;
-  for (const auto& item : layout.items())
-    if (!layout.canvases()[static_cast<size_t>(item.canvas)].world && item.object->activeInHierarchy() && focusable(*item.object))
-      shown.push_back(item.object);
+  for (const auto& item : layout.items()) {
+    const auto& c = layout.canvases()[static_cast<size_t>(item.canvas)];
+    if (c.world || !item.object->activeInHierarchy() || !focusable(*item.object)) continue;
+    // Only what a finger could reach: a pop-up over a button keeps the focus from it as it
+    // keeps the clicks, and a scroll view offers only what its viewport shows.
+    qm::Rect r = item.rect;
+    if (item.clip) {
+      float x0 = std::max(r.x, item.clip->x), y0 = std::max(r.y, item.clip->y);
+      float x1 = std::min(r.x + r.width, item.clip->x + item.clip->width), y1 = std::min(r.y + r.height, item.clip->y + item.clip->height);
+      if (x1 <= x0 || y1 <= y0) continue;
+      r = {x0, y0, x1 - x0, y1 - y0};
+    }
+    glm::vec2 centre = UiLayout::toWindow(c, glm::vec2(r.x + r.width / 2, r.y + r.height / 2));
+    if (hitTest(layout, centre).handler == item.object) shown.push_back(item.object);
+  }
   if (shown.empty()) {
     focus_ = 0;
     return;

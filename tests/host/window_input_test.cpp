@@ -202,6 +202,22 @@ TEST_F(WindowInput, KeysGiveBackAndMoveAVisibleFocusThroughTheShownButtons) {
   EXPECT_EQ(a->pressedFrames + b->pressedFrames, 0);
 }
 
+// A pop-up's backdrop over the left part of the screen: the button under it takes neither the
+// focus nor a click; the ones beside it still do.
+TEST_F(WindowInput, APanelOverAButtonKeepsTheFocusAndTheClickFromIt) {
+  widget("Backdrop", {-500, 0}, {920, 1080}).addComponent<qm::Image>();
+  layout.build(*engine, {1920, 1080});
+  std::vector<qm::SceneObject*> seen;
+  for (int i = 0; i < 4; ++i) {
+    key(SDLK_TAB);
+    seen.push_back(mapper.focus());
+  }
+  std::vector<qm::SceneObject*> order = {&b->gameObject(), &toggle->gameObject(), &inList->gameObject(), &b->gameObject()};
+  EXPECT_EQ(seen, order);
+  click(660, 540); // A's middle
+  EXPECT_EQ(mapper.lastActivated(), 0u);
+}
+
 TEST_F(WindowInput, CtrlWheelIsATwoFingerPinch) {
   SDL_SetModState(KMOD_LCTRL);
   SDL_Event wheel{};
