@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Makes the content pack the application downloads — twelve panorama pictures, four topic
-# videos with sound, test.txt — in OUTDIR, building the generator first. Does nothing when OUTDIR
+# videos with sound, test.txt, and manifest.json listing each file's size and SHA-256 — in OUTDIR, building the generator first. Does nothing when OUTDIR
 # already holds a complete pack from the same generator, sources and settings.
 #
 #   tools/make_content_pack.sh [--picture-size WxH] [--video-size WxH] [--seconds S] [--fps N] OUTDIR
@@ -61,7 +61,7 @@ mapfile -t files < <("$exe" list)
 
 complete=yes
 [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$wanted" ] || complete=no
-for f in "${files[@]}"; do [ -s "$outdir/$f" ] || complete=no; done
+for f in "${files[@]}" manifest.json; do [ -s "$outdir/$f" ] || complete=no; done
 if [ $complete = yes ]; then
   echo "content pack up to date in $outdir"
   exit 0
@@ -99,5 +99,20 @@ done
 
 wait "$pictures" || { echo "make_content_pack.sh: painting the pictures failed" >&2; exit 1; }
 trap - EXIT
+
+# The manifest the server serves beside the files: name, size and SHA-256 of each, so that the
+# application stores a file only when it is the one made here.
+{
+  echo '{"files": ['
+  sep=
+  for f in "${files[@]}"; do
+    size=$(stat -c %s "$outdir/$f")
+    hash=$(sha256sum "$outdir/$f" | cut -d' ' -f1)
+    printf '%s  {"name": "%s", "size": %s, "sha256": "%s"}' "$sep" "$f" "$size" "$hash"
+    sep=$',\n'
+  done
+  printf '\n]}\n'
+} >"$outdir/.manifest.json.tmp"
+mv -f "$outdir/.manifest.json.tmp" "$outdir/manifest.json"
 echo "$wanted" >"$stamp"
 echo "content pack made in $outdir in $(($(date +%s) - started)) s"

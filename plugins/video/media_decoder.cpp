@@ -66,7 +66,14 @@ qm::Result<void> MediaDecoder::open(const Options& o) {
     av_dict_set(&options, "tls_verify", "1", 0);        // FFmpeg leaves it off by default
     if (!o.caFile.empty()) av_dict_set(&options, "ca_file", o.caFile.c_str(), 0);
   }
-  int r = avformat_open_input(&format_, o.url.c_str(), nullptr, &options);
+  // A stored video is an MP4: only the MP4/MOV demuxer reads files, so a playlist or concat
+  // list saved under a video's name can never make FFmpeg open the files it names.
+  const AVInputFormat* format = nullptr;
+  if (!o.network) {
+    format = av_find_input_format("mov");
+    av_dict_set(&options, "format_whitelist", "mov,mp4,m4a,3gp,3g2,mj2", 0);
+  }
+  int r = avformat_open_input(&format_, o.url.c_str(), format, &options);
   av_dict_free(&options);
   if (r < 0) {
     return qm::fail(errorText(r));

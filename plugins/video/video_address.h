@@ -2,7 +2,8 @@
 // package content folder (NAME relative, never leaving it), "file://PATH" and "/PATH" are local
 // files, "http://" and "https://" go to the network. Local files are opened as "file:" + path
 // and network addresses with network protocols only, so neither can pick the other's kind or
-// any other FFmpeg protocol. Pure functions; any thread.
+// any other FFmpeg protocol; local files are read by the MP4/MOV demuxer alone (no playlist or
+// concat list). Pure functions; any thread.
 #pragma once
 
 #include <filesystem>

@@ -1,9 +1,12 @@
 // The content pack and the local content server as demos run them: the generator's pictures
 // decode at the asked size with the colours of their topic and close up at the 360° seam, the
-// videos are H.264 with sound for the asked length, a second run is skipped and a repaint gives
+// videos are H.264 with sound for the asked length, the manifest names every file and each passes
+// the checks downloads make, a second run is skipped and a repaint gives
 // the same bytes; the server script serves the pack byte for byte over TLS to a client that
 // trusts its CA (curl and our own fetch), refuses plain HTTP and clients without the CA, and
 // fails clearly when nginx cannot take its port.
+#include "media/content_manifest.h"
+#include "media/media_file_check.h"
 #include "platform/net/picture_decoder.h"
 #include "support/test_support.h"
 
@@ -114,6 +117,23 @@ TEST_F(ContentPack, VideosAreH264WithSoundForTheirLength) {
     const auto at = r.out.find("duration=");
     ASSERT_NE(at, std::string::npos) << r.out;
     EXPECT_NEAR(std::stod(r.out.substr(at + 9)), 2.0, 0.15) << r.out;
+  }
+}
+
+// What the application checks before it stores a download: every file of the pack passes, and
+// the manifest beside them names each with its size and hash.
+TEST_F(ContentPack, ManifestListsEveryFileAndEveryFilePassesTheDownloadChecks) {
+  const auto manifest = ContentManifest::parse(qmtest::readFile(pack->path() / ContentManifest::kFileName));
+  std::vector<std::string> files = {"test.txt"};
+  for (const char* name : kPictures) files.push_back(std::string(name) + ".jpeg");
+  for (const char* name : kVideos) files.push_back(std::string(name) + ".mp4");
+  EXPECT_EQ(manifest.size(), files.size());
+  for (const auto& name : files) {
+    SCOPED_TRACE(name);
+    const auto* entry = manifest.find(name);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(ContentManifest::mismatch(pack->path() / name, *entry), "");
+    EXPECT_EQ(MediaFileCheck::problem(pack->path() / name, name), "");
   }
 }
 

@@ -29,9 +29,15 @@ TEST_F(VideoLoadThreads, EachLocalAddressKindLoadsOnce) {
 TEST_F(VideoLoadThreads, EveryFailureAnswersOnceWithOnFailLoad) {
   // A real clip beside the package folder: the name would reach it if ".." were followed.
   std::filesystem::copy_file(clips.clip, engine->paths.packageDir.parent_path() / "outside.mp4");
+  // Lists saved under a video's name that name a playable local file: a file is read as MP4 only.
+  const auto playlist = engine->paths.dataDir / "VideoEarth.mp4";
+  qmtest::writeFile(playlist, "#EXTM3U\n#EXT-X-TARGETDURATION:2\n#EXTINF:2.0,\nfile://" + clips.segment.string() +
+                                  "\n#EXT-X-ENDLIST\n");
+  const auto concat = engine->paths.dataDir / "VideoWater.mp4";
+  qmtest::writeFile(concat, "ffconcat version 1.0\nfile '" + clips.clip.string() + "'\n");
   const std::string failures[] = {
       clips.clip.string() + ".missing", "file://" + clips.garbage.string(), "apk://../outside.mp4",
-      "file://relative.mp4", "rtmp://127.0.0.1/live",
+      "file://relative.mp4", "rtmp://127.0.0.1/live", "file://" + playlist.string(), "file://" + concat.string(),
   };
   for (const std::string& address : failures) {
     SCOPED_TRACE(address);
