@@ -1,5 +1,7 @@
 #include "media/content_manifest.h"
 
+#include "platform/core/json_reader.h"
+
 #include <nlohmann/json.hpp>
 #include <openssl/evp.h>
 
@@ -21,14 +23,10 @@ bool isHexHash(const std::string& text) {
 
 ContentManifest ContentManifest::parse(const std::string& text) {
   // Two levels of nesting are all a manifest has; a deeper document is refused while it is read.
-  constexpr int kMaxDepth = 8;
   nlohmann::json doc;
   try {
-    doc = nlohmann::json::parse(text, [](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
-      if (depth > kMaxDepth) throw std::runtime_error("nested deeper than " + std::to_string(kMaxDepth) + " levels");
-      return true;
-    });
-  } catch (const std::exception& e) {
+    doc = qm::JsonReader::parse(text, false, 8);
+  } catch (const qm::JsonReadError& e) {
     throw std::runtime_error(std::string("manifest is not valid JSON: ") + e.what());
   }
   if (!doc.is_object() || !doc.contains("files") || !doc["files"].is_array())

@@ -2,6 +2,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/json_read.h"
+#include "platform/core/json_reader.h"
 #include "platform/core/log.h"
 #include "platform/java/java_bridge.h"
 #include "platform/net/web_fetch.h"
@@ -118,9 +119,11 @@ qm::Task LibVideo::GetVimeoUrl(std::string Url, std::function<void(const std::st
     CE(error);
     co_return;
   }
-  json decoded = json::parse(config->text(), nullptr, false);
-  if (decoded.is_discarded()) {
-    CE("the player configuration " + configUrl + " is not JSON");
+  json decoded;
+  try {
+    decoded = qm::JsonReader::parse(config->text());
+  } catch (const qm::JsonReadError& e) {
+    CE("the player configuration " + configUrl + " is not JSON: " + e.what());
     co_return;
   }
   qm::Log::info(decoded.dump());
@@ -179,8 +182,9 @@ void LibVideo::_OnPrepare(std::string Id) {
 
 void LibVideo::_OnError(std::string Data) {
   qm::Log::info("OnError " + Data);
-  json decoded = json::parse(Data, nullptr, false);
-  if (!decoded.is_object()) return;
+  auto parsed = qm::parseJsonObject(Data);
+  if (!parsed) return;
+  const json& decoded = *parsed;
   auto id = int32Member(decoded, "Id");
   auto code = int32Member(decoded, "Code");
   auto message = decoded.find("Message");

@@ -1,18 +1,19 @@
 #include "platform/core/json_read.h"
 
+#include "platform/core/json_reader.h"
+
 #include <limits>
 
 namespace qm {
 
 std::optional<nlohmann::json> parseJsonObject(std::string_view text, int maxDepth) {
-  bool tooDeep = false;
-  nlohmann::json::parser_callback_t limit = [&tooDeep, maxDepth](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
-    if (depth > maxDepth) tooDeep = true;
-    return !tooDeep;
-  };
-  nlohmann::json decoded = nlohmann::json::parse(text.begin(), text.end(), limit, false);
-  if (tooDeep || !decoded.is_object()) return std::nullopt;
-  return decoded;
+  try {
+    nlohmann::json decoded = JsonReader::parse(text, false, maxDepth);
+    if (!decoded.is_object()) return std::nullopt;
+    return decoded;
+  } catch (const JsonReadError&) {
+    return std::nullopt;
+  }
 }
 
 std::optional<int32_t> jsonInt32(const nlohmann::json& value) {

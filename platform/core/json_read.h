@@ -14,7 +14,8 @@ namespace qm {
 
 inline constexpr int kJsonMaxDepth = 64;
 
-// The text as a JSON object; nothing for bad syntax, another type or nesting beyond maxDepth.
+// The text as a JSON object; nothing for bad syntax, another type, nesting beyond maxDepth or a
+// number beyond the range of a double (JsonReader's limits).
 std::optional<nlohmann::json> parseJsonObject(std::string_view text, int maxDepth = kJsonMaxDepth);
 
 // The value as a 32-bit integer: only for a whole number written without a decimal point and in

@@ -1,6 +1,7 @@
 #include "platform/core/settings.h"
 
 #include "platform/core/file_system.h"
+#include "platform/core/json_reader.h"
 #include "platform/core/log.h"
 
 #include <fstream>
@@ -19,7 +20,13 @@ void Settings::load() {
   std::ifstream in(file_, std::ios::binary);
   std::stringstream ss;
   ss << in.rdbuf();
-  auto parsed = nlohmann::json::parse(ss.str(), nullptr, false);
+  nlohmann::json parsed;
+  try {
+    parsed = JsonReader::parse(ss.str());
+  } catch (const JsonReadError& e) {
+    Log::warning("Stored settings " + file_.string() + ": " + e.what());
+    parsed = nlohmann::json::value_t::discarded;
+  }
   if (parsed.is_discarded() || !parsed.is_object()) {
     Log::warning("Stored settings in " + file_.string() + " are unreadable; starting with defaults");
     std::error_code ec;

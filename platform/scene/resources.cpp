@@ -1,6 +1,7 @@
 #include "platform/scene/resources.h"
 
 #include "platform/core/file_system.h"
+#include "platform/core/json_reader.h"
 #include "platform/core/log.h"
 #include "platform/net/picture_decoder.h"
 #include "platform/scene/scene_error.h"
@@ -50,13 +51,10 @@ const nlohmann::json& Resources::json(const std::filesystem::path& file) {
   auto text = FileSystem::readText(file);
   if (!text) throw SceneError(file.string(), "", "", "cannot read the file");
   try {
-    auto doc = nlohmann::json::parse(*text, nullptr, true, /*ignore_comments=*/true);
+    auto doc = JsonReader::parse(*text, /*allowComments=*/true);
     return documents_.emplace(file, std::move(doc)).first->second;
-  } catch (const nlohmann::json::parse_error& e) {
-    // The library's message names the line and column.
-    std::string what = e.what();
-    auto at = what.find("parse error");
-    throw SceneError(file.string(), "", "", "not valid JSON: " + (at == std::string::npos ? what : what.substr(at)));
+  } catch (const JsonReadError& e) {
+    throw SceneError(file.string(), "", "", std::string("not valid JSON: ") + e.what());
   }
 }
 

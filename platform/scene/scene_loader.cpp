@@ -9,6 +9,8 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace qm {
 
@@ -89,7 +91,8 @@ public:
       field_ = "name";
       fail("a name cannot hold '/'");
     }
-    if (parent.child(name)) fail("duplicate name: another object under " + parent.path() + " is named " + name);
+    if (nameTaken(parent, name)) fail("duplicate name: another object under " + parent.path() + " is named " + name);
+    if (++objectsMade_ > kMaxObjects) fail("the load makes more than " + std::to_string(kMaxObjects) + " objects");
     SceneObject& o = engine_.createObject(name, &parent);
     object_ = &o;
     bool top = &parent == loadParent_;
@@ -154,6 +157,9 @@ private:
     if (!path) fail("template path " + rel + " leaves the assets folder");
     if (!std::filesystem::exists(*path)) fail("no template at " + rel);
     if (++depth_ > 16) fail("templates nest too deeply (a template includes itself?)");
+    // Templates that include each other many times over multiply: expansion has a budget.
+    if (++instances_ > kMaxInstances)
+      fail("template expansion passes " + std::to_string(kMaxInstances) + " instances (templates repeating each other?)");
     json params = json::object();
     std::string outerFile = file_;
     const json& doc = engine_.resources.json(*path);
@@ -317,8 +323,24 @@ private:
   Engine& engine_;
   SceneObject* object_ = nullptr;
   std::string pendingPath_;
+  // Whether `name` is already used under `parent`, and takes it. The names of a parent's children
+  // are gathered once per load, so a load is linear in its objects (the parent's own lookup
+  // walks every child).
+  bool nameTaken(SceneObject& parent, const std::string& name) {
+    auto [it, fresh] = namesUnder_.try_emplace(&parent);
+    if (fresh)
+      for (auto& c : parent.children()) it->second.insert(c->name());
+    return !it->second.insert(name).second;
+  }
+
+  static constexpr size_t kMaxObjects = 500000;
+  static constexpr size_t kMaxInstances = 10000;
+
   std::vector<Deferred> deferred_;
   std::map<std::string, std::map<std::string, std::shared_ptr<Material>>> materials_;
+  std::unordered_map<const SceneObject*, std::unordered_set<std::string>> namesUnder_;
+  size_t objectsMade_ = 0;
+  size_t instances_ = 0;
   int depth_ = 0;
 };
 

@@ -2,6 +2,7 @@
 
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
+#include <gmock/gmock.h>
 
 namespace {
 
@@ -38,7 +39,9 @@ public:
 class SceneLoaderTest : public EngineTest {
 protected:
   SceneLoaderTest() { qm::TypeRegistry::global().add<Probe>("Probe"); }
-  void load(const std::string& json) { qm::SceneLoader(*engine).loadScene(asset("scene.json", json)); }
+  void load(const std::string& json) { loadAs("scene.json", json); }
+  // Loaded documents are kept by file name: a second scene needs a name of its own.
+  void loadAs(const std::string& file, const std::string& json) { qm::SceneLoader(*engine).loadScene(asset(file, json)); }
 };
 
 TEST_F(SceneLoaderTest, SetsFieldsResolvesReferencesAndWiresBindings) {
@@ -123,7 +126,38 @@ INSTANTIATE_TEST_SUITE_P(
         BadScene{"BindingArgumentOfWrongKind", R"json({ "objects": [ { "name": "A", "components": [ { "type": "Probe" }, { "type": "Button", "onClick": [ { "target": "/A", "component": "Probe", "method": "pick", "arg": "x" } ] } ] } ] })json", "operation pick takes an integer"},
         BadScene{"MissingTemplate", R"json({ "objects": [ { "template": "templates/none.json" } ] })json", "no template at templates/none.json"},
         BadScene{"TemplateOutsideAssets", R"json({ "objects": [ { "template": "../secret.json" } ] })json", "leaves the assets folder"},
+        BadScene{"NumberBeyondDouble", R"json({ "objects": [ { "name": "A", "components": [ { "type": "Probe", "count": 1e999 } ] } ] })json", "line 1, column 76: number 1e999 is beyond the range of a double"},
         BadScene{"BadColour", R"json({ "objects": [ { "name": "A", "components": [ { "type": "Probe", "tint": "red" } ] } ] })json", "expected a colour"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Outside scene files that would exhaust the stack or the memory: each fails with its place,
+// and a large flat scene loads.
+TEST_F(SceneLoaderTest, DeepNestingAndRepeatingTemplatesAreRefusedAndLargeScenesLoad) {
+  std::string deep = R"({ "objects": [ )";
+  for (int i = 0; i < 100000; ++i) deep += R"({ "name": "A", "children": [ )";
+  EXPECT_THAT([&] { load(deep); }, testing::ThrowsMessage<qm::SceneError>(testing::HasSubstr("nested deeper than 256 levels")));
+
+  // Twelve files, each with ten copies of the next: 10^12 objects if nothing stopped it.
+  for (int level = 0; level < 12; ++level) {
+    std::string children;
+    for (int copy = 0; copy < 10; ++copy) {
+      if (level == 11) break;
+      children += std::string(copy ? "," : "") + R"({ "template": "templates/t)" + std::to_string(level + 1) +
+                  R"(.json", "name": "C)" + std::to_string(copy) + "\" }";
+    }
+    asset("templates/t" + std::to_string(level) + ".json",
+          R"({ "object": { "name": "T", "children": [ )" + children + " ] } }");
+  }
+  EXPECT_THAT([&] { loadAs("bomb.json", R"({ "objects": [ { "template": "templates/t0.json" } ] })"); },
+              testing::ThrowsMessage<qm::SceneError>(testing::HasSubstr("template expansion passes 10000 instances")));
+  EXPECT_TRUE(engine->root().children().empty());
+
+  std::string flat = R"({ "objects": [ )";
+  for (int i = 0; i < 20000; ++i) flat += std::string(i ? "," : "") + R"({ "name": "O)" + std::to_string(i) + "\" }";
+  loadAs("flat.json", flat + " ] }");
+  EXPECT_EQ(engine->root().children().size(), 20000u);
+  EXPECT_THAT([&] { loadAs("more.json", R"({ "objects": [ { "name": "O19999" } ] })"); },
+              testing::ThrowsMessage<qm::SceneError>(testing::HasSubstr("duplicate name")));
+}
 
 } // namespace
