@@ -72,6 +72,7 @@ void managerPlain::openFinishedDownload() {
     else if (actualDownloadingVideo == "VideoAnimals") showVideoAnimals();
   }
   downloadingComplete = false;
+  if (ProgressText) ProgressText->text = progress.get();
   Panels::show(downloadPopUp, false);
 }
 
@@ -117,9 +118,9 @@ void managerPlain::openVideo(const std::string& mediaName, void (managerPlain::*
       qm::Log::error("Video download failed: " + mediaName + ": " + outcome.error);
       self.downloadFailed_ = true; // before the flags the per-frame step acts on
     }
+    self.progress = ""; // before the flags too: the frame that opens the video shows no percentage
     self.downloadingComplete = true;
     self.isDownloading = false;
-    self.progress = "";
   };
   auto onProgress = [logNumber = mediaName == "VideoEarth"](managerPlain& self, int32_t percent) {
     if (logNumber) qm::Log::info(std::to_string(percent));
