@@ -33,8 +33,9 @@ Engine::Engine(Paths p) : settings(p.configDir.empty() ? std::filesystem::path()
 
 Engine::~Engine() {
   tasks.clear();
-  // Tear the tree down while the engine is still whole.
-  for (auto& c : root_->children_) markForDestroy(c.get());
+  // Tear the tree down while the engine is still whole, last object first (each leaves its
+  // parent's list from the back, so a large scene goes in linear time).
+  for (auto c = root_->children_.rbegin(); c != root_->children_.rend(); ++c) markForDestroy(c->get());
   destroyMarked();
   root_.reset();
   if (currentEngine == this) currentEngine = previous_;

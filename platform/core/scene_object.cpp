@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <iterator>
 #include <stdexcept>
 
 namespace qm {
@@ -18,21 +19,27 @@ SceneObject::SceneObject(Engine& engine, std::string name, uint64_t id)
 
 SceneObject::~SceneObject() {
   // Children first, then our own components (their destroy steps ran in the engine).
+  childByName_.clear();
   children_.clear();
   components_.clear();
 }
 
 void SceneObject::setName(std::string name) {
   QM_ASSERT_MAIN_THREAD();
-  if (parent_ && parent_->child(name) && parent_->child(name) != this)
+  if (!parent_) {
+    name_ = std::move(name);
+    return;
+  }
+  if (SceneObject* other = parent_->child(name); other && other != this)
     throw std::invalid_argument("an object named " + name + " already exists under " + parent_->path());
+  parent_->childByName_.erase(name_);
   name_ = std::move(name);
+  parent_->childByName_.emplace(name_, this);
 }
 
 SceneObject* SceneObject::child(std::string_view name) const {
-  for (auto& c : children_)
-    if (c->name_ == name) return c.get();
-  return nullptr;
+  auto it = childByName_.find(name);
+  return it == childByName_.end() ? nullptr : it->second;
 }
 
 SceneObject* SceneObject::find(std::string_view path) const {
@@ -111,6 +118,7 @@ void SceneObject::setParent(SceneObject& newParent, bool keepWorld) {
   glm::quat rot = transform_.rotation();
   auto owned = parent_->releaseChild(*this);
   newParent.children_.push_back(std::move(owned));
+  newParent.childByName_.emplace(name_, this);
   parent_ = &newParent;
   if (keepWorld) {
     transform_.setPosition(glm::vec3(world[3]));
@@ -156,14 +164,18 @@ SceneObject* SceneObject::adoptChild(std::unique_ptr<SceneObject> child) {
   SceneObject* c = child.get();
   c->parent_ = this;
   children_.push_back(std::move(child));
+  childByName_.emplace(c->name_, c);
   engine_.registerObject(c);
   c->updateHierarchy(activeInHierarchy_);
   return c;
 }
 
 std::unique_ptr<SceneObject> SceneObject::releaseChild(SceneObject& child) {
-  auto it = std::find_if(children_.begin(), children_.end(), [&](auto& p) { return p.get() == &child; });
-  assert(it != children_.end());
+  // From the back: taking children down last first (a whole tree, a failed load) stays linear.
+  auto back = std::find_if(children_.rbegin(), children_.rend(), [&](auto& p) { return p.get() == &child; });
+  assert(back != children_.rend());
+  auto it = std::prev(back.base());
+  childByName_.erase(child.name_);
   std::unique_ptr<SceneObject> owned = std::move(*it);
   children_.erase(it);
   return owned;

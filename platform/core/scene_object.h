@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace qm {
@@ -97,6 +98,9 @@ private:
   Transform transform_;
   SceneObject* parent_ = nullptr;
   std::vector<std::unique_ptr<SceneObject>> children_;
+  // The children by name (views of their own names), so that finding or adding one by name does
+  // not walk every sibling: loading a scene of many objects stays linear.
+  std::unordered_map<std::string_view, SceneObject*> childByName_;
   std::vector<std::unique_ptr<Component>> components_;
 };
 

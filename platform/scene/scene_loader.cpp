@@ -9,8 +9,6 @@
 #include <functional>
 #include <map>
 #include <set>
-#include <unordered_map>
-#include <unordered_set>
 
 namespace qm {
 
@@ -91,7 +89,7 @@ public:
       field_ = "name";
       fail("a name cannot hold '/'");
     }
-    if (nameTaken(parent, name)) fail("duplicate name: another object under " + parent.path() + " is named " + name);
+    if (parent.child(name)) fail("duplicate name: another object under " + parent.path() + " is named " + name);
     if (++objectsMade_ > kMaxObjects) fail("the load makes more than " + std::to_string(kMaxObjects) + " objects");
     SceneObject& o = engine_.createObject(name, &parent);
     object_ = &o;
@@ -323,22 +321,11 @@ private:
   Engine& engine_;
   SceneObject* object_ = nullptr;
   std::string pendingPath_;
-  // Whether `name` is already used under `parent`, and takes it. The names of a parent's children
-  // are gathered once per load, so a load is linear in its objects (the parent's own lookup
-  // walks every child).
-  bool nameTaken(SceneObject& parent, const std::string& name) {
-    auto [it, fresh] = namesUnder_.try_emplace(&parent);
-    if (fresh)
-      for (auto& c : parent.children()) it->second.insert(c->name());
-    return !it->second.insert(name).second;
-  }
-
   static constexpr size_t kMaxObjects = 500000;
   static constexpr size_t kMaxInstances = 10000;
 
   std::vector<Deferred> deferred_;
   std::map<std::string, std::map<std::string, std::shared_ptr<Material>>> materials_;
-  std::unordered_map<const SceneObject*, std::unordered_set<std::string>> namesUnder_;
   size_t objectsMade_ = 0;
   size_t instances_ = 0;
   int depth_ = 0;
@@ -359,7 +346,7 @@ std::vector<SceneObject*> buildAll(Engine& engine, SceneObject& parent, const st
     std::vector<SceneObject*> made;
     for (auto& ch : parent.children())
       if (build.wantActive_.count(ch->id())) made.push_back(ch.get());
-    for (SceneObject* t : made) engine.destroyImmediate(*t);
+    for (auto t = made.rbegin(); t != made.rend(); ++t) engine.destroyImmediate(**t); // last first: linear
     throw;
   }
   for (SceneObject* t : tops) {

@@ -1,7 +1,7 @@
 // Vimeo page resolution against a real nginx over TLS that plays both the service's page and
 // its player host (both are settings): the page names the player configuration, whose first
 // progressive file goes to the plugin. Every way it can fail — page or configuration not
-// fetched, no marker on the page, no file in the configuration — logs "Cannot load video " and
+// fetched, no marker on the page, a configuration nested too deeply or without a file — logs "Cannot load video " and
 // hands the page address itself to the plugin. The plugin is the recording fake.
 #include "media/lib_video_fake_plugin.h"
 
@@ -133,6 +133,8 @@ TEST_F(LibVideoVimeoThreads, AnUnresolvablePageGoesToThePluginAsItIs) {
        "Cannot load video no player configuration address in "},
       {"configuration not found", page(configUrl), "", "Cannot load video 404 Not Found"},
       {"configuration not JSON", page(configUrl), "<html>busy</html>", "Cannot load video the player configuration "},
+      {"configuration nested 100000 deep", page(configUrl), std::string(100000, '[') + std::string(100000, ']'),
+       "Cannot load video the player configuration " + configUrl + " is not JSON: line 1, column 257: nested deeper"},
       {"no progressive file", page(configUrl), R"({"request": {"files": {"progressive": []}}})",
        "Cannot load video no progressive video file in "},
       {"progressive url not a text", page(configUrl), R"({"request": {"files": {"progressive": [{"url": 7}]}}})",

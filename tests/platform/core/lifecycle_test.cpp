@@ -115,6 +115,38 @@ TEST_F(LifecycleTest, FindByTagReturnsOnlyActiveObjectsDepthFirst) {
   EXPECT_THROW(engine->createObject("A"), std::invalid_argument); // sibling names are unique
 }
 
+// Lookup by name follows every change of a sibling list: renames, moves and both kinds of destroy.
+TEST_F(LifecycleTest, ChildNamesFollowRenamesMovesAndDestroys) {
+  auto& a = engine->createObject("A");
+  auto& b = engine->createObject("B");
+  b.setName("C");
+  EXPECT_EQ(engine->find("/C"), &b);
+  EXPECT_EQ(engine->find("/B"), nullptr);
+  EXPECT_THROW(b.setName("A"), std::invalid_argument);
+  EXPECT_EQ(engine->find("/C"), &b);
+  b.setName("C"); // its own name
+  auto& again = engine->createObject("B");
+  EXPECT_EQ(engine->find("/B"), &again);
+
+  b.setParent(a, false);
+  EXPECT_EQ(engine->find("/A/C"), &b);
+  EXPECT_EQ(engine->find("/C"), nullptr);
+  EXPECT_THROW(again.setName("A"), std::invalid_argument);
+  auto& other = engine->createObject("C");
+  EXPECT_THROW(other.setParent(a, false), std::invalid_argument);
+  EXPECT_EQ(other.parent(), &engine->root());
+
+  engine->destroyImmediate(b);
+  EXPECT_EQ(engine->find("/A/C"), nullptr);
+  auto& fresh = engine->createObject("C", &a);
+  EXPECT_EQ(engine->find("/A/C"), &fresh);
+  other.destroy();
+  frames(1);
+  EXPECT_EQ(engine->find("/C"), nullptr);
+  auto& last = engine->createObject("C");
+  EXPECT_EQ(engine->find("/C"), &last);
+}
+
 TEST_F(LifecycleTest, ReparentingKeepsWorldPlacement) {
   auto& a = engine->createObject("A");
   a.transform().localPosition = {1, 2, 3};
