@@ -7,12 +7,15 @@
 //
 // The pack is small (512x256 pictures, 4 s 256x128 videos) so it is quick to make and to play;
 // the Earth video gets a 64 MiB "free" box at its end (players skip it) so that its transfer
-// lasts over many frames and the label can be seen between 0 and 100 %. The label is the one
+// lasts over many frames and the label can be seen between 0 and 100 % (the manifest is told of
+// it, or the download would rightly refuse the longer file). The label is the one
 // thing read from samples taken in wall time (the server sends at full speed); the rest of the
 // road the script waits for with wait-log.
+#include "media/content_manifest.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <fstream>
@@ -42,6 +45,17 @@ void appendFreeBox(const fs::path& mp4, uint32_t size) {
   ASSERT_TRUE(out.good()) << mp4;
 }
 
+// The pack's manifest states the size and hash of `name` as the file now is.
+void restateInManifest(const fs::path& pack, const std::string& name) {
+  auto manifest = nlohmann::json::parse(qmtest::readFile(pack / ContentManifest::kFileName));
+  for (auto& entry : manifest.at("files")) {
+    if (entry.at("name") != name) continue;
+    entry["size"] = fs::file_size(pack / name);
+    entry["sha256"] = *ContentManifest::sha256OfFile(pack / name);
+  }
+  qmtest::writeFile(pack / ContentManifest::kFileName, manifest.dump());
+}
+
 // The label texts of the video's download pop-up, in the order the dumps showed them.
 std::vector<std::string> progressLabels(const std::string& dumps) {
   std::vector<std::string> labels;
@@ -63,6 +77,7 @@ protected:
                                          "", 120s);
     ASSERT_EQ(made.exitCode, 0) << made.out << made.err;
     appendFreeBox(pack / "VideoEarth.mp4", 64u << 20);
+    restateInManifest(pack.path(), "VideoEarth.mp4");
 
     port = qmtest::freeLoopbackPort();
     const auto started = server({"start", pack.str()});

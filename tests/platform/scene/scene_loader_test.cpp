@@ -126,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadScene{"BindingArgumentOfWrongKind", R"json({ "objects": [ { "name": "A", "components": [ { "type": "Probe" }, { "type": "Button", "onClick": [ { "target": "/A", "component": "Probe", "method": "pick", "arg": "x" } ] } ] } ] })json", "operation pick takes an integer"},
         BadScene{"MissingTemplate", R"json({ "objects": [ { "template": "templates/none.json" } ] })json", "no template at templates/none.json"},
         BadScene{"TemplateOutsideAssets", R"json({ "objects": [ { "template": "../secret.json" } ] })json", "leaves the assets folder"},
-        BadScene{"NumberBeyondDouble", R"json({ "objects": [ { "name": "A", "components": [ { "type": "Probe", "count": 1e999 } ] } ] })json", "line 1, column 76: number 1e999 is beyond the range of a double"},
+        BadScene{"NumberBeyondDouble", R"json({ "objects": [ { "name": "A", "components": [ { "type": "Probe", "count": 1e999 } ] } ] })json", "line 1, column 75: number 1e999 is beyond the range of a double"},
         BadScene{"BadColour", R"json({ "objects": [ { "name": "A", "components": [ { "type": "Probe", "tint": "red" } ] } ] })json", "expected a colour"}),
     [](const auto& info) { return std::string(info.param.name); });
 
