@@ -58,9 +58,15 @@ void Settings::loadSite(const std::vector<std::filesystem::path>& files) {
     std::ifstream in(*f, std::ios::binary);
     std::stringstream ss;
     ss << in.rdbuf();
-    auto parsed = nlohmann::json::parse(ss.str(), nullptr, false);
-    if (!in || parsed.is_discarded() || !parsed.is_object()) {
-      Log::warning("Site settings in " + f->string() + " are unreadable; ignoring them");
+    nlohmann::json parsed;
+    std::string why;
+    try {
+      parsed = JsonReader::parse(ss.str());
+    } catch (const JsonReadError& e) {
+      why = std::string(" (") + e.what() + ")";
+    }
+    if (!in || !why.empty() || !parsed.is_object()) {
+      Log::warning("Site settings in " + f->string() + " are unreadable" + why + "; ignoring them");
       continue;
     }
     merged.update(parsed);

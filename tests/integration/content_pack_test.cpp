@@ -132,8 +132,10 @@ TEST_F(ContentPack, ManifestListsEveryFileAndEveryFilePassesTheDownloadChecks) {
     SCOPED_TRACE(name);
     const auto* entry = manifest.find(name);
     ASSERT_NE(entry, nullptr);
-    EXPECT_EQ(ContentManifest::mismatch(pack->path() / name, *entry), "");
-    EXPECT_EQ(MediaFileCheck::problem(pack->path() / name, name), "");
+    const auto matches = ContentManifest::check(pack->path() / name, *entry);
+    EXPECT_TRUE(matches.ok()) << matches.error();
+    const auto passes = MediaFileCheck::check(pack->path() / name, name);
+    EXPECT_TRUE(passes.ok()) << passes.error();
   }
 }
 

@@ -53,13 +53,18 @@ TEST(JsonReader, LimitsAreLocatedErrors) {
   EXPECT_THAT(errorOf("/* " + nested(300) + " */ " + nested(300), true), HasSubstr("line 1, column " + std::to_string(3 + 601 + 4 + 257) + ": nested deeper"));
 }
 
-TEST(JsonReader, ADeeplyNestedSettingsFileIsSetAside) {
+TEST(JsonReader, DeeplyNestedSettingsFilesAreSetAside) {
   qmtest::TempDir dir;
   qmtest::writeFile(dir / "settings.json", "{\"Language\": " + nested(100000) + "}");
   qm::Settings s(dir / "settings.json");
   s.load();
   EXPECT_FALSE(s.hasKey("Language"));
   EXPECT_TRUE(std::filesystem::exists(dir / "settings.json.unreadable"));
+  // A site file as deep is passed over, and the next one still counts.
+  qmtest::writeFile(dir / "site1.json", "{\"Language\": " + nested(100000) + "}");
+  qmtest::writeFile(dir / "site2.json", "{\"Language\": \"EN\"}");
+  s.loadSite({dir / "site1.json", dir / "site2.json"});
+  EXPECT_EQ(s.getString("Language", ""), "EN");
 }
 
 } // namespace
