@@ -33,7 +33,7 @@ TEST_P(FrameworkSample, WalksTheViewsInTheDeviceLanguage) {
   auto r = qmtest::runCommand(command);
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_NE(r.out.find(std::string("/Canvas/Views/Home/Content/Title text=\"") + c.title + "\""), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find(std::string("/Strip/Water4/Caption text=\"") + c.caption + "\""), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(std::string("/Strip/Page3/Water4/Caption text=\"") + c.caption + "\""), std::string::npos) << r.out;
   EXPECT_NE(r.out.find(std::string("/Canvas/Views/Home/Content/Device text=\"") + c.device + "\""), std::string::npos) << r.out;
   EXPECT_NE(r.err.find(std::string("Detected device language ") + c.catalogue), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("entry skipped"), std::string::npos) << "the shipped catalogues read cleanly\n" << r.err;
