@@ -69,14 +69,7 @@ void AppHost::start() {
   else
     registerVideoPlugin();
   // The push service reads the engine's settings and storage when the bridge first asks for it.
-  registerPushPlugin([this] {
-    VelmoraBridgePlugin::Config config;
-    config.brokerUrl = engine_->settings.getString(VelmoraBridgePlugin::kBrokerSetting, VelmoraBridgePlugin::kBrokerDefault);
-    config.caFile = qm::NetworkConfig::caFile();
-    config.storageDir = engine_->paths.dataDir;
-    config.networkReachable = engine_->application.reachability() != qm::Reachability::NotReachable;
-    return config;
-  });
+  registerPushPlugin(&VelmoraBridgePlugin::configFromEngine);
 
   engine_ = std::make_unique<qm::Engine>(paths);
   engine_->application.headless = options_.headless;

@@ -3,13 +3,25 @@
 #include "plugins/push/device_token.h"
 #include "plugins/push/push_topics.h"
 
+#include "platform/core/engine.h"
 #include "platform/core/json_read.h"
 #include "platform/core/log.h"
 #include "platform/java/java_bridge.h"
+#include "platform/net/network_config.h"
 
 #include <nlohmann/json.hpp>
 
 #include <sys/utsname.h>
+
+VelmoraBridgePlugin::Config VelmoraBridgePlugin::configFromEngine() {
+  const qm::Engine& engine = qm::engine();
+  Config config;
+  config.brokerUrl = engine.settings.getString(kBrokerSetting, kBrokerDefault);
+  config.caFile = qm::NetworkConfig::caFile();
+  config.storageDir = engine.paths.dataDir;
+  config.networkReachable = engine.application.reachability() != qm::Reachability::NotReachable;
+  return config;
+}
 
 VelmoraBridgePlugin::VelmoraBridgePlugin(Config config) : qm::JavaObject(kClassName), config_(std::move(config)) {
   if (!config_.deliver) {

@@ -49,6 +49,10 @@ public:
     Deliver deliver;                    // empty: the Java bridge's sendMessage
   };
 
+  // The configuration of a run: the broker setting, the trusted authority (--ca-file), the
+  // private storage and the reachability of the current engine. Main thread, engine present.
+  static Config configFromEngine();
+
   explicit VelmoraBridgePlugin(Config config);
   ~VelmoraBridgePlugin() override;
 
