@@ -4,6 +4,10 @@
 #include "framework/frelo_device_text.h"
 #include "framework/frelo_localized_text.h"
 #include "framework/frelo_paginated_scroll.h"
+#include "framework/frelo_remote_asset.h"
+#include "framework/frelo_remote_asset_base.h"
+#include "framework/frelo_remote_texture.h"
+#include "framework/frelo_remote_texture_base.h"
 #include "framework/frelo_video.h"
 #include "framework/frelo_view.h"
 #include "framework/frelo_view_manager.h"
@@ -27,6 +31,10 @@ void registerFrameworkComponents(qm::TypeRegistry& registry) {
   registry.add<FreloVideo, FreloBehaviour>("FreloVideo");
   registry.add<FreloLocalizedText, FreloBehaviour>("FreloLocalizedText");
   registry.add<FreloDeviceText, FreloBehaviour>("FreloDeviceText");
+  registry.add<FreloRemoteTextureBase, FreloBehaviour>("FreloRemoteTextureBase");
+  registry.add<FreloRemoteTexture, FreloRemoteTextureBase>("FreloRemoteTexture");
+  registry.add<FreloRemoteAssetBase, FreloBehaviour>("FreloRemoteAssetBase");
+  registry.add<FreloRemoteAsset, FreloRemoteAssetBase>("FreloRemoteAsset");
 }
 
 } // namespace Frelo

@@ -12,6 +12,7 @@
 #include "platform/java/java_bridge.h"
 #include "platform/net/network_config.h"
 #include "platform/net/picture_decoder.h"
+#include "platform/scene/asset_bundle.h"
 #include "platform/scene/platform_components.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/scene/type_registry.h"
@@ -85,6 +86,9 @@ void AppHost::start() {
   // The largest picture decoded; a picture claiming more is refused before memory is taken.
   const int maxPixels = engine_->settings.getInt("MaxPicturePixels", 0);
   qm::PictureDecoder::setMaxPixels(maxPixels > 0 ? static_cast<uint64_t>(maxPixels) : qm::PictureDecoder::kDefaultMaxPixels);
+  // The largest asset bundle read; one that is (or claims to be) larger is refused unread.
+  const int maxBundle = engine_->settings.getInt("MaxAssetBundleBytes", 0);
+  qm::AssetBundle::setMaxBytes(maxBundle > 0 ? static_cast<uint64_t>(maxBundle) : qm::AssetBundle::kDefaultMaxBytes);
 
   std::filesystem::path scene = options_.scene.empty() ? paths.assetsDir / defaultScene() : std::filesystem::path(options_.scene);
   qm::SceneLoader(*engine_).loadScene(scene);

@@ -26,15 +26,17 @@ struct WebFetch::State {
     std::vector<uint8_t> bytes;
   };
 
-  State(std::string u, Headers h, bool picture)
-      : url(std::move(u)), requestHeaders(std::move(h)), decodePicture(picture) {}
+  State(std::string u, Headers h, Decode d) : url(std::move(u)), requestHeaders(std::move(h)), decode(d) {}
 
   // Publishes the worker's outcome unless the fetch was aborted meanwhile.
-  void finish(Result r, std::shared_ptr<Texture> picture) {
+  void finish(Result r, std::shared_ptr<Texture> picture, std::shared_ptr<const AssetBundle> parsed,
+              std::optional<AssetBundle::Failure> failure) {
     std::lock_guard lock(mutex);
     if (done.load(std::memory_order_relaxed)) return;
     result = std::move(r);
     texture = std::move(picture);
+    bundle = std::move(parsed);
+    bundleFailure = std::move(failure);
     progress.store(1.0f);
     done.store(true, std::memory_order_release);
   }
@@ -50,13 +52,15 @@ struct WebFetch::State {
 
   const std::string url;
   const Headers requestHeaders;
-  const bool decodePicture;
+  const Decode decode;
   std::atomic<bool> done{false};
   std::atomic<bool> aborted{false};
   std::atomic<float> progress{0.0f};
   std::mutex mutex; // guards the publishing of result, and texture
   Result result;    // written once, before done; read-only afterwards
   std::shared_ptr<Texture> texture;
+  std::shared_ptr<const AssetBundle> bundle; // written once, before done
+  std::optional<AssetBundle::Failure> bundleFailure;
 };
 
 namespace {
@@ -225,8 +229,8 @@ Result fetchHttp(State& state) {
 
 } // namespace
 
-WebFetch::WebFetch(Private, std::string url, Headers requestHeaders, bool decodePicture)
-    : state_(std::make_shared<State>(std::move(url), std::move(requestHeaders), decodePicture)) {}
+WebFetch::WebFetch(Private, std::string url, Headers requestHeaders, Decode decode)
+    : state_(std::make_shared<State>(std::move(url), std::move(requestHeaders), decode)) {}
 
 namespace {
 
@@ -236,8 +240,15 @@ std::shared_ptr<WebFetch> start(std::shared_ptr<WebFetch> fetch, const std::shar
     if (state->aborted.load()) return;
     Result r = startsWithNoCase(state->url, "file://") ? readFile(*state) : fetchHttp(*state);
     std::shared_ptr<Texture> picture;
-    if (state->decodePicture && !state->aborted.load()) picture = PictureDecoder::decode(r.bytes);
-    state->finish(std::move(r), std::move(picture));
+    std::shared_ptr<const AssetBundle> bundle;
+    std::optional<AssetBundle::Failure> failure;
+    if (state->decode == WebFetch::Decode::Picture && !state->aborted.load()) picture = PictureDecoder::decode(r.bytes);
+    if (state->decode == WebFetch::Decode::AssetBundle && !state->aborted.load() && r.error.empty()) {
+      auto parsed = AssetBundle::parse(r.bytes, state->url);
+      if (auto* b = std::get_if<std::shared_ptr<const AssetBundle>>(&parsed)) bundle = std::move(*b);
+      else failure = std::get<AssetBundle::Failure>(std::move(parsed));
+    }
+    state->finish(std::move(r), std::move(picture), std::move(bundle), std::move(failure));
   });
   return fetch;
 }
@@ -250,7 +261,12 @@ std::shared_ptr<WebFetch> WebFetch::get(std::string url, Headers requestHeaders)
 }
 
 std::shared_ptr<WebFetch> WebFetch::getPicture(std::string url, Headers requestHeaders) {
-  auto fetch = std::make_shared<WebFetch>(Private{}, std::move(url), std::move(requestHeaders), true);
+  auto fetch = std::make_shared<WebFetch>(Private{}, std::move(url), std::move(requestHeaders), Decode::Picture);
+  return start(fetch, fetch->state_);
+}
+
+std::shared_ptr<WebFetch> WebFetch::getAssetBundle(std::string url, Headers requestHeaders) {
+  auto fetch = std::make_shared<WebFetch>(Private{}, std::move(url), std::move(requestHeaders), Decode::AssetBundle);
   return start(fetch, fetch->state_);
 }
 
@@ -283,6 +299,12 @@ std::shared_ptr<Texture> WebFetch::texture() const {
   std::lock_guard lock(state_->mutex);
   if (!state_->texture) state_->texture = PictureDecoder::decode(state_->result.bytes);
   return state_->texture;
+}
+
+std::shared_ptr<const AssetBundle> WebFetch::assetBundle() const { return isDone() ? state_->bundle : nullptr; }
+
+std::optional<AssetBundle::Failure> WebFetch::bundleFailure() const {
+  return isDone() ? state_->bundleFailure : std::nullopt;
 }
 
 void WebFetch::abort() { state_->abort(); }

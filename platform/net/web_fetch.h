@@ -27,10 +27,12 @@
 #pragma once
 
 #include "platform/render/texture.h"
+#include "platform/scene/asset_bundle.h"
 
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,8 +48,11 @@ public:
   // The same, and the worker also decodes the body as a picture before the fetch is done, so
   // texture() costs the caller's thread nothing (a panorama takes tens of milliseconds).
   static std::shared_ptr<WebFetch> getPicture(std::string url, Headers requestHeaders = {});
+  // The same, and the worker also reads the body as an asset bundle (AssetBundle::parse).
+  static std::shared_ptr<WebFetch> getAssetBundle(std::string url, Headers requestHeaders = {});
 
-  WebFetch(Private, std::string url, Headers requestHeaders, bool decodePicture = false);
+  enum class Decode { None, Picture, AssetBundle };
+  WebFetch(Private, std::string url, Headers requestHeaders, Decode decode = Decode::None);
   ~WebFetch();
   WebFetch(const WebFetch&) = delete;
   WebFetch& operator=(const WebFetch&) = delete;
@@ -62,6 +67,10 @@ public:
   std::string text() const;
   // The body decoded as a picture; the 8x8 placeholder when it is not one or before done.
   std::shared_ptr<Texture> texture() const;
+  // The body as an asset bundle (getAssetBundle only): null before done, after an error text,
+  // or when the body is no valid bundle — then bundleFailure() says why.
+  std::shared_ptr<const AssetBundle> assetBundle() const;
+  std::optional<AssetBundle::Failure> bundleFailure() const;
   void abort();
 
   struct State; // shared with the worker, which may outlive this object

@@ -57,7 +57,9 @@ void readKey(const nlohmann::json& clip, const char* key, T& out, FieldContext& 
 } // namespace
 
 void FieldCodec<AnimationClip>::read(const nlohmann::json& j, AnimationClip& v, FieldContext& c) {
-  if (!j.is_object()) c.fail("expected a clip object, found " + jsonKind(j));
+  // A string names a clip file, read as if it stood here.
+  if (j.is_string()) return read(c.clipDocument(j.get<std::string>()), v, c);
+  if (!j.is_object()) c.fail("expected a clip object or a clip file, found " + jsonKind(j));
   for (auto& [key, value] : j.items())
     if (key != "name" && key != "duration" && key != "loop" && key != "tracks" && key != "transitions")
       c.fail("clip has no setting \"" + key + "\"");

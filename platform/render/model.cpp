@@ -239,6 +239,77 @@ private:
 
 } // namespace
 
+namespace {
+
+void build(const tinygltf::Model& gltf, const std::string& name, const Model::Limits& limits, std::vector<Model::Node>& nodes,
+           const Pictures& pictures) {
+  for (const auto& b : gltf.buffers)
+    if (b.data.size() > limits.fileBytes) throw ModelError(name + ": buffer " + b.name + " is larger than " + std::to_string(limits.fileBytes) + " bytes");
+  Reader reader(gltf, name, limits);
+  std::vector<int> roots;
+  if (gltf.defaultScene >= 0 && static_cast<size_t>(gltf.defaultScene) < gltf.scenes.size()) roots = gltf.scenes[static_cast<size_t>(gltf.defaultScene)].nodes;
+  else if (!gltf.scenes.empty()) roots = gltf.scenes[0].nodes;
+  else
+    for (size_t i = 0; i < gltf.nodes.size(); ++i) roots.push_back(static_cast<int>(i));
+  for (int root : roots) reader.walk(root, glm::mat4(1.0f), pictures, nodes, 0);
+}
+
+[[noreturn]] void refuse(const std::string& name, std::string err) {
+  while (!err.empty() && (err.back() == '\n' || err.back() == ' ')) err.pop_back();
+  throw ModelError(name + ": not a valid glTF 2.0 file: " + (err.empty() ? "unreadable" : err));
+}
+
+// File access for a model in memory: only what the FileSource gives, by normalised relative path.
+struct MemoryFiles {
+  Model::FileSource files;
+  std::map<std::string, std::vector<uint8_t>> read;
+
+  static std::optional<std::string> normal(const std::string& path) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start <= path.size()) {
+      size_t end = path.find('/', start);
+      if (end == std::string::npos) end = path.size();
+      std::string part = path.substr(start, end - start);
+      if (part == "..") {
+        if (parts.empty()) return std::nullopt;
+        parts.pop_back();
+      } else if (!part.empty() && part != ".")
+        parts.push_back(part);
+      start = end + 1;
+    }
+    if (parts.empty() || path.starts_with("/")) return std::nullopt;
+    std::string out;
+    for (auto& p : parts) out += (out.empty() ? "" : "/") + p;
+    return out;
+  }
+  const std::vector<uint8_t>* find(const std::string& path) {
+    auto n = normal(path);
+    if (!n) return nullptr;
+    if (auto it = read.find(*n); it != read.end()) return &it->second;
+    auto bytes = files ? files(*n) : std::nullopt;
+    if (!bytes) return nullptr;
+    return &read.emplace(*n, std::move(*bytes)).first->second;
+  }
+  static bool exists(const std::string& path, void* user) { return static_cast<MemoryFiles*>(user)->find(path) != nullptr; }
+  static std::string expand(const std::string& path, void*) { return path; }
+  static bool readWhole(std::vector<unsigned char>* out, std::string* err, const std::string& path, void* user) {
+    const auto* bytes = static_cast<MemoryFiles*>(user)->find(path);
+    if (!bytes) {
+      if (err) *err += "no file " + path + " beside the model\n";
+      return false;
+    }
+    *out = *bytes;
+    return true;
+  }
+  static bool writeWhole(std::string* err, const std::string&, const std::vector<unsigned char>&, void*) {
+    if (err) *err += "models are never written\n";
+    return false;
+  }
+};
+
+} // namespace
+
 std::shared_ptr<const Model> Model::load(const std::filesystem::path& file, const Limits& limits) {
   const std::string name = file.filename().string();
   std::error_code ec;
@@ -256,22 +327,35 @@ std::shared_ptr<const Model> Model::load(const std::filesystem::path& file, cons
   bool binary = file.extension() == ".glb";
   bool ok = binary ? loader.LoadBinaryFromFile(&gltf, &err, &warn, file.string())
                    : loader.LoadASCIIFromFile(&gltf, &err, &warn, file.string());
-  if (!ok) {
-    while (!err.empty() && (err.back() == '\n' || err.back() == ' ')) err.pop_back();
-    throw ModelError(name + ": not a valid glTF 2.0 file: " + (err.empty() ? "unreadable" : err));
-  }
-  for (const auto& b : gltf.buffers)
-    if (b.data.size() > limits.fileBytes) throw ModelError(name + ": buffer " + b.name + " is larger than " + std::to_string(limits.fileBytes) + " bytes");
-
+  if (!ok) refuse(name, err);
   auto model = std::make_shared<Model>();
   model->name_ = file.stem().string();
-  Reader reader(gltf, name, limits);
-  std::vector<int> roots;
-  if (gltf.defaultScene >= 0 && static_cast<size_t>(gltf.defaultScene) < gltf.scenes.size()) roots = gltf.scenes[static_cast<size_t>(gltf.defaultScene)].nodes;
-  else if (!gltf.scenes.empty()) roots = gltf.scenes[0].nodes;
-  else
-    for (size_t i = 0; i < gltf.nodes.size(); ++i) roots.push_back(static_cast<int>(i));
-  for (int root : roots) reader.walk(root, glm::mat4(1.0f), pictures, model->nodes_, 0);
+  build(gltf, name, limits, model->nodes_, pictures);
+  return model;
+}
+
+std::shared_ptr<const Model> Model::load(const std::vector<uint8_t>& bytes, const std::string& name, FileSource files,
+                                         const Limits& limits) {
+  const std::string base = std::filesystem::path(name).filename().string();
+  if (bytes.size() > limits.fileBytes)
+    throw ModelError(base + ": the file has " + std::to_string(bytes.size()) + " bytes, more than " + std::to_string(limits.fileBytes));
+  tinygltf::TinyGLTF loader;
+  Pictures pictures;
+  pictures.limits = &limits;
+  loader.SetImageLoader(&loadPicture, &pictures);
+  MemoryFiles memory{std::move(files), {}};
+  loader.SetFsCallbacks({&MemoryFiles::exists, &MemoryFiles::expand, &MemoryFiles::readWhole, &MemoryFiles::writeWhole, &memory});
+  tinygltf::Model gltf;
+  std::string err, warn;
+  const std::string dir = std::filesystem::path(name).parent_path().string();
+  const bool binary = std::filesystem::path(name).extension() == ".glb";
+  const auto length = static_cast<unsigned int>(bytes.size());
+  bool ok = binary ? loader.LoadBinaryFromMemory(&gltf, &err, &warn, bytes.data(), length, dir)
+                   : loader.LoadASCIIFromString(&gltf, &err, &warn, reinterpret_cast<const char*>(bytes.data()), length, dir);
+  if (!ok) refuse(base, err);
+  auto model = std::make_shared<Model>();
+  model->name_ = std::filesystem::path(name).stem().string();
+  build(gltf, base, limits, model->nodes_, pictures);
   return model;
 }
 

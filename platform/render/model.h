@@ -10,7 +10,9 @@
 #include "platform/render/mesh.h"
 
 #include <filesystem>
+#include <functional>
 #include <glm/glm.hpp>
+#include <optional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -43,6 +45,13 @@ public:
 
   static std::shared_ptr<const Model> load(const std::filesystem::path& file, const Limits& limits);
   static std::shared_ptr<const Model> load(const std::filesystem::path& file) { return load(file, Limits{}); }
+  // The bytes of a file the model refers to by a path relative to it (its buffers and pictures);
+  // nullopt when there is none.
+  using FileSource = std::function<std::optional<std::vector<uint8_t>>(const std::string& path)>;
+  // A model held in memory (binary .glb or .gltf text, as `name`'s extension says); its outside
+  // files come from `files` only, never from the file system.
+  static std::shared_ptr<const Model> load(const std::vector<uint8_t>& bytes, const std::string& name, FileSource files,
+                                           const Limits& limits);
 
   const std::string& name() const { return name_; }
   const std::vector<Node>& nodes() const { return nodes_; }

@@ -35,6 +35,8 @@ public:
   virtual std::shared_ptr<Material> material(const nlohmann::json& value) = 0;
   // A model file below the assets folder, loaded and checked; fails with the model's fault.
   virtual std::shared_ptr<const Model> model(const std::string& path) = 0;
+  // A clip file (JSON) below the assets folder, or in the bundle being placed.
+  virtual const nlohmann::json& clipDocument(const std::string& path) = 0;
 };
 
 } // namespace qm

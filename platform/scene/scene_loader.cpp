@@ -34,6 +34,7 @@ public:
   }
 
   std::shared_ptr<Texture> texture(const std::string& path) override {
+    if (bundle_) return fromBundle([&] { return bundle_->texture(path); });
     if (!engine_.resources.assetFile(path)) fail("picture path " + path + " leaves the assets folder");
     auto file = *engine_.resources.assetFile(path);
     if (!std::filesystem::exists(file)) fail("no picture at " + path);
@@ -41,11 +42,34 @@ public:
   }
 
   std::shared_ptr<const Model> model(const std::string& path) override {
+    if (bundle_) return fromBundle([&] { return bundle_->model(path); });
     try {
       return engine_.resources.model(path);
     } catch (const ModelError& e) {
       fail(e.what());
     }
+  }
+
+  const json& clipDocument(const std::string& path) override {
+    if (bundle_) return fromBundle([&]() -> const json& { return bundle_->document(path, AssetBundle::Kind::Clip); });
+    auto file = engine_.resources.assetFile(path);
+    if (!file) fail("clip path " + path + " leaves the assets folder");
+    if (!std::filesystem::exists(*file)) fail("no clip at " + path);
+    return engine_.resources.json(*file);
+  }
+
+  // The template document named `rel`: a file below the assets folder, or the bundle's entry.
+  const json& templateDocument(const std::string& rel) {
+    if (bundle_) {
+      file_ = bundle_->name() + ":" + rel;
+      return fromBundle([&]() -> const json& { return bundle_->document(rel, AssetBundle::Kind::Template); });
+    }
+    auto path = engine_.resources.assetFile(rel);
+    if (!path) fail("template path " + rel + " leaves the assets folder");
+    if (!std::filesystem::exists(*path)) fail("no template at " + rel);
+    const json& doc = engine_.resources.json(*path);
+    file_ = path->string();
+    return doc;
   }
 
   std::shared_ptr<Material> material(const json& value) override {
@@ -151,17 +175,13 @@ private:
     field_ = "template";
     if (!node["template"].is_string()) fail("expected a template path");
     std::string rel = node["template"].get<std::string>();
-    auto path = engine_.resources.assetFile(rel);
-    if (!path) fail("template path " + rel + " leaves the assets folder");
-    if (!std::filesystem::exists(*path)) fail("no template at " + rel);
     if (++depth_ > 16) fail("templates nest too deeply (a template includes itself?)");
     // Templates that include each other many times over multiply: expansion has a budget.
     if (++instances_ > kMaxInstances)
       fail("template expansion passes " + std::to_string(kMaxInstances) + " instances (templates repeating each other?)");
     json params = json::object();
     std::string outerFile = file_;
-    const json& doc = engine_.resources.json(*path);
-    file_ = path->string();
+    const json& doc = templateDocument(rel);
     if (!doc.is_object() || !doc.contains("object")) fail("a template file needs an \"object\"");
     if (doc.contains("params")) params.update(doc["params"]);
     if (node.contains("params")) {
@@ -313,9 +333,20 @@ private:
     return m;
   }
 
+  template <class F>
+  auto fromBundle(F get) -> decltype(get()) {
+    try {
+      return get();
+    } catch (const std::runtime_error& e) {
+      if (dynamic_cast<const SceneError*>(&e)) throw;
+      fail(e.what());
+    }
+  }
+
 public:
   std::map<uint64_t, bool> wantActive_;
   SceneObject* loadParent_ = nullptr;
+  const AssetBundle* bundle_ = nullptr;
 
 private:
   Engine& engine_;
@@ -333,8 +364,10 @@ private:
 
 // Builds `make`'s objects inactive, resolves, then activates them as the files asked.
 template <class F>
-std::vector<SceneObject*> buildAll(Engine& engine, SceneObject& parent, const std::string& file, F make) {
+std::vector<SceneObject*> buildAll(Engine& engine, SceneObject& parent, const std::string& file, F make,
+                                  const AssetBundle* bundle = nullptr) {
   Build build(engine);
+  build.bundle_ = bundle;
   build.file_ = file;
   build.loadParent_ = &parent;
   std::vector<SceneObject*> tops;
@@ -383,6 +416,22 @@ SceneObject& SceneLoader::instantiate(const std::filesystem::path& templateFile,
     if (!name.empty()) node["name"] = name;
     tops.push_back(&build.buildObject(node, *under, json::object()));
   });
+  return *tops.front();
+}
+
+SceneObject& SceneLoader::instantiate(const AssetBundle& bundle, SceneObject* parent, const std::string& name) {
+  const AssetBundle::Entry* main = bundle.mainEntry();
+  if (!main || main->kind != AssetBundle::Kind::Template)
+    throw SceneError(bundle.name(), "", "", "the bundle's main asset is not a scene-object template");
+  SceneObject* under = parent ? parent : &engine_.root();
+  auto tops = buildAll(
+      engine_, *under, bundle.name(),
+      [&](Build& build, std::vector<SceneObject*>& tops) {
+        json node = {{"template", main->name}};
+        if (!name.empty()) node["name"] = name;
+        tops.push_back(&build.buildObject(node, *under, json::object()));
+      },
+      &bundle);
   return *tops.front();
 }
 

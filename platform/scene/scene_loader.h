@@ -12,9 +12,11 @@
 // Fields are set by name; references (object paths: absolute from the scene root, or relative
 // to the object holding the component) are resolved once the whole tree exists, then the new
 // objects become active and their creation steps run. A bad file throws one SceneError naming
-// the file, the object path and the field, and leaves the scene as it was. Main thread only.
+// the file, the object path and the field, and leaves the scene as it was. An Animator's clip may
+// be written in place or name a clip file. Main thread only.
 #pragma once
 
+#include "platform/scene/asset_bundle.h"
 #include "platform/scene/resources.h"
 #include "platform/scene/scene_error.h"
 
@@ -37,6 +39,11 @@ public:
   // template's own name when not empty.
   SceneObject& instantiate(const std::filesystem::path& templateFile, SceneObject* parent,
                            const nlohmann::json& params = nlohmann::json::object(), const std::string& name = "");
+  // Clones a bundle's main template under `parent`. Pictures, models, clips and nested
+  // templates it names are the bundle's own entries, never files. `name` as above. Throws SceneError (file:
+  // "bundle name:entry") for a bundle without a main template or with a broken one, leaving
+  // nothing behind.
+  SceneObject& instantiate(const AssetBundle& bundle, SceneObject* parent, const std::string& name = "");
 
 private:
   Engine& engine_;

@@ -1,0 +1,133 @@
+#include "framework/frelo_remote_texture_base.h"
+
+#include "framework/frelo_http_cache.h"
+#include "framework/frelo_remote_texture.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/ui/raw_image.h"
+#include "platform/ui/rect_transform.h"
+
+namespace Frelo {
+
+using LS = FreloRemoteTextureBase::LOAD_STATUS;
+
+const std::vector<std::pair<const char*, LS>>& enumNames(LS*) {
+  static const std::vector<std::pair<const char*, LS>> names = {{"EMPTY", LS::EMPTY},   {"LOADING", LS::LOADING},
+                                                                {"PAUSED", LS::PAUSED}, {"LOADED", LS::LOADED},
+                                                                {"CANCELLED", LS::CANCELLED}, {"ERROR", LS::ERROR}};
+  return names;
+}
+
+const char* FreloRemoteTextureBase::StatusName(LOAD_STATUS status) {
+  for (auto& [name, value] : enumNames(static_cast<LS*>(nullptr)))
+    if (value == status) return name;
+  return "UNKNOWN";
+}
+
+void FreloRemoteTextureBase::start() {
+  if (!Url.empty()) Loading(std::nullopt, std::nullopt);
+}
+
+void FreloRemoteTextureBase::Load() { Loading(std::nullopt, std::nullopt); }
+
+void FreloRemoteTextureBase::Load(const std::string& url) {
+  Url = url;
+  Loading(std::nullopt, std::nullopt);
+}
+
+void FreloRemoteTextureBase::Load(const std::string& url, const LoadDelegate& OnLoad) {
+  Url = url;
+  Loading(OnLoad, std::nullopt);
+}
+
+void FreloRemoteTextureBase::Load(const std::string& url, const LoadDelegate& OnLoad, const ErrorDelegate& OnError) {
+  Url = url;
+  Loading(OnLoad, OnError);
+}
+
+void FreloRemoteTextureBase::Load(const LoadDelegate& OnLoad) { Loading(OnLoad, std::nullopt); }
+
+void FreloRemoteTextureBase::Load(const LoadDelegate& OnLoad, const ErrorDelegate& OnError) { Loading(OnLoad, OnError); }
+
+void FreloRemoteTextureBase::LoadForceCache() { LoadingForceCache(std::nullopt, std::nullopt); }
+
+void FreloRemoteTextureBase::LoadForceCache(const std::string& url) {
+  Url = url;
+  qm::Log::info("place url -> " + url);
+  LoadingForceCache(std::nullopt, std::nullopt);
+}
+
+void FreloRemoteTextureBase::LoadForceCache(const std::string& url, const LoadDelegate& OnLoad) {
+  Url = url;
+  qm::Log::info("place url -> " + url);
+  LoadingForceCache(OnLoad, std::nullopt);
+}
+
+void FreloRemoteTextureBase::LoadForceCache(const std::string& url, const LoadDelegate& OnLoad, const ErrorDelegate& OnError) {
+  Url = url;
+  qm::Log::info("place url -> " + url);
+  LoadingForceCache(OnLoad, OnError);
+}
+
+std::shared_ptr<qm::Texture> FreloRemoteTextureBase::Image() const {
+  auto* widget = getComponent<qm::RawImage>();
+  return widget ? widget->texture : nullptr;
+}
+
+void FreloRemoteTextureBase::Image(std::shared_ptr<qm::Texture> picture) {
+  if (auto* widget = getComponent<qm::RawImage>()) widget->texture = std::move(picture);
+  else
+    qm::Log::warning("FreloRemoteTexture on " + gameObject().path() + " has no raw image to show its picture in");
+}
+
+namespace {
+
+// The object's own rectangle before its scale: from its anchors inside its parent's rectangle,
+// or its size where no parent rectangle is known.
+qm::Rect rectOf(const qm::SceneObject& o) {
+  auto* rt = o.getComponent<qm::RectTransform>();
+  if (!rt) return {};
+  const qm::SceneObject* parent = o.parent();
+  if (!parent || !parent->getComponent<qm::RectTransform>()) return {0, 0, rt->sizeDelta.x, rt->sizeDelta.y};
+  return rt->rectIn(rectOf(*parent));
+}
+
+} // namespace
+
+void FreloRemoteTextureBase::DoAutoFit() {
+  auto picture = Image();
+  if (!picture) return;
+  qm::Log::info("Do auto fit " + std::to_string(picture->width()) + "x" + std::to_string(picture->height()));
+  const qm::Rect rect = rectOf(gameObject());
+  if (picture->height() <= 0 || rect.height <= 0) return;
+  const float a = static_cast<float>(picture->width()) / static_cast<float>(picture->height());
+  const float f = rect.width / rect.height;
+  auto& t = gameObject().transform();
+  if (a > f) t.localScale = {1.0f, f / a, 1.0f};
+  else if (a < f)
+    t.localScale = {a / f, 1.0f, 1.0f};
+}
+
+std::string FreloRemoteTextureBase::MD5(const std::string& strToEncrypt) const { return FreloHttpCache::Key(strToEncrypt); }
+
+FreloRemoteTexture& FreloRemoteTextureBase::CreateTexture() {
+  auto& o = qm::engine().createObject("RemoteTexture");
+  o.addComponent<qm::RectTransform>();
+  o.addComponent<qm::RawImage>();
+  return o.addComponent<FreloRemoteTexture>();
+}
+
+void FreloRemoteTextureBase::reflect(qm::TypeBuilder<FreloRemoteTextureBase>& t) {
+  t.field("AutoFit", &FreloRemoteTextureBase::AutoFit)
+      .field("Url", &FreloRemoteTextureBase::Url)
+      .field("UseCache", &FreloRemoteTextureBase::UseCache)
+      .op("Load", static_cast<void (FreloRemoteTextureBase::*)()>(&FreloRemoteTextureBase::Load))
+      .op("LoadUrl", static_cast<void (FreloRemoteTextureBase::*)(const std::string&)>(&FreloRemoteTextureBase::Load))
+      .op("LoadForceCache", static_cast<void (FreloRemoteTextureBase::*)()>(&FreloRemoteTextureBase::LoadForceCache))
+      .op("Stop", &FreloRemoteTextureBase::Stop)
+      .op("Pause", &FreloRemoteTextureBase::Pause)
+      .op("Resume", &FreloRemoteTextureBase::Resume)
+      .op("DoAutoFit", &FreloRemoteTextureBase::DoAutoFit);
+}
+
+} // namespace Frelo
