@@ -7,6 +7,7 @@
 #include <charconv>
 #include <chrono>
 #include <cstring>
+#include <csignal>
 #include <ctime>
 #include <fcntl.h>
 #include <stdexcept>
@@ -60,6 +61,19 @@ private:
 };
 
 std::atomic<uint64_t> temporaries{0};
+
+// Removes the part files of this key that a writer killed mid-write left behind: those whose
+// process is gone. Called under the directory lock.
+void removeStaleParts(const std::filesystem::path& dir, const std::string& prefix) {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+    const std::string name = entry.path().filename().string();
+    const auto part = name.find(".part-");
+    if (!name.starts_with(prefix) || part == std::string::npos) continue;
+    const long pid = std::strtol(name.c_str() + part + 6, nullptr, 10);
+    if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) std::filesystem::remove(entry.path(), ec);
+  }
+}
 
 } // namespace
 
@@ -120,6 +134,7 @@ void FreloHttpCache::Store(const std::string& base, const std::string& extension
   const std::string validatorFile = base + ".etag", bodyFile = base + extension;
   const std::string validatorPart = validatorFile + tag, bodyPart = bodyFile + tag;
   DirectoryLock lock(dir);
+  removeStaleParts(dir, std::filesystem::path(base).filename().string() + ".");
   try {
     writeWhole(validatorPart, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(validator.data()), validator.size()));
     writeWhole(bodyPart, body);

@@ -8,7 +8,8 @@
 // last, all under an exclusive lock on the cache directory. A kill at any point leaves either
 // the old pair, or a body without validator (the next load asks the server unconditionally),
 // never a validator that vouches for a body it did not come with; two writers of one URL (in
-// this process or another) never mix their files. Main thread for Store(); the rest is pure.
+// this process or another) never mix their files. Part files of a killed writer are removed by
+// the next Store() of the key. Main thread for Store(); the rest is pure.
 #pragma once
 
 #include <cstdint>
