@@ -27,7 +27,7 @@ LSAN_OPTIONS="suppressions=$here/scripts/lsan.supp" \
 stage "thread sanitizer: build"
 tsan_targets=()
 all_targets=$(ninja -C build -t targets all)
-for t in test_platform test_media test_plugins test_app test_integration; do
+for t in test_platform test_media test_framework test_plugins test_app test_integration; do
   if grep -q "^$t:" <<<"$all_targets"; then tsan_targets+=("$t"); fi
 done
 bash scripts/build.sh tsan quillmere "${tsan_targets[@]}"
