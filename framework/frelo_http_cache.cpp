@@ -77,6 +77,11 @@ void removeStaleParts(const std::filesystem::path& dir, const std::string& prefi
 
 } // namespace
 
+std::string FreloHttpCache::Resolve(const std::string& url, const std::string& contentBaseUrl) {
+  if (url.empty() || contentBaseUrl.empty() || url.find("://") != std::string::npos) return url;
+  return contentBaseUrl + url;
+}
+
 std::string FreloHttpCache::Key(const std::string& url) {
   static const char* hex = "0123456789abcdef";
   std::string key;

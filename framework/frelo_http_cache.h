@@ -21,6 +21,8 @@
 
 namespace Frelo {
 
+inline constexpr const char* kContentBaseUrlSetting = "ContentBaseUrl";
+
 class FreloHttpCache {
 public:
   // Codes the loaders' error callbacks receive.
@@ -29,6 +31,10 @@ public:
   static constexpr int32_t kCannotPlace = 422;       // a valid bundle whose template cannot be placed
   static constexpr int32_t kUnreadableAnswer = 502;  // a status line without a code
 
+  // An address without a scheme ("Animals1.jpeg") is taken relative to the content base URL
+  // (the setting "ContentBaseUrl"), so scene files need not name the content server; any other
+  // address, or any address when the setting is empty, is returned as it is.
+  static std::string Resolve(const std::string& url, const std::string& contentBaseUrl);
   // MD5 of the URL's UTF-8 bytes, two lower-case hexadecimal digits a byte.
   static std::string Key(const std::string& url);
   // D + "/frelo." + key, without extension.

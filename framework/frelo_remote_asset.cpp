@@ -30,6 +30,7 @@ void FreloRemoteAsset::release(std::shared_ptr<qm::WebFetch>& fetch) {
 
 void FreloRemoteAsset::Loading(std::optional<LoadDelegate> OnLoad, std::optional<ErrorDelegate> OnError) {
   if (Url.empty() || Status == LS::LOADING) return;
+  Url = FreloHttpCache::Resolve(Url, engine().settings.getString(kContentBaseUrlSetting));
   LastOnLoad = std::move(OnLoad);
   LastOnError = std::move(OnError);
   Status = LS::LOADING;

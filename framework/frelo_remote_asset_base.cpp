@@ -84,6 +84,7 @@ void FreloRemoteAssetBase::Asset(AssetBundlePtr bundle) {
   t.setPosition({0.0f, -2.0f, 0.0f});
   t.localScale = scale;
   placed_.push_back(clone.id());
+  qm::Log::info("Placed " + clone.path() + " from " + bundle->name());
 }
 
 void FreloRemoteAssetBase::Unload() {

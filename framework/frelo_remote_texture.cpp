@@ -42,6 +42,7 @@ void FreloRemoteTexture::begin(std::optional<LoadDelegate> OnLoad, std::optional
 
 void FreloRemoteTexture::Loading(std::optional<LoadDelegate> OnLoad, std::optional<ErrorDelegate> OnError) {
   if (Url.empty() || Status == LS::LOADING) return;
+  Url = FreloHttpCache::Resolve(Url, engine().settings.getString(kContentBaseUrlSetting));
   begin(std::move(OnLoad), std::move(OnError));
   if (!UseCache) {
     SubStatus = SS::REQUEST;
@@ -53,6 +54,7 @@ void FreloRemoteTexture::Loading(std::optional<LoadDelegate> OnLoad, std::option
 
 void FreloRemoteTexture::LoadingForceCache(std::optional<LoadDelegate> OnLoad, std::optional<ErrorDelegate> OnError) {
   if (Url.empty() || Status == LS::LOADING) return;
+  Url = FreloHttpCache::Resolve(Url, engine().settings.getString(kContentBaseUrlSetting));
   begin(std::move(OnLoad), std::move(OnError));
   if (!UseCache) {
     SubStatus = SS::REQUEST;

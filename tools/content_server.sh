@@ -119,7 +119,8 @@ http {
     # Plain HTTP sent to this port gets no answer at all: the connection is closed.
     error_page 497 = @plain;
     location @plain { return 444; }
-    location /quillmere360/ { alias "$root/"; }
+    # Clients that keep copies (the framework's remote pictures) revalidate them every time.
+    location /quillmere360/ { alias "$root/"; add_header Cache-Control "no-cache"; }
     location / { return 404; }
   }
 }

@@ -40,6 +40,9 @@ TEST(FreloHttpCache, StatusCodesAndValidators) {
   FreloHttpCache::ApplyValidators("LM2\n\"e\"", headers);
   EXPECT_EQ(headers["If-Modified-Since"], "LM2");
   EXPECT_EQ(headers["If-None-Match"], "\"e\"");
+  EXPECT_EQ(FreloHttpCache::Resolve("Animals1.jpeg", "https://localhost:1/quillmere360/"), "https://localhost:1/quillmere360/Animals1.jpeg");
+  EXPECT_EQ(FreloHttpCache::Resolve("https://other/a.jpeg", "https://localhost:1/quillmere360/"), "https://other/a.jpeg");
+  EXPECT_EQ(FreloHttpCache::Resolve("a.jpeg", ""), "a.jpeg");
   EXPECT_EQ(FreloHttpCache::Text(1.0f), "1");
   EXPECT_EQ(FreloHttpCache::Text(0.5f), "0.5");
   EXPECT_EQ(FreloHttpCache::Text(true), "True");

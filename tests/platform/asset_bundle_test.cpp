@@ -102,7 +102,7 @@ TEST_F(AssetBundleTest, BrokenTablesAreRefusedWithTheirCode) {
       {"a picture, not a bundle", [](auto& b) { b = bytesOf(qmtest::jpegPicture(8, 8)); }, AssetBundleError::NotABundle},
       {"version 2", [](auto& b) { putLe(b, 8, 2, 4); }, AssetBundleError::UnsupportedVersion},
       {"claims 1 TiB", [](auto& b) { putLe(b, 24, 1ull << 40, 8); }, AssetBundleError::TooLarge},
-      {"cut off", [](auto& b) { b.resize(b.size() - 1); }, AssetBundleError::WrongLength},
+      {"cut off", [](auto& b) { b.pop_back(); }, AssetBundleError::WrongLength},
       {"bytes appended", [](auto& b) { b.push_back(0); }, AssetBundleError::WrongLength},
       {"a million entries", [](auto& b) { putLe(b, 12, 1000000, 4); }, AssetBundleError::BadTable},
       {"more entries than the table holds", [](auto& b) { putLe(b, 12, 7, 4); }, AssetBundleError::BadTable},
