@@ -20,6 +20,8 @@
 //   (for example "404 Not Found"), so that an error page is never taken for the object asked
 //   for; body, headers and statusCode() are kept all the same. Any other status (200, 304, ...)
 //   has no error.
+// - getAssetBundle: the worker also reads a body without error text as an asset bundle; a body
+//   that is none gives a null assetBundle() and the reason in bundleFailure().
 // - text() is the body's bytes as they are (no transcoding, a byte-order mark is kept).
 // - progress() runs 0..1 while a sized body arrives and is 1 once the fetch is done, whatever
 //   the outcome. abort() ends a running fetch at once with the error "Aborted".
