@@ -53,7 +53,7 @@ protected:
 TEST_F(FrameworkRemote, ThePictureAndTheBundleComeFromTheServerThenFromTheCache) {
   auto first = run();
   ASSERT_EQ(first.exitCode, 0) << first.err;
-  EXPECT_NE(first.out.find("/Canvas/RemoteBundle/SamplePlanet(Clone)/Label text=\"Remote bundle\""), std::string::npos) << first.out;
+  EXPECT_NE(first.out.find("/Canvas/Views/Home/Content/RemoteBundle/SamplePlanet(Clone)/Label text=\"Remote bundle\""), std::string::npos) << first.out;
   EXPECT_NE(first.err.find("Do auto fit 512x256"), std::string::npos);
   for (const char* name : {"Animals1.jpeg", "SamplePlanet.qmbundle"})
     EXPECT_TRUE(std::filesystem::exists(Frelo::FreloHttpCache::BasePath(home / "cache", baseUrl + name) + ".etag")) << name;
@@ -65,5 +65,5 @@ TEST_F(FrameworkRemote, ThePictureAndTheBundleComeFromTheServerThenFromTheCache)
   auto second = run();
   ASSERT_EQ(second.exitCode, 0) << second.err;
   EXPECT_NE(second.err.find("usar cache!!!"), std::string::npos) << second.err;
-  EXPECT_NE(second.out.find("/Canvas/RemoteBundle/SamplePlanet(Clone)/Label"), std::string::npos);
+  EXPECT_NE(second.out.find("/Canvas/Views/Home/Content/RemoteBundle/SamplePlanet(Clone)/Label"), std::string::npos);
 }
