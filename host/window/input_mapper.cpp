@@ -142,23 +142,25 @@ void InputMapper::hover(const UiLayout& layout, glm::vec2 p) {
   if (hit.handler && now) hit.handler->getComponent<qm::EventTrigger>()->raise(qm::PointerEvent::PointerEnter);
 }
 
-void InputMapper::moveFocus(const UiLayout& layout, int step) {
-  std::vector<qm::SceneObject*> shown;
-  for (const auto& item : layout.items()) {
-    const auto& c = layout.canvases()[static_cast<size_t>(item.canvas)];
-    if (c.world || !item.object->activeInHierarchy() || !focusable(*item.object)) continue;
-    // Only what a finger could reach: a pop-up over a button keeps the focus from it as it
-    // keeps the clicks, and a scroll view offers only what its viewport shows.
-    qm::Rect r = item.rect;
-    if (item.clip) {
-      float x0 = std::max(r.x, item.clip->x), y0 = std::max(r.y, item.clip->y);
-      float x1 = std::min(r.x + r.width, item.clip->x + item.clip->width), y1 = std::min(r.y + r.height, item.clip->y + item.clip->height);
-      if (x1 <= x0 || y1 <= y0) continue;
-      r = {x0, y0, x1 - x0, y1 - y0};
-    }
-    glm::vec2 centre = UiLayout::toWindow(c, glm::vec2(r.x + r.width / 2, r.y + r.height / 2));
-    if (hitTest(layout, centre).handler == item.object) shown.push_back(item.object);
+bool InputMapper::reachable(const UiLayout& layout, const UiLayout::Item& item) const {
+  const auto& c = layout.canvases()[static_cast<size_t>(item.canvas)];
+  if (c.world || !item.object->activeInHierarchy()) return false;
+  // What a finger could reach: not under a pop-up, and in a scroll view only what its viewport shows.
+  qm::Rect r = item.rect;
+  if (item.clip) {
+    float x0 = std::max(r.x, item.clip->x), y0 = std::max(r.y, item.clip->y);
+    float x1 = std::min(r.x + r.width, item.clip->x + item.clip->width), y1 = std::min(r.y + r.height, item.clip->y + item.clip->height);
+    if (x1 <= x0 || y1 <= y0) return false;
+    r = {x0, y0, x1 - x0, y1 - y0};
   }
+  return hitTest(layout, UiLayout::toWindow(c, glm::vec2(r.x + r.width / 2, r.y + r.height / 2))).handler == item.object;
+}
+
+void InputMapper::moveFocus(const UiLayout& layout, int step) {
+  // A pop-up over a button keeps the focus from it as it keeps the clicks.
+  std::vector<qm::SceneObject*> shown;
+  for (const auto& item : layout.items())
+    if (focusable(*item.object) && reachable(layout, item)) shown.push_back(item.object);
   if (shown.empty()) {
     focus_ = 0;
     return;
@@ -278,9 +280,10 @@ void InputMapper::handle(const SDL_Event& ev, const UiLayout& layout) {
       engine_.input.queueKeyDown(qm::Key::Tab);
     } else if (k == SDLK_RETURN || k == SDLK_KP_ENTER || k == SDLK_SPACE) {
       if (k != SDLK_SPACE) engine_.input.queueKeyDown(qm::Key::Enter);
-      if (auto* f = focus(); f && !ev.key.repeat) {
+      const UiLayout::Item* item = focus() ? layout.itemOf(focus()) : nullptr;
+      if (item && !ev.key.repeat && reachable(layout, *item)) { // a pop-up shown since over it: not pressed
         lastActivated_ = 0;
-        activate(*f);
+        activate(*item->object);
       }
     }
     break;

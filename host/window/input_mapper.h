@@ -54,6 +54,8 @@ private:
   glm::vec2 toPixels(int x, int y) const;
   bool activate(qm::SceneObject& handler);
   void moveFocus(const UiLayout& layout, int step);
+  // A shown widget of a screen canvas that a click at the middle of its visible part reaches.
+  bool reachable(const UiLayout& layout, const UiLayout::Item& item) const;
   void hover(const UiLayout& layout, glm::vec2 p);
   void pinch(glm::vec2 centre, float distance);
 

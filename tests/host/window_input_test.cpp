@@ -203,10 +203,15 @@ TEST_F(WindowInput, KeysGiveBackAndMoveAVisibleFocusThroughTheShownButtons) {
 }
 
 // A pop-up's backdrop over the left part of the screen: the button under it takes neither the
-// focus nor a click; the ones beside it still do.
+// focus, nor Enter when it had the focus before, nor a click; the ones beside it still do.
 TEST_F(WindowInput, APanelOverAButtonKeepsTheFocusAndTheClickFromIt) {
+  key(SDLK_TAB);
+  ASSERT_EQ(mapper.focus(), &a->gameObject()); // focused before the pop-up came
   widget("Backdrop", {-500, 0}, {920, 1080}).addComponent<qm::Image>();
   layout.build(*engine, {1920, 1080});
+  key(SDLK_RETURN);
+  EXPECT_EQ(mapper.lastActivated(), 0u);
+
   std::vector<qm::SceneObject*> seen;
   for (int i = 0; i < 4; ++i) {
     key(SDLK_TAB);
