@@ -1,0 +1,48 @@
+// The headset mode in a window: the view drawn once per eye side by side, each half bent by the
+// lens distortion (the corners outside the bent image stay black), the reticle in both eyes; and
+// with image effects off, the same two views copied unchanged.
+#include "window_test_fixture.h"
+
+namespace {
+
+class WindowHeadset : public WindowTest {
+protected:
+  std::string scene = source("assets/scenes/main.json");
+  const char* script = R"(click /FirstMenu/HeadsetModeButton
+frames 3
+screenshot headset.png
+)";
+  Rgb sky = hex("#304C78"), panel = hex("#101B37"), black = hex("#000000"), white = hex("#FFFFFF");
+};
+
+TEST_F(WindowHeadset, EachEyeDrawnAndBentByTheLensDistortion) {
+  auto r = run(scene, script);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  auto view = shot("headset.png");
+  for (int eye : {0, 960}) {
+    SCOPED_TRACE(eye == 0 ? "left eye" : "right eye");
+    const int reticle = eye == 0 ? 492 : 1422; // each eye sees it from its own place
+    EXPECT_GT(share(*view, eye + 0, 0, 20, 20, black, 8), 0.99) << "top corner outside the bent image";
+    EXPECT_GT(share(*view, eye + 940, 1060, 20, 20, black, 8), 0.99) << "bottom corner outside the bent image";
+    EXPECT_GT(share(*view, eye + 400, 60, 160, 40, sky, 12), 0.95) << "the bent image reaches the top edge's middle";
+    EXPECT_GT(share(*view, eye + 400, 380, 160, 40, panel, 12), 0.9) << "the main menu's panel ahead";
+    EXPECT_GT(share(*view, reticle, 537, 4, 4, white, 30), 0.9) << "the reticle";
+  }
+}
+
+TEST_F(WindowHeadset, WithoutImageEffectsEachEyeIsCopiedUnchanged) {
+  auto r = run(scene, script, {"--set", "ImageEffects=off"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.err.find("BarrelDistorsion on /CameraVR is not supported here and is disabled"), std::string::npos) << r.err;
+  auto view = shot("headset.png");
+  for (int eye : {0, 960}) {
+    SCOPED_TRACE(eye == 0 ? "left eye" : "right eye");
+    const int reticle = eye == 0 ? 492 : 1422; // each eye sees it from its own place
+    EXPECT_GT(share(*view, eye + 0, 0, 20, 20, sky, 12), 0.99) << "corners show the scene";
+    EXPECT_GT(share(*view, eye + 940, 1060, 20, 20, sky, 12), 0.99);
+    EXPECT_GT(share(*view, eye + 400, 380, 160, 40, panel, 12), 0.9) << "the main menu's panel ahead";
+    EXPECT_GT(share(*view, reticle, 537, 4, 4, white, 30), 0.9) << "the reticle";
+  }
+}
+
+} // namespace
