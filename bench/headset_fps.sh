@@ -24,14 +24,15 @@ printf '%s\n' "click /FirstMenu/TouchModeButton" "frames 1" "click /PlainMenu/Ca
   "click /PlainMenu/MenuEarth/GalleryButton" "frames 1" "click /PlainMenu/MenuEarth/Gallery/Picture1" \
   "wait-log Earth2" "frames 5" "frames $frames" >"$tmp/touch.script"
 printf '%s\n' "click /FirstMenu/HeadsetModeButton" "frames 1" "gaze /VRMenu/MainMenu/OpenEarthButton" "wait 2.2" \
-  "gaze /VRMenu/Earth/Content/Buttons/ImageButton" "wait 2.2" "gaze /VRMenu/Earth/Gallery/ImageEarth2" "wait 2.2" \
+  "gaze /VRMenu/Earth/Content/Buttons/ImageButton" "wait 2.2" "gaze /VRMenu/Earth/Gallery/ImageEarth2" "wait 2.2" "wait 1" \
   "expect-shown /VRMenu/Image" "orient 0 0 0 1" "frames $frames" >"$tmp/headset.script"
 
 run() { # script label: prints the window's own frame count and rate, and keeps the rate
   local line
   line=$(env DISPLAY="$display" LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy QM_WINDOW_SIZE=1920x1080 \
     "$host" -v --script "$1" --frame-time 0.1 --data-dir "$tmp/data" --config-dir "$tmp/config" --cache-dir "$tmp/cache" \
-    --content-url http://127.0.0.1:9/quillmere360/ 2>&1 | grep "frames per second" | tail -1)
+    --content-url http://127.0.0.1:9/quillmere360/ 2>&1 | grep "frames per second" | tail -1) ||
+    { echo "the $2 run failed (its script no longer reaches the view it measures)" >&2; return 1; }
   printf '%-26s %s\n' "$2:" "${line#*Window: }" >&2
   sed -E 's/.* ([0-9.]+) frames per second.*/\1/' <<<"$line"
 }
