@@ -18,6 +18,8 @@ GlMesh::GlMesh(const std::vector<Vertex>& vertices, const std::vector<uint32_t>&
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<const void*>(offsetof(Vertex, x)));
   glEnableVertexAttribArray(1);
   glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<const void*>(offsetof(Vertex, u)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<const void*>(offsetof(Vertex, nx)));
   glBindVertexArray(0);
 }
 
@@ -55,7 +57,8 @@ std::unique_ptr<GlMesh> sphere() {
     for (int l = 0; l <= slices; ++l) {
       float uu = static_cast<float>(l) / slices;
       float lon = (uu - 0.5f) * 2.0f * glm::pi<float>();
-      v.push_back({-0.5f * std::cos(lat) * std::sin(lon), 0.5f * std::sin(lat), 0.5f * std::cos(lat) * std::cos(lon), uu, vv});
+      float x = -std::cos(lat) * std::sin(lon), y = std::sin(lat), z = std::cos(lat) * std::cos(lon);
+      v.push_back({0.5f * x, 0.5f * y, 0.5f * z, uu, vv, x, y, z});
     }
   }
   for (int s = 0; s < stacks; ++s)
@@ -67,6 +70,18 @@ std::unique_ptr<GlMesh> sphere() {
 }
 
 } // namespace
+
+std::unique_ptr<GlMesh> GlMesh::fromMesh(const qm::Mesh& mesh) {
+  std::vector<V> v;
+  v.reserve(mesh.positions.size());
+  for (size_t k = 0; k < mesh.positions.size(); ++k) {
+    const glm::vec3& p = mesh.positions[k];
+    glm::vec2 uv = k < mesh.uvs.size() ? mesh.uvs[k] : glm::vec2(0);
+    glm::vec3 n = k < mesh.normals.size() ? mesh.normals[k] : glm::vec3(0, 0, 1);
+    v.push_back({p.x, p.y, p.z, uv.x, 1.0f - uv.y, n.x, n.y, n.z});
+  }
+  return std::make_unique<GlMesh>(v, mesh.indices);
+}
 
 std::unique_ptr<GlMesh> GlMesh::unitQuad() {
   std::vector<V> v;

@@ -6,6 +6,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/render/camera.h"
+#include "platform/render/light.h"
 #include "platform/render/post_effect.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/button.h"
@@ -44,7 +45,7 @@ const GlMesh* GlRenderer::mesh(const std::string& name) {
   auto it = meshes_.find(name);
   if (it == meshes_.end()) {
     auto m = GlMesh::builtIn(name);
-    if (!m) qm::Log::info("The window draws no model files; " + name + " is not shown");
+    if (!m) qm::Log::info("No built-in mesh " + name + "; it is not shown");
     it = meshes_.emplace(name, std::move(m)).first;
   }
   return it->second.get();
@@ -116,7 +117,7 @@ void GlRenderer::render(qm::Engine& engine, const UiLayout& layout, glm::ivec2 s
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         glDepthMask(GL_TRUE);
-        drawMeshes(engine.root(), vp);
+        drawMeshes(engine.root(), eye.view, eye.projection);
         // World canvases lie flat in their plane: later widgets win over earlier ones there.
         glDepthMask(GL_FALSE);
         for (const auto& item : layout.items()) {
@@ -174,27 +175,52 @@ void GlRenderer::render(qm::Engine& engine, const UiLayout& layout, glm::ivec2 s
   shownNow_.clear();
   textures_.endFrame();
   texts_.endFrame();
+  modelMeshes_.endFrame();
 }
 
-void GlRenderer::drawMeshes(qm::SceneObject& o, const glm::mat4& viewProjection) {
+void GlRenderer::collectMeshes(qm::SceneObject& o, std::vector<MeshDraw>& out) {
   for (auto& child : o.children()) {
     if (!child->activeInHierarchy()) continue;
+    if (!light_)
+      if (auto* l = child->getComponent<qm::Light>(); l && l->enabled) light_ = l;
     for (auto* r : child->getComponents<qm::Renderer>()) {
+      if (!r->enabled) continue;
       qm::Material* m = r->drawnMaterial();
-      if (!r->enabled || !m) continue;
+      auto placed = placed_.find(child.get());
+      const glm::mat4 world = placed != placed_.end() ? placed->second : child->transform().worldMatrix();
+      if (r->model) {
+        // A named node is placed by its object alone; a whole model keeps its nodes' places.
+        glm::vec4 tint = m ? rgba(m->color) : glm::vec4(1);
+        for (const qm::Model::Node* node : r->model.nodes())
+          for (const auto& part : node->parts) {
+            MeshDraw d;
+            d.mesh = &modelMeshes_.get(part.mesh);
+            d.model = r->model.node.empty() ? world * node->transform : world;
+            d.color = rgba(part.material->color) * tint;
+            bool alpha = false;
+            d.texture = textures_.get(part.material->mainTexture, &alpha);
+            if (part.material->mainTexture && !d.texture) continue;
+            d.lit = part.material->shader == "lit";
+            d.blend = d.color.a < 1.0f || alpha || part.material->getFloat("blend") > 0;
+            out.push_back(d);
+          }
+        continue;
+      }
+      if (!m) continue;
       const GlMesh* shape = mesh(r->mesh);
       if (!shape) continue;
+      MeshDraw d;
       bool alpha = false;
-      GLuint tex = textures_.get(m->mainTexture, &alpha);
-      if (m->mainTexture && !tex) continue; // a picture or video frame that is not there yet
-      auto placed = placed_.find(child.get());
-      shader_.setMatrix(viewProjection * (placed != placed_.end() ? placed->second : child->transform().worldMatrix()));
-      shader_.setColor(rgba(m->color));
-      shader_.setTexture(tex);
-      shader_.setUvRect({0, 0, 1, 1});
-      draw(*shape, m->color.a >= 1.0f && !alpha);
+      d.texture = textures_.get(m->mainTexture, &alpha);
+      if (m->mainTexture && !d.texture) continue; // a picture or video frame that is not there yet
+      d.mesh = shape;
+      d.model = world;
+      d.color = rgba(m->color);
+      d.lit = m->shader == "lit";
+      d.blend = d.color.a < 1.0f || alpha;
+      out.push_back(d);
     }
-    drawMeshes(*child, viewProjection);
+    collectMeshes(*child, out);
   }
 }
 
@@ -218,6 +244,46 @@ void GlRenderer::placeReticles(qm::SceneObject& o) {
     }
     placeReticles(*child);
   }
+}
+
+void GlRenderer::drawMeshes(qm::SceneObject& root, const glm::mat4& view, const glm::mat4& projection) {
+  std::vector<MeshDraw> items;
+  light_ = nullptr;
+  collectMeshes(root, items);
+  const glm::vec3 eye = glm::vec3(glm::inverse(view)[3]);
+  if (light_) {
+    glm::vec3 direction = glm::normalize(light_->gameObject().transform().forward());
+    glm::vec3 color = glm::vec3(light_->color.r, light_->color.g, light_->color.b) * light_->intensity;
+    shader_.setLight(direction, color, glm::vec3(light_->ambient.r, light_->ambient.g, light_->ambient.b), eye);
+  } else {
+    shader_.setLight({0, 0, 1}, glm::vec3(0), glm::vec3(1), eye); // unlit look without a light
+  }
+  // Opaque surfaces first, in scene order; then the see-through ones from far to near, without
+  // writing depth, so what lies inside or behind them shows through.
+  std::vector<const MeshDraw*> blended;
+  for (const MeshDraw& d : items) {
+    if (d.blend) {
+      blended.push_back(&d);
+      continue;
+    }
+    drawOne(d, projection * view, true);
+  }
+  auto depth = [&](const MeshDraw* d) { return (view * d->model[3]).z; };
+  std::stable_sort(blended.begin(), blended.end(), [&](const MeshDraw* a, const MeshDraw* b) { return depth(a) < depth(b); });
+  glDepthMask(GL_FALSE);
+  for (const MeshDraw* d : blended) drawOne(*d, projection * view, false);
+  glDepthMask(GL_TRUE);
+  shader_.setLit(false);
+}
+
+void GlRenderer::drawOne(const MeshDraw& d, const glm::mat4& viewProjection, bool opaque) {
+  shader_.setMatrix(viewProjection * d.model);
+  shader_.setModel(d.model);
+  shader_.setLit(d.lit);
+  shader_.setColor(d.color);
+  shader_.setTexture(d.texture);
+  shader_.setUvRect({0, 0, 1, 1});
+  draw(*d.mesh, opaque);
 }
 
 void GlRenderer::drawItem(const UiLayout::Item& item, const glm::mat4& toClip, float textScale, const Marks& marks) {

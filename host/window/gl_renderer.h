@@ -1,12 +1,15 @@
 // Draws one frame of the engine's scene into the bound framebuffer: each camera's view (in the
 // letter-boxed area; two eyes side by side for a stereo camera) of the renderers' meshes — the
-// panorama and video spheres among them — and the world-space canvases, passed through the
+// panorama and video spheres, and model nodes lit by the scene's light; opaque ones first,
+// see-through ones after from far to near — and the world-space canvases, passed through the
 // camera's image effects when it has any, then the screen-space canvases over everything, then
-// the keyboard focus. A gaze pointer's reticle is drawn where its ray hits. Reads the scene only. Needs a current OpenGL 3.3 core context; main thread only.
+// the keyboard focus. A gaze pointer's reticle is drawn where its ray hits. Reads the scene only.
+// Needs a current OpenGL 3.3 core context; main thread only.
 #pragma once
 
 #include "host/window/gl_image_effects.h"
 #include "host/window/gl_mesh.h"
+#include "host/window/gl_model_meshes.h"
 #include "host/window/gl_shader.h"
 #include "host/window/text_cache.h"
 #include "host/window/texture_cache.h"
@@ -17,9 +20,11 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace qm {
 class Engine;
+class Light;
 struct Color;
 } // namespace qm
 
@@ -42,7 +47,17 @@ public:
   TextCache& texts() { return texts_; }
 
 private:
-  void drawMeshes(qm::SceneObject& o, const glm::mat4& viewProjection);
+  // One mesh to draw this frame, with what the shader needs for it.
+  struct MeshDraw {
+    const GlMesh* mesh = nullptr;
+    glm::mat4 model{1.0f};
+    glm::vec4 color{1};
+    GLuint texture = 0;
+    bool lit = false, blend = false;
+  };
+  void collectMeshes(qm::SceneObject& o, std::vector<MeshDraw>& out);
+  void drawMeshes(qm::SceneObject& root, const glm::mat4& view, const glm::mat4& projection);
+  void drawOne(const MeshDraw& d, const glm::mat4& viewProjection, bool opaque);
   // The gaze reticles moved out along their ray to where it hits, keeping their size in view.
   void placeReticles(qm::SceneObject& o);
   void drawItem(const UiLayout::Item& item, const glm::mat4& canvasToClip, float textScale, const Marks& marks);
@@ -58,6 +73,8 @@ private:
   GlShader shader_;
   std::unique_ptr<GlMesh> unitQuad_;
   std::map<std::string, std::unique_ptr<GlMesh>> meshes_;
+  GlModelMeshes modelMeshes_;
+  const qm::Light* light_ = nullptr; // the first active light, found while collecting meshes
   TextureCache textures_;
   TextCache texts_;
   // Buttons drawn in the last frame: one shown again starts in its normal look, not in a

@@ -8,25 +8,45 @@ namespace {
 const char* kVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec3 aNormal;
 uniform mat4 uMvp;
+uniform mat4 uModel;
 uniform vec4 uUvRect;
 out vec2 vUv;
+out vec3 vNormal;
+out vec3 vWorld;
 void main() {
   vec2 uv = uUvRect.xy + aUv * uUvRect.zw;
   vUv = vec2(uv.x, 1.0 - uv.y);
+  vNormal = mat3(transpose(inverse(uModel))) * aNormal;
+  vWorld = (uModel * vec4(aPosition, 1.0)).xyz;
   gl_Position = uMvp * vec4(aPosition, 1.0);
 }
 )";
 
 const char* kFragment = R"(#version 330 core
 in vec2 vUv;
+in vec3 vNormal;
+in vec3 vWorld;
 uniform sampler2D uTexture;
 uniform vec4 uColor;
 uniform int uTextured;
+uniform int uLit;
+uniform vec3 uLightDirection; // where the light shines to
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uEye;
 out vec4 fragColor;
 void main() {
   vec4 c = uColor;
   if (uTextured != 0) c *= texture(uTexture, vUv);
+  if (uLit != 0) {
+    // Both sides of a surface are lit as the side that faces the viewer.
+    vec3 n = normalize(vNormal);
+    if (dot(n, uEye - vWorld) < 0.0) n = -n;
+    float diffuse = max(dot(n, -uLightDirection), 0.0);
+    c.rgb *= uAmbient + uLightColor * diffuse;
+  }
   fragColor = c;
 }
 )";
@@ -68,9 +88,16 @@ GlShader::GlShader() {
   textured_ = glGetUniformLocation(program_, "uTextured");
   uvRect_ = glGetUniformLocation(program_, "uUvRect");
   sampler_ = glGetUniformLocation(program_, "uTexture");
+  model_ = glGetUniformLocation(program_, "uModel");
+  lit_ = glGetUniformLocation(program_, "uLit");
+  lightDirection_ = glGetUniformLocation(program_, "uLightDirection");
+  lightColor_ = glGetUniformLocation(program_, "uLightColor");
+  ambient_ = glGetUniformLocation(program_, "uAmbient");
+  eye_ = glGetUniformLocation(program_, "uEye");
   glUseProgram(program_);
   glUniform1i(sampler_, 0);
   glUniform4f(uvRect_, 0, 0, 1, 1);
+  glUniform1i(lit_, 0);
 }
 
 GlShader::~GlShader() {
@@ -80,6 +107,16 @@ GlShader::~GlShader() {
 void GlShader::use() const { glUseProgram(program_); }
 void GlShader::setMatrix(const glm::mat4& mvp) const { glUniformMatrix4fv(mvp_, 1, GL_FALSE, glm::value_ptr(mvp)); }
 void GlShader::setColor(const glm::vec4& c) const { glUniform4f(color_, c.r, c.g, c.b, c.a); }
+void GlShader::setModel(const glm::mat4& model) const { glUniformMatrix4fv(model_, 1, GL_FALSE, glm::value_ptr(model)); }
+void GlShader::setLit(bool lit) const { glUniform1i(lit_, lit ? 1 : 0); }
+
+void GlShader::setLight(const glm::vec3& direction, const glm::vec3& color, const glm::vec3& ambient, const glm::vec3& eye) const {
+  glUniform3f(lightDirection_, direction.x, direction.y, direction.z);
+  glUniform3f(lightColor_, color.r, color.g, color.b);
+  glUniform3f(ambient_, ambient.r, ambient.g, ambient.b);
+  glUniform3f(eye_, eye.x, eye.y, eye.z);
+}
+
 void GlShader::setUvRect(const glm::vec4& r) const { glUniform4f(uvRect_, r.x, r.y, r.z, r.w); }
 
 void GlShader::setTexture(GLuint texture) const {

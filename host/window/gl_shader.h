@@ -1,5 +1,6 @@
 // The window's one shading program: positions and texture coordinates through a matrix, a
-// colour, optionally multiplied by a texture. Texture coordinates are given bottom up (as the
+// colour, optionally multiplied by a texture, and for lit surfaces one directional light plus
+// ambient light on the surface's normal (the model matrix takes normals to the world). Texture coordinates are given bottom up (as the
 // content's UV rectangles are) and flipped here, since every picture is uploaded top row first.
 // Needs a current OpenGL context; main thread only.
 #pragma once
@@ -22,9 +23,14 @@ public:
   // 0: no texture (the colour alone); otherwise a texture bound to unit 0.
   void setTexture(GLuint texture) const;
   void setUvRect(const glm::vec4& rect) const;
+  void setModel(const glm::mat4& model) const;
+  // Off: colours as they are (widgets, pictures, videos).
+  void setLit(bool lit) const;
+  void setLight(const glm::vec3& direction, const glm::vec3& color, const glm::vec3& ambient, const glm::vec3& eye) const;
 
 private:
   static GLuint compile(GLenum kind, const char* source);
   GLuint program_ = 0;
   GLint mvp_ = -1, color_ = -1, textured_ = -1, uvRect_ = -1, sampler_ = -1;
+  GLint model_ = -1, lit_ = -1, lightDirection_ = -1, lightColor_ = -1, ambient_ = -1, eye_ = -1;
 };

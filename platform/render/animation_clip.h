@@ -2,7 +2,8 @@
 // pose) or looping, and the transitions to other states that bool parameters trigger. A track
 // drives one property of the animator's object or of an object below it: position, rotation
 // (Euler degrees, interpolated per angle so a key of 360 makes a full turn), scale, active (steps,
-// never blends), colour, alpha, or a named material float. Pure data and sampling; the Animator
+// never blends), colour (of the object's renderers and widgets), alpha (theirs and everything's
+// below the object: a fade), or a named material float. Pure data and sampling; the Animator
 // applies the samples. Main thread only.
 #pragma once
 

@@ -14,16 +14,18 @@ namespace qm {
 
 namespace {
 
-// Colour and alpha reach every tinted thing on the object and below it, as a fade of a whole
-// panel or model expects.
+// The tinted things of an object: its renderers' materials, image, raw image and text label.
+// Alpha also reaches everything below the object, as a fade of a whole panel or model expects;
+// a colour stays on the object (a button's colour, not its label's).
 template <class F>
-void eachColor(SceneObject& o, const F& f) {
+void eachColor(SceneObject& o, bool below, const F& f) {
   for (auto* r : o.getComponents<Renderer>())
     if (r->drawnMaterial() || r->model) f(r->material().color);
   if (auto* i = o.getComponent<Image>()) f(i->color);
   if (auto* i = o.getComponent<RawImage>()) f(i->color);
   if (auto* t = o.getComponent<Text>()) f(t->color);
-  for (auto& child : o.children()) eachColor(*child, f);
+  if (below)
+    for (auto& child : o.children()) eachColor(*child, below, f);
 }
 
 } // namespace
@@ -107,8 +109,8 @@ void Animator::apply(const AnimationClip& c, float t) {
     case P::Active:
       if (target->activeSelf() != (v.x >= 0.5f)) target->setActive(v.x >= 0.5f);
       break;
-    case P::Color: eachColor(*target, [&](Color& col) { col = {v.r, v.g, v.b, v.a}; }); break;
-    case P::Alpha: eachColor(*target, [&](Color& col) { col.a = v.x; }); break;
+    case P::Color: eachColor(*target, false, [&](Color& col) { col = {v.r, v.g, v.b, v.a}; }); break;
+    case P::Alpha: eachColor(*target, true, [&](Color& col) { col.a = v.x; }); break;
     case P::Float:
       for (auto* r : target->getComponents<Renderer>())
         if (r->drawnMaterial()) r->material().setFloat(track.name, v.x);

@@ -4,6 +4,7 @@
 #include "platform/render/animator.h"
 #include "platform/render/audio_source.h"
 #include "platform/render/camera.h"
+#include "platform/render/light.h"
 #include "platform/render/renderer.h"
 #include "platform/scene/type_registry.h"
 #include "platform/ui/button.h"
@@ -31,6 +32,7 @@ void registerPlatformComponents(TypeRegistry& r) {
   r.add<Renderer>("Renderer");
   r.add<Camera>("Camera");
   r.add<Animator>("Animator");
+  r.add<Light>("Light");
   r.add<AudioSource>("AudioSource");
   r.add<Collider>("Collider");
   r.add<BoxCollider, Collider>("BoxCollider");

@@ -25,12 +25,13 @@ TEST_F(PlanetsTemplateTest, StartOrbitsAndEachBodyIsolatesAndDescribesItself) {
 
   // Orbiting: the pivots turn only once the start button has set their animators going.
   qm::SceneObject& marsPivot = at(panel, "Bodies/MarsPivot");
+  const float still = marsPivot.transform().localEulerAngles().y;
   frames(5);
-  EXPECT_FLOAT_EQ(marsPivot.transform().localEulerAngles().y, 0);
+  EXPECT_FLOAT_EQ(marsPivot.transform().localEulerAngles().y, still);
   press(panel, "UI/StartButton");
   for (qm::Animator* a : solar->animatorsToActivate) EXPECT_TRUE(a->getBool("Orbiting"));
   frames(5);
-  EXPECT_GT(marsPivot.transform().localEulerAngles().y, 1.0f);
+  EXPECT_GT(std::abs(marsPivot.transform().localEulerAngles().y - still), 5.0f);
 
   for (size_t i = 0; i < kBodies.size(); ++i) {
     const std::string& name = kBodies[i];

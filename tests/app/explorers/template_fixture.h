@@ -1,5 +1,5 @@
-// A test engine whose assets folder holds a copy of the application's templates, pictures and
-// sounds, with every application class registered and the root object "/App" carrying a
+// A test engine whose assets folder holds a copy of the application's templates, pictures,
+// models and sounds, with every application class registered and the root object "/App" carrying a
 // managerPlain (disabled: the tests look at what the buttons bind to, not at the controller),
 // beside the touch camera "/Camera360" that the explorers are seen through.
 #pragma once
@@ -19,7 +19,7 @@ protected:
   TemplateTest() {
     registerAppComponents(qm::TypeRegistry::global());
     const std::filesystem::path source = std::filesystem::path(QM_SOURCE_DIR) / "assets";
-    for (const char* folder : {"templates", "textures", "audio"})
+    for (const char* folder : {"templates", "textures", "audio", "models"})
       if (std::filesystem::exists(source / folder))
         std::filesystem::copy(source / folder, engine->paths.assetsDir / folder, std::filesystem::copy_options::recursive);
     qm::SceneObject& app = engine->createObject("App");
