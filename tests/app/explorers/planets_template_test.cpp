@@ -1,6 +1,9 @@
 #include "app/explorers/solar_system.h"
 #include "app/explorers/template_fixture.h"
+#include "platform/render/animator.h"
 #include "platform/render/audio_source.h"
+
+#include <glm/gtc/matrix_transform.hpp>
 
 namespace {
 
@@ -59,6 +62,46 @@ TEST_F(PlanetsTemplateTest, StartOrbitsAndEachBodyIsolatesAndDescribesItself) {
   solar->Hide360Description();
   EXPECT_TRUE(at(panel, "Orbits/EarthOrbit").activeSelf());
   EXPECT_TRUE(at(panel, "UI/CloseButtonPlanets").activeSelf());
+}
+
+// Seen by the touch mode's camera (at the origin, looking along +z, 60° high, 16:9 — the window
+// letter-boxes a 4:3 screen to that), every body stays whole on the screen all the way round its
+// orbit, below the title and above the start button, and no planet ever passes behind the Sun.
+TEST_F(PlanetsTemplateTest, EveryBodyStaysOnScreenAndOutOfTheSunsShadowAllTheWayRound) {
+  qm::SceneObject& panel = instantiate("planets.json", "SolarSystem");
+  engine->frame(0.1f);
+  press(panel, "UI/StartButton");
+  const glm::mat4 viewProjection = glm::perspective(glm::radians(60.0f), 16.0f / 9.0f, 0.1f, 1000.0f) *
+                                   glm::lookAt(glm::vec3(0), glm::vec3(0, 0, 1), glm::vec3(0, 1, 0));
+  struct Disc {
+    glm::vec2 centre;
+    float radius, depth;
+  };
+  auto disc = [&](const std::string& name) {
+    const qm::Transform& t = at(panel, "Bodies/" + name + "Pivot/" + name).transform();
+    glm::vec3 centre = t.position();
+    glm::vec4 clip = viewProjection * glm::vec4(centre, 1);
+    glm::vec4 edge = viewProjection * glm::vec4(centre + glm::vec3(0, t.lossyScale().y * 0.5f, 0), 1);
+    glm::vec2 c = glm::vec2(clip) / clip.w;
+    return Disc{c, glm::distance(c, glm::vec2(edge) / edge.w), clip.w};
+  };
+  // 90 s is Pluto's year, the longest.
+  for (int step = 0; step <= 360; ++step) {
+    const Disc sun = disc("Sun");
+    for (const std::string& name : kBodies) {
+      const Disc d = disc(name);
+      SCOPED_TRACE(name + " at " + std::to_string(step * 0.25f) + " s");
+      EXPECT_GT(d.depth, 0);
+      EXPECT_LT(std::abs(d.centre.x) + d.radius, 0.95f);
+      EXPECT_LT(d.centre.y + d.radius, 0.75f) << "under the title";
+      EXPECT_GT(d.centre.y - d.radius, -0.5f) << "over the start button";
+      if (name != "Sun" && d.depth > sun.depth) {
+        EXPECT_GT(glm::distance(d.centre, sun.centre), sun.radius + d.radius) << "behind the Sun";
+      }
+    }
+    if (HasFailure()) return;
+    frames(1, 0.25f);
+  }
 }
 
 TEST_F(PlanetsTemplateTest, DescriptionsFollowTheLanguageStoredWhenABodyIsTouched) {
