@@ -3,6 +3,7 @@
 #include "host/window/ui_layout.h"
 #include "platform/core/engine.h"
 #include "platform/render/camera.h"
+#include "platform/render/light.h"
 #include "platform/render/material.h"
 #include "platform/render/renderer.h"
 #include "platform/render/texture.h"
@@ -58,9 +59,18 @@ void scene(const qm::SceneObject& o, Digest& d) {
       d.value(cam->stereo);
       d.color(cam->backgroundColor);
     }
+    for (auto* l : c->getComponents<qm::Light>()) {
+      d.value(l->enabled);
+      d.value(c->transform().worldMatrix());
+      d.color(l->color);
+      d.value(l->intensity);
+      d.color(l->ambient);
+    }
     for (auto* r : c->getComponents<qm::Renderer>()) {
       d.value(r->enabled);
       d.text(r->mesh);
+      d.value(r->model.model.get() != nullptr);
+      d.text(r->model.node);
       d.value(c->transform().worldMatrix());
       if (const qm::Material* m = r->drawnMaterial()) {
         d.text(m->shader);

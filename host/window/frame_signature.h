@@ -1,7 +1,8 @@
 // A digest of everything a frame's drawing reads: the window size, the laid-out widgets with
 // their looks (texts, colours, pictures and their versions, pressed and focus marks) and the
-// shown cameras and renderers (world matrices, materials, pictures, video frames). Two frames
-// with the same digest draw the same pixels, so the window skips drawing the second one.
+// shown cameras, lights and renderers (world matrices, models, materials, pictures, video
+// frames). Two frames with the same digest draw the same pixels, so the window skips drawing the
+// second one.
 // Main thread only.
 #pragma once
 

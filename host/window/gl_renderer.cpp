@@ -218,6 +218,7 @@ void GlRenderer::collectMeshes(qm::SceneObject& o, std::vector<MeshDraw>& out) {
       d.color = rgba(m->color);
       d.lit = m->shader == "lit";
       d.blend = d.color.a < 1.0f || alpha;
+      d.background = m->getFloat("background") > 0;
       out.push_back(d);
     }
     collectMeshes(*child, out);
@@ -258,10 +259,16 @@ void GlRenderer::drawMeshes(qm::SceneObject& root, const glm::mat4& view, const 
   } else {
     shader_.setLight({0, 0, 1}, glm::vec3(0), glm::vec3(1), eye); // unlit look without a light
   }
-  // Opaque surfaces first, in scene order; then the see-through ones from far to near, without
+  // Background surfaces first, in scene order and writing no depth, so every other surface covers
+  // them; then opaque ones, in scene order; then the see-through ones from far to near, without
   // writing depth, so what lies inside or behind them shows through.
+  glDepthMask(GL_FALSE);
+  for (const MeshDraw& d : items)
+    if (d.background) drawOne(d, projection * view, false);
+  glDepthMask(GL_TRUE);
   std::vector<const MeshDraw*> blended;
   for (const MeshDraw& d : items) {
+    if (d.background) continue;
     if (d.blend) {
       blended.push_back(&d);
       continue;

@@ -1,7 +1,8 @@
 // Draws one frame of the engine's scene into the bound framebuffer: each camera's view (in the
 // letter-boxed area; two eyes side by side for a stereo camera) of the renderers' meshes — the
-// panorama and video spheres, and model nodes lit by the scene's light; opaque ones first,
-// see-through ones after from far to near — and the world-space canvases, passed through the
+// panorama and video spheres, and model nodes lit by the scene's light; background ones (a
+// material float "background" above 0: the orbit rings) first, then opaque ones, then
+// see-through ones from far to near — and the world-space canvases, passed through the
 // camera's image effects when it has any, then the screen-space canvases over everything, then
 // the keyboard focus. A gaze pointer's reticle is drawn where its ray hits. Reads the scene only.
 // Needs a current OpenGL 3.3 core context; main thread only.
@@ -54,6 +55,7 @@ private:
     glm::vec4 color{1};
     GLuint texture = 0;
     bool lit = false, blend = false;
+    bool background = false; // drawn first, writing no depth: whatever comes later covers it
   };
   void collectMeshes(qm::SceneObject& o, std::vector<MeshDraw>& out);
   void drawMeshes(qm::SceneObject& root, const glm::mat4& view, const glm::mat4& projection);

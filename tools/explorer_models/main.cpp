@@ -3,13 +3,15 @@
 // its own node named as the human body scene's objects are: Oesophagus, Stomach, Liver, Pancreas,
 // SmallIntestine, LargeIntestine, Rectum; each node sits at its organ's centre, so an organ turns
 // about itself. Units: the figure is 2.9 tall, facing -z, its right side at -x. The solar system
-// has one node per body, a sphere of diameter 1 with its painted surface (Saturn with its ring).
+// has one node per body, a sphere of diameter 1 with its painted surface (Saturn with its ring,
+// tilted by 22° towards -z).
 // The same run always writes the same bytes.
 #include "tools/explorer_models/glb_writer.h"
 #include "tools/explorer_models/planet_painter.h"
 #include "tools/explorer_models/shape_builder.h"
 
 #include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -154,7 +156,14 @@ void solarSystem(const std::filesystem::path& out) {
     std::vector<Primitive> parts = {withMaterial(ShapeBuilder::ellipsoid({0, 0, 0}, glm::vec3(0.5f), 48, 24), material)};
     if (std::string(b.name) == "Saturn") {
       int ring = w.addMaterial("SaturnRing", colour(0xFFFFFF), PlanetPainter::png(PlanetPainter::ring(128)), true);
-      parts.push_back(withMaterial(ShapeBuilder::ring(0.62f, 1.15f, 96), ring));
+      // Tilted towards the -z side, so the ring shows open rather than edge-on.
+      Primitive disc = ShapeBuilder::ring(0.62f, 1.15f, 96);
+      const glm::mat3 tilt = glm::mat3(glm::rotate(glm::mat4(1.0f), glm::radians(-22.0f), glm::vec3(1, 0, 0)));
+      for (auto& v : disc.vertices) {
+        v.position = tilt * v.position;
+        v.normal = tilt * v.normal;
+      }
+      parts.push_back(withMaterial(disc, ring));
     }
     w.addNode(b.name, {0, 0, 0}, parts);
   }

@@ -112,9 +112,10 @@ glm::vec3 paint(const std::string& body, glm::vec3 d, float lat) {
     glm::vec3 c = body == "Jupiter" ? glm::mix(rgb(0xA0704A), rgb(0xF1DEC0), 0.5f + 0.5f * band)
                                      : glm::mix(rgb(0xC9A66B), rgb(0xF2E3B3), 0.5f + 0.4f * band);
     if (body == "Jupiter") {
-      // The Great Red Spot, south of the equator.
+      // The Great Red Spot, south of the equator, on the side the body shows its isolation camera
+      // and, at the start of its orbit, the scene's camera (its -z side).
       float lon = std::atan2(d.z, -d.x);
-      float dl = (lon - 0.9f) / 0.32f, dt = (lat + 0.38f) / 0.13f;
+      float dl = (lon + 1.5708f) / 0.32f, dt = (lat + 0.32f) / 0.13f;
       float r = dl * dl + dt * dt;
       if (r < 1.0f) c = glm::mix(rgb(0xB23A2A), rgb(0xD9673F), r);
       else if (r < 1.4f) c = glm::mix(c, rgb(0xF5E6D3), 0.6f);
