@@ -14,6 +14,7 @@ PACKAGES=(
   libsdl2-dev libsdl2-ttf-dev fonts-dejavu-core
   libmosquitto-dev mosquitto mosquitto-clients
   libcpp-httplib-dev libtinygltf-dev
+  assimp-utils # the peer loader of the explorers benchmark
   libgtest-dev libgmock-dev libbenchmark-dev
   nginx xvfb xauth libgl1-mesa-dri
   clang-14 libclang-rt-14-dev

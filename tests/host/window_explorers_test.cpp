@@ -34,15 +34,16 @@ expect-transform /PlainMenu/HumanBody/Model/Liver position -0.46 0.15 -1.2
 click /PlainMenu/HumanBody/UI/BackButton
 wait 1
 screenshot back.png
-)");
+)",
+               {"--frame-time", "0.1"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   auto rest = shot("rest.png"), open = shot("open.png"), back = shot("back.png");
   const Rgb background = pixel(*rest, 600, 300); // between the organ buttons and the figure
   for (auto* s : {rest.get(), open.get(), back.get()}) {
     // The head of the figure, above everything else.
-    const double head = share(*s, 955, 175, 60, 90, background, 6);
+    const double head = share(*s, 860, 180, 60, 60, background, 6);
     // Where the open organ stands: left of the description, in front of the body.
-    const double front = reddish(*s, 650, 470, 260, 90);
+    const double front = reddish(*s, 540, 440, 240, 80);
     if (s == open.get()) {
       EXPECT_GT(head, 0.95) << "the body has faded out";
       EXPECT_GT(front, 0.6) << "the liver is in front";

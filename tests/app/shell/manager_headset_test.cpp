@@ -212,11 +212,25 @@ TEST_F(ManagerHeadset, APictureNameEndingAtItsPrefixOpensNothingAndIsReported) {
 
 TEST_F(ManagerHeadset, OrganOpenThenBackTwiceReturnsToRestThenToTheMainMenu) {
   gaze("MainMenu/OpenHumanBodyButton");
+  log.clear();
   gaze("HumanBody/Arrows/StomachArrow");
+  // The headset clips move the scene: the organ comes forward, the body fades, the arrows go.
+  qm::SceneObject* stomach = at("/VRMenu/HumanBody/Model/Stomach");
+  auto bodyAlpha = [&] { return at("/VRMenu/HumanBody/Model/Body")->getComponent<qm::Renderer>()->material().color.a; };
+  const glm::vec3 rest = stomach->transform().localPosition;
+  frames(120);
+  EXPECT_LT(stomach->transform().localPosition.z, rest.z - 1.0f);
+  EXPECT_FLOAT_EQ(bodyAlpha(), 0);
+  EXPECT_FALSE(shown("/VRMenu/HumanBody/Arrows/StomachArrow"));
   gaze("HumanBody/UI/Back");
   EXPECT_TRUE(shown("/VRMenu/HumanBody"));
   EXPECT_TRUE(played("/VRMenu/HumanBody/Model/Stomach", "StomachIddle360"));
   EXPECT_TRUE(played("/VRMenu/HumanBody/Model/Body", "ShowBody360"));
+  frames(60);
+  EXPECT_LT(glm::distance(stomach->transform().localPosition, rest), 1e-4f);
+  EXPECT_FLOAT_EQ(bodyAlpha(), 1);
+  EXPECT_TRUE(shown("/VRMenu/HumanBody/Arrows/StomachArrow"));
+  EXPECT_FALSE(log.contains("has no state"));
   gaze("HumanBody/UI/Back");
   EXPECT_FALSE(shown("/VRMenu/HumanBody"));
   EXPECT_TRUE(shown("/VRMenu/MainMenu"));
