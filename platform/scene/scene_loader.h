@@ -13,7 +13,9 @@
 // to the object holding the component) are resolved once the whole tree exists, then the new
 // objects become active and their creation steps run. A bad file throws one SceneError naming
 // the file, the object path and the field, and leaves the scene as it was. An Animator's clip may
-// be written in place or name a clip file. Main thread only.
+// be written in place or name a clip file. Files are read with JsonReader's limits (nesting,
+// numbers); one load makes at most 500,000 objects and 10,000 template instances, and its time
+// grows linearly with its objects. Main thread only.
 #pragma once
 
 #include "platform/scene/asset_bundle.h"
