@@ -1,5 +1,6 @@
 #include "platform/scene/asset_bundle.h"
 
+#include "platform/core/json_reader.h"
 #include "platform/net/picture_decoder.h"
 
 #include <algorithm>
@@ -189,8 +190,12 @@ const AssetBundle::Entry& need(const AssetBundle& b, const std::string& name, As
 const nlohmann::json& AssetBundle::document(const std::string& entryName, Kind kind) const {
   if (auto it = documents_.find(entryName); it != documents_.end()) return it->second;
   const Entry& e = need(*this, entryName, kind);
-  auto doc = nlohmann::json::parse(text(e), nullptr, false, /*ignore_comments=*/true);
-  if (doc.is_discarded()) throw std::runtime_error("entry " + entryName + " is not valid JSON");
+  nlohmann::json doc;
+  try {
+    doc = qm::JsonReader::parse(text(e), /*allowComments=*/true);
+  } catch (const qm::JsonReadError& error) {
+    throw std::runtime_error("entry " + entryName + " is not valid JSON: " + error.what());
+  }
   return documents_.emplace(entryName, std::move(doc)).first->second;
 }
 
