@@ -97,12 +97,6 @@ void AppHost::start() {
 int AppHost::runHeadless(std::ostream& out, std::ostream& err) {
   qm::Engine& e = *engine_;
   float dt = options_.frameTime;
-  ScriptRunner::Hooks hooks;
-  hooks.frame = [&e, dt] { e.frame(dt); };
-  hooks.orient = [](float x, float y, float z, float w) { DeviceOrientation::set(glm::quat(w, x, y, z)); };
-  hooks.gaze = [&e](const std::string& path) { return GazeAim::aim(e, path); };
-  qm::CapturingLogSink log;
-
   if (options_.script.empty()) {
     for (int i = 0; (options_.maxFrames == 0 || i < options_.maxFrames) && !e.application.quitRequested(); ++i) {
       e.frame(dt);
@@ -110,21 +104,7 @@ int AppHost::runHeadless(std::ostream& out, std::ostream& err) {
     }
     return 0;
   }
-
-  Script script;
-  try {
-    script = Script::load(options_.script);
-  } catch (const ScriptError& ex) {
-    err << "quillmere: bad script: " << ex.what() << "\n";
-    return 2;
-  }
-  // The scene's first frame runs the start steps before the script's first command.
-  e.frame(dt);
-  ScriptRunner runner(e, dt, hooks, out);
-  auto outcome = runner.run(script, log);
-  if (outcome == ScriptRunner::Outcome::Failed) {
-    err << runner.failure() << "\n";
-    return 1;
-  }
-  return 0;
+  ScriptRunner::Hooks hooks;
+  hooks.frame = [&e, dt] { e.frame(dt); };
+  return ScriptRunner::play(options_.script, e, dt, std::move(hooks), out, err);
 }

@@ -13,17 +13,38 @@ namespace {
 
 enum class Shape { None, Count, Seconds, Path, PathText, Text, Numbers4, Numbers1or2, Number1, Key, File, Transform, Swipe };
 
-const std::map<std::string, Shape>& verbs() {
-  static const std::map<std::string, Shape> v = {
-      {"frames", Shape::Count},         {"wait", Shape::Seconds},          {"click", Shape::Path},
-      {"key", Shape::Key},              {"gaze", Shape::Path},             {"orient", Shape::Numbers4},
-      {"drag", Shape::Numbers1or2},     {"pinch", Shape::Number1},         {"expect-shown", Shape::Path},
-      {"expect-hidden", Shape::Path},   {"expect-text", Shape::PathText},  {"expect-log", Shape::Text},
-      {"wait-log", Shape::Text},        {"transform", Shape::Path},        {"expect-transform", Shape::Transform},
-      {"expect-in-view", Shape::Path},  {"wait-shown", Shape::Path},       {"expect-layout", Shape::None},
-      {"layout", Shape::None},
-      {"dump", Shape::None},            {"screenshot", Shape::File},       {"quit", Shape::None},
-      {"swipe", Shape::Swipe}};
+struct VerbInfo {
+  ScriptVerb verb;
+  Shape shape;
+};
+
+const std::map<std::string, VerbInfo, std::less<>>& verbs() {
+  using V = ScriptVerb;
+  static const std::map<std::string, VerbInfo, std::less<>> v = {
+      {"frames", {V::Frames, Shape::Count}},
+      {"wait", {V::Wait, Shape::Seconds}},
+      {"click", {V::Click, Shape::Path}},
+      {"key", {V::Key, Shape::Key}},
+      {"gaze", {V::Gaze, Shape::Path}},
+      {"orient", {V::Orient, Shape::Numbers4}},
+      {"drag", {V::Drag, Shape::Numbers1or2}},
+      {"pinch", {V::Pinch, Shape::Number1}},
+      {"expect-shown", {V::ExpectShown, Shape::Path}},
+      {"expect-hidden", {V::ExpectHidden, Shape::Path}},
+      {"expect-text", {V::ExpectText, Shape::PathText}},
+      {"expect-log", {V::ExpectLog, Shape::Text}},
+      {"wait-log", {V::WaitLog, Shape::Text}},
+      {"wait-shown", {V::WaitShown, Shape::Path}},
+      {"expect-in-view", {V::ExpectInView, Shape::Path}},
+      {"expect-layout", {V::ExpectLayout, Shape::None}},
+      {"layout", {V::Layout, Shape::None}},
+      {"transform", {V::Transform, Shape::Path}},
+      {"expect-transform", {V::ExpectTransform, Shape::Transform}},
+      {"dump", {V::Dump, Shape::None}},
+      {"screenshot", {V::Screenshot, Shape::File}},
+      {"quit", {V::Quit, Shape::None}},
+      {"swipe", {V::Swipe, Shape::Swipe}},
+  };
   return v;
 }
 
@@ -93,7 +114,7 @@ Script Script::parse(const std::string& text, const std::string& name) {
     if (verb.empty() || verb[0] == '#') continue;
     auto it = verbs().find(verb);
     if (it == verbs().end()) throw ScriptError(where + ": unknown command " + verb);
-    ScriptCommand c{n, line, verb, {}, {}};
+    ScriptCommand c{n, line, it->second.verb, {}, {}};
     auto need = [&](bool ok, const char* what) {
       if (!ok) throw ScriptError(where + ": " + verb + " needs " + what);
     };
@@ -102,7 +123,8 @@ Script Script::parse(const std::string& text, const std::string& name) {
       for (std::string t = token(line, at, where); !t.empty(); t = token(line, at, where)) out.push_back(t);
       return out;
     };
-    switch (it->second) {
+    const Shape shape = it->second.shape;
+    switch (shape) {
     case Shape::None: need(tokens().empty(), "no arguments"); break;
     case Shape::Count: {
       auto t = tokens();
@@ -123,7 +145,7 @@ Script Script::parse(const std::string& text, const std::string& name) {
     case Shape::Path:
     case Shape::File: {
       auto t = tokens();
-      need(t.size() == 1, it->second == Shape::Path ? "one object path" : "one file name");
+      need(t.size() == 1, shape == Shape::Path ? "one object path" : "one file name");
       c.args = t;
       break;
     }
@@ -167,8 +189,8 @@ Script Script::parse(const std::string& text, const std::string& name) {
     case Shape::Numbers1or2:
     case Shape::Number1: {
       auto t = tokens();
-      size_t lo = it->second == Shape::Numbers4 ? 4 : 1, hi = it->second == Shape::Numbers1or2 ? 2 : lo;
-      need(t.size() >= lo && t.size() <= hi, it->second == Shape::Numbers4 ? "four numbers" : it->second == Shape::Number1 ? "one number" : "one or two numbers");
+      size_t lo = shape == Shape::Numbers4 ? 4 : 1, hi = shape == Shape::Numbers1or2 ? 2 : lo;
+      need(t.size() >= lo && t.size() <= hi, shape == Shape::Numbers4 ? "four numbers" : shape == Shape::Number1 ? "one number" : "one or two numbers");
       for (auto& x : t) c.numbers.push_back(number(x, where));
       break;
     }

@@ -29,10 +29,15 @@ struct ScriptError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+enum class ScriptVerb {
+  Frames, Wait, Click, Key, Gaze, Orient, Drag, Pinch, ExpectShown, ExpectHidden, ExpectText, ExpectLog,
+  WaitLog, WaitShown, ExpectInView, ExpectLayout, Layout, Transform, ExpectTransform, Dump, Screenshot, Quit, Swipe
+};
+
 struct ScriptCommand {
   int line = 0;
   std::string source;              // the line as written
-  std::string verb;
+  ScriptVerb verb = ScriptVerb::Dump;
   std::vector<std::string> args;
   std::vector<double> numbers;     // the numeric arguments, checked
 };

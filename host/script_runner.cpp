@@ -1,5 +1,7 @@
 #include "host/script_runner.h"
 
+#include "host/device_orientation.h"
+#include "host/gaze_aim.h"
 #include "host/window/font_set.h"
 #include "host/window/layout_check.h"
 #include "platform/core/engine.h"
@@ -60,6 +62,27 @@ ScriptRunner::~ScriptRunner() = default;
 
 void ScriptRunner::dump(qm::Engine& engine, std::ostream& out) { dumpBelow(engine.root(), out); }
 
+int ScriptRunner::play(const std::string& source, qm::Engine& engine, float frameTime, Hooks hooks, std::ostream& out,
+                       std::ostream& err) {
+  qm::CapturingLogSink log;
+  Script script;
+  try {
+    script = Script::load(source);
+  } catch (const ScriptError& ex) {
+    err << "quillmere: bad script: " << ex.what() << "\n";
+    return 2;
+  }
+  if (!hooks.orient) hooks.orient = [](float x, float y, float z, float w) { DeviceOrientation::set(glm::quat(w, x, y, z)); };
+  if (!hooks.gaze) hooks.gaze = [&engine](const std::string& path) { return GazeAim::aim(engine, path); };
+  hooks.frame(); // the scene's first frame runs the start steps before the script's first command
+  ScriptRunner runner(engine, frameTime, std::move(hooks), out);
+  if (runner.run(script, log) == Outcome::Failed) {
+    err << runner.failure() << "\n";
+    return 1;
+  }
+  return 0;
+}
+
 bool ScriptRunner::fail(const ScriptCommand& c, const std::string& script, const std::string& found) {
   failure_ = script + ":" + std::to_string(c.line) + ": " + c.source + "\n  failed: " + found;
   return false;
@@ -67,15 +90,19 @@ bool ScriptRunner::fail(const ScriptCommand& c, const std::string& script, const
 
 ScriptRunner::Outcome ScriptRunner::run(const Script& script, const qm::CapturingLogSink& log) {
   for (const ScriptCommand& c : script.commands()) {
-    const std::string& v = c.verb;
     auto object = [&](const std::string& path) { return path.empty() ? nullptr : engine_.find(path); };
     bool ok = true;
-    if (v == "frames") {
+    switch (c.verb) {
+    case ScriptVerb::Frames: {
       for (double i = 0; i < c.numbers[0]; ++i) hooks_.frame();
-    } else if (v == "wait") {
+      break;
+    }
+    case ScriptVerb::Wait: {
       long n = std::lround(std::ceil(c.numbers[0] / frameTime_ - 1e-6));
       for (long i = 0; i < n; ++i) hooks_.frame();
-    } else if (v == "click") {
+      break;
+    }
+    case ScriptVerb::Click: {
       qm::SceneObject* o = object(c.args[0]);
       if (!o) ok = fail(c, script.name(), "no object at " + c.args[0]);
       else if (!o->activeInHierarchy()) ok = fail(c, script.name(), c.args[0] + " is hidden");
@@ -91,12 +118,18 @@ ScriptRunner::Outcome ScriptRunner::run(const Script& script, const qm::Capturin
       } else {
         ok = fail(c, script.name(), c.args[0] + " has no button");
       }
-    } else if (v == "key") {
+      break;
+    }
+    case ScriptVerb::Key: {
       engine_.input.queueKeyDown(qm::Key::Back);
-    } else if (v == "drag") {
+      break;
+    }
+    case ScriptVerb::Drag: {
       glm::vec2 d(static_cast<float>(c.numbers[0]), c.numbers.size() > 1 ? static_cast<float>(c.numbers[1]) : 0.0f);
       engine_.input.queueDrag({960, 540}, d);
-    } else if (v == "swipe") {
+      break;
+    }
+    case ScriptVerb::Swipe: {
       qm::SceneObject* o = object(c.args[0]);
       auto* scroll = o ? o->getComponent<qm::ScrollRect>() : nullptr;
       if (!o) ok = fail(c, script.name(), "no object at " + c.args[0]);
@@ -113,18 +146,27 @@ ScriptRunner::Outcome ScriptRunner::run(const Script& script, const qm::Capturin
         }
         if (auto* s = held.get()) s->endDrag({960, 540});
       }
-    } else if (v == "pinch") {
+      break;
+    }
+    case ScriptVerb::Pinch: {
       engine_.input.queuePinch({960, 540}, static_cast<float>(c.numbers[0]));
-    } else if (v == "orient") {
+      break;
+    }
+    case ScriptVerb::Orient: {
       if (!hooks_.orient) ok = fail(c, script.name(), "no orientation sensor in this run");
       else hooks_.orient(static_cast<float>(c.numbers[0]), static_cast<float>(c.numbers[1]), static_cast<float>(c.numbers[2]),
                          static_cast<float>(c.numbers[3]));
-    } else if (v == "gaze") {
+      break;
+    }
+    case ScriptVerb::Gaze: {
       std::string error = hooks_.gaze ? hooks_.gaze(c.args[0]) : "no gaze pointer in this run";
       if (!error.empty()) ok = fail(c, script.name(), error);
-    } else if (v == "expect-shown" || v == "expect-hidden") {
+      break;
+    }
+    case ScriptVerb::ExpectShown:
+    case ScriptVerb::ExpectHidden: {
       qm::SceneObject* o = object(c.args[0]);
-      bool wantShown = v == "expect-shown";
+      bool wantShown = c.verb == ScriptVerb::ExpectShown;
       if (!o) ok = fail(c, script.name(), "no object at " + c.args[0]);
       else if (o->activeInHierarchy() != wantShown) {
         std::string why = wantShown ? "hidden" : "shown";
@@ -136,13 +178,17 @@ ScriptRunner::Outcome ScriptRunner::run(const Script& script, const qm::Capturin
             }
         ok = fail(c, script.name(), c.args[0] + " is " + why);
       }
-    } else if (v == "expect-text") {
+      break;
+    }
+    case ScriptVerb::ExpectText: {
       qm::SceneObject* o = object(c.args[0]);
       auto* t = o ? o->getComponent<qm::Text>() : nullptr;
       if (!o) ok = fail(c, script.name(), "no object at " + c.args[0]);
       else if (!t) ok = fail(c, script.name(), c.args[0] + " has no text label");
       else if (t->text != c.args[1]) ok = fail(c, script.name(), "text is " + jsonQuoted(t->text));
-    } else if (v == "expect-in-view") {
+      break;
+    }
+    case ScriptVerb::ExpectInView: {
       qm::SceneObject* o = object(c.args[0]);
       std::vector<const qm::Camera*> cameras;
       collectCameras(engine_.root(), cameras);
@@ -155,19 +201,25 @@ ScriptRunner::Outcome ScriptRunner::run(const Script& script, const qm::Capturin
         ok = fail(c, script.name(), c.args[0] + " is in no camera's view; " + first.path() + " looks along " +
                                         vec(first.transform().forward()));
       }
-    } else if (v == "expect-layout" || v == "layout") {
+      break;
+    }
+    case ScriptVerb::ExpectLayout:
+    case ScriptVerb::Layout: {
       if (!fonts_) fonts_ = std::make_unique<FontSet>(engine_.paths.assetsDir);
       if (!fonts_->hasFont()) ok = fail(c, script.name(), "no font to lay texts out with");
-      else if (auto faults = LayoutCheck(engine_, *fonts_).faults(); v == "layout") {
+      else if (auto faults = LayoutCheck(engine_, *fonts_).faults(); c.verb == ScriptVerb::Layout) {
         for (const auto& f : faults) out_ << f << "\n";
       } else if (!faults.empty()) {
         std::string list;
         for (const auto& f : faults) list += "\n    " + f;
         ok = fail(c, script.name(), std::to_string(faults.size()) + " layout faults:" + list);
       }
-    } else if (v == "wait-log" || v == "wait-shown") {
+      break;
+    }
+    case ScriptVerb::WaitLog:
+    case ScriptVerb::WaitShown: {
       auto held = [&] {
-        if (v == "wait-log") return log.contains(c.args[0]);
+        if (c.verb == ScriptVerb::WaitLog) return log.contains(c.args[0]);
         qm::SceneObject* o = object(c.args[0]);
         return o && o->activeInHierarchy();
       };
@@ -178,15 +230,19 @@ ScriptRunner::Outcome ScriptRunner::run(const Script& script, const qm::Capturin
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
       }
       if (!held())
-        ok = fail(c, script.name(), v == "wait-log" ? "no log line contains " + jsonQuoted(c.args[0]) + " within 30 s"
+        ok = fail(c, script.name(), c.verb == ScriptVerb::WaitLog ? "no log line contains " + jsonQuoted(c.args[0]) + " within 30 s"
                                                     : c.args[0] + " was not shown within 30 s");
-    } else if (v == "expect-log") {
+      break;
+    }
+    case ScriptVerb::ExpectLog: {
       if (!log.contains(c.args[0])) {
         auto lines = log.texts();
         std::string last = lines.empty() ? "no log lines" : "last log line " + jsonQuoted(lines.back());
         ok = fail(c, script.name(), "no log line contains " + jsonQuoted(c.args[0]) + " (" + last + ")");
       }
-    } else if (v == "transform") {
+      break;
+    }
+    case ScriptVerb::Transform: {
       qm::SceneObject* o = object(c.args[0]);
       if (!o) ok = fail(c, script.name(), "no object at " + c.args[0]);
       else {
@@ -195,7 +251,9 @@ ScriptRunner::Outcome ScriptRunner::run(const Script& script, const qm::Capturin
              << " scale=" << vec(t.localScale) << "\n";
         out_.flush();
       }
-    } else if (v == "expect-transform") {
+      break;
+    }
+    case ScriptVerb::ExpectTransform: {
       qm::SceneObject* o = object(c.args[0]);
       glm::vec3 want(static_cast<float>(c.numbers[0]), static_cast<float>(c.numbers[1]), static_cast<float>(c.numbers[2]));
       float tolerance = static_cast<float>(c.numbers[3]);
@@ -210,14 +268,19 @@ ScriptRunner::Outcome ScriptRunner::run(const Script& script, const qm::Capturin
         glm::vec3 d = glm::abs(have - want);
         if (std::max({d.x, d.y, d.z}) > tolerance) ok = fail(c, script.name(), c.args[1] + " is " + vec(have));
       }
-    } else if (v == "dump") {
+      break;
+    }
+    case ScriptVerb::Dump: {
       dump(engine_, out_);
       out_.flush();
-    } else if (v == "screenshot") {
+      break;
+    }
+    case ScriptVerb::Screenshot: {
       std::string error = hooks_.screenshot ? hooks_.screenshot(c.args[0]) : "screenshots need the window";
       if (!error.empty()) ok = fail(c, script.name(), error);
-    } else if (v == "quit") {
-      return Outcome::Quit;
+      break;
+    }
+    case ScriptVerb::Quit: return Outcome::Quit;
     }
     if (!ok) return Outcome::Failed;
     if (engine_.application.quitRequested()) return Outcome::Quit;

@@ -35,6 +35,13 @@ public:
   Outcome run(const Script& script, const qm::CapturingLogSink& log);
   const std::string& failure() const { return failure_; }
 
+  // The scripted run both hosts share: reads the script ("-": standard input; exit status 2 when
+  // it is bad), runs the scene's first frame so that start steps come before the first command,
+  // plays it and gives the exit status (0 finished or quit, 1 a failed expectation, described on
+  // err). The orientation and gaze hooks default to the sensor stand-in and the gaze aim.
+  static int play(const std::string& source, qm::Engine& engine, float frameTime, Hooks hooks, std::ostream& out,
+                  std::ostream& err);
+
   // Every object active in hierarchy, depth-first: its path, and ` text="…"` for a label.
   static void dump(qm::Engine& engine, std::ostream& out);
 

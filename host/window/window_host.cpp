@@ -189,30 +189,12 @@ int WindowHost::run(const HostOptions& options, std::ostream& out, std::ostream&
 }
 
 int WindowHost::runScript(const HostOptions& options, std::ostream& out, std::ostream& err) {
-  Script script;
-  try {
-    script = Script::load(options.script);
-  } catch (const ScriptError& ex) {
-    err << "quillmere: bad script: " << ex.what() << "\n";
-    return 2;
-  }
-  qm::Engine& engine = app_->engine();
   float dt = options.frameTime;
   ScriptRunner::Hooks hooks;
   hooks.frame = [this, dt] { frame(dt); };
   hooks.screenshot = [this](const std::string& path) { return screenshot(path); };
   hooks.click = [this](const std::string& path) { return click(path); };
-  hooks.orient = [](float x, float y, float z, float w) { DeviceOrientation::set(glm::quat(w, x, y, z)); };
-  hooks.gaze = [&engine](const std::string& path) { return GazeAim::aim(engine, path); };
-  qm::CapturingLogSink log;
-  frame(dt); // the scene's first frame runs the start steps before the first command
-  ScriptRunner runner(engine, dt, hooks, out);
-  auto outcome = runner.run(script, log);
-  if (outcome == ScriptRunner::Outcome::Failed) {
-    err << runner.failure() << "\n";
-    return 1;
-  }
-  return 0;
+  return ScriptRunner::play(options.script, app_->engine(), dt, std::move(hooks), out, err);
 }
 
 void WindowHost::pumpEvents() {
