@@ -1,8 +1,10 @@
 #include "media/lib_video.h"
 
+#include "media/video_error_message.h"
+#include "media/vimeo_page.h"
+
 #include "platform/core/engine.h"
 #include "platform/core/json_read.h"
-#include "platform/core/json_reader.h"
 #include "platform/core/log.h"
 #include "platform/java/java_bridge.h"
 #include "platform/net/web_fetch.h"
@@ -12,37 +14,10 @@
 #include <charconv>
 #include <vector>
 
-using nlohmann::json;
 
 qm::WeakRef<LibVideo> LibVideo::_Instance;
 std::shared_ptr<qm::JavaObject> LibVideo::plugin_;
 
-namespace {
-
-// A member read as a 32-bit integer: present only when written as a whole number in range.
-std::optional<int32_t> int32Member(const json& object, const char* name) {
-  auto it = object.find(name);
-  if (it == object.end()) return std::nullopt;
-  return qm::jsonInt32(*it);
-}
-
-// request.files.progressive[0].url of a player configuration, if it is there and a text.
-std::optional<std::string> progressiveUrl(const json& config) {
-  if (!config.is_object()) return std::nullopt;
-  auto request = config.find("request");
-  if (request == config.end() || !request->is_object()) return std::nullopt;
-  auto files = request->find("files");
-  if (files == request->end() || !files->is_object()) return std::nullopt;
-  auto progressive = files->find("progressive");
-  if (progressive == files->end() || !progressive->is_array() || progressive->empty()) return std::nullopt;
-  const json& first = progressive->front();
-  if (!first.is_object()) return std::nullopt;
-  auto url = first.find("url");
-  if (url == first.end() || !url->is_string()) return std::nullopt;
-  return url->get<std::string>();
-}
-
-} // namespace
 
 LibVideo& LibVideo::Instance() {
   if (LibVideo* lib = _Instance.get()) return *lib;
@@ -103,33 +78,26 @@ qm::Task LibVideo::GetVimeoUrl(std::string Url, std::function<void(const std::st
     co_return;
   }
   const std::string host = engine().settings.getString(kVimeoPlayerHost, kVimeoPlayerHostDefault);
-  const std::string text = page->text();
-  const size_t marker = text.find("\"GET\",\"https://" + host + "/video");
-  const size_t start = marker == std::string::npos ? marker : marker + 7; // at "https://"
-  const size_t end = start == std::string::npos ? start : text.find('"', start);
-  if (end == std::string::npos) {
-    CE("no player configuration address in " + Url);
+  const auto configUrl = VimeoPage::configAddress(page->text(), Url, host);
+  if (!configUrl) {
+    CE(configUrl.error());
     co_return;
   }
-  const std::string configUrl = text.substr(start, end - start);
-
-  auto config = qm::WebFetch::get(configUrl);
+  auto config = qm::WebFetch::get(*configUrl);
   co_await config;
   if (std::string error = config->error(); !error.empty()) {
     CE(error);
     co_return;
   }
-  json decoded;
-  try {
-    decoded = qm::JsonReader::parse(config->text());
-  } catch (const qm::JsonReadError& e) {
-    CE("the player configuration " + configUrl + " is not JSON: " + e.what());
+  const auto decoded = VimeoPage::readConfig(config->text(), *configUrl);
+  if (!decoded) {
+    CE(decoded.error());
     co_return;
   }
-  qm::Log::info(decoded.dump());
-  auto url = progressiveUrl(decoded);
+  qm::Log::info(decoded->dump());
+  const auto url = VimeoPage::progressiveUrl(*decoded, *configUrl);
   if (!url) {
-    CE("no progressive video file in " + configUrl);
+    CE(url.error());
     co_return;
   }
   CB(*url);
@@ -182,17 +150,12 @@ void LibVideo::_OnPrepare(std::string Id) {
 
 void LibVideo::_OnError(std::string Data) {
   qm::Log::info("OnError " + Data);
-  auto parsed = qm::parseJsonObject(Data);
-  if (!parsed) return;
-  const json& decoded = *parsed;
-  auto id = int32Member(decoded, "Id");
-  auto code = int32Member(decoded, "Code");
-  auto message = decoded.find("Message");
-  if (!id || !code || message == decoded.end() || !message->is_string()) return;
-  auto it = Videos.find(*id);
+  const auto error = VideoErrorMessage::parse(Data);
+  if (!error) return;
+  auto it = Videos.find(error->id);
   if (it == Videos.end()) return;
   auto v = it->second;
-  v->_OnError(*code, message->get<std::string>());
+  v->_OnError(error->code, error->message);
 }
 
 void LibVideo::update() {
