@@ -1,3 +1,5 @@
+// fuzz-links: qm_platform
+// fuzz-options: -max_len=65536
 // libFuzzer target for asset bundles: the header, the table of contents and every entry a
 // valid table lets through — templates and clips as JSON, pictures through the decoder, models
 // through the glTF reader with their buffers from the bundle. Refusals are expected; a crash,

@@ -2,6 +2,8 @@
 // in memory and streamed. The first input byte picks the mode and how the bytes arrive (read
 // size and buffer size), the rest is the server's answer. Any outcome but a crash, a hang or
 // memory beyond the input's size is fine; reader errors are expected.
+// fuzz-links: qm_media
+// fuzz-options: -max_len=300000
 #include "media/response.h"
 #include "platform/core/log.h"
 

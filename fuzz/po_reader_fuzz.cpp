@@ -1,5 +1,8 @@
 // libFuzzer target for the translation catalogue's reader: any bytes must read without a crash,
 // and every stored entry must have a key and a translation.
+// fuzz-links: qm_framework
+// fuzz-seeds: assets/resources/Languages/*.po
+// fuzz-options: -max_len=65536
 #include "framework/po_reader.h"
 
 #include <cstddef>

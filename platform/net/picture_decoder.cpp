@@ -101,9 +101,10 @@ std::shared_ptr<Texture> PictureDecoder::decode(const uint8_t* data, size_t size
   std::shared_ptr<Texture> result;
   if (data && size >= 3) {
     const bool jpeg = data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF;
-    if (jpeg) result = decodeJpeg(data, size);
-    // stb reads a few JPEG kinds TurboJPEG refuses (and every other format).
-    if (!result) result = decodeOther(data, size);
+    // A JPEG TurboJPEG refuses is damaged: it is not handed to stb, whose JPEG decoder (as
+    // Debian builds it) stops the whole program on an assertion for some damaged streams.
+    // Every other format goes to stb.
+    result = jpeg ? decodeJpeg(data, size) : decodeOther(data, size);
   }
   return result ? result : placeholder();
 }

@@ -12,6 +12,8 @@
 #include "support/nginx_server.h"
 #include "support/test_certificates.h"
 
+#include <chrono>
+#include <cstdlib>
 #include <random>
 #include <regex>
 
@@ -135,6 +137,36 @@ TEST_F(VideosManagerThreads, FirstStartFetchesTwelveAtOnceAndSecondStartOnlyChec
   EXPECT_TRUE(log.contains("Stored picture Earth2.jpeg is not the server's"));
   EXPECT_EQ(log.count("exists "), 11u);
   EXPECT_TRUE(qmtest::readFile(stored("Earth2.jpeg")) == pictures.at("Earth2"));
+}
+
+// Soak: the twelve picture transfers at once, run after run from an empty store, every file the
+// server's byte for byte, no part file left and no error logged; under ThreadSanitizer any race
+// on the way fails the run. Runs: QM_SOAK_RUNS (50), within QM_SOAK_SECONDS of wall time (80).
+TEST_F(VideosManagerThreads, SoakTwelveParallelPictureTransfersRunAfterRun) {
+  qmtest::NginxServer server(tls());
+  const auto pictures = putPictures(server.root() / "quillmere360", 512);
+  putManifest(server.root() / "quillmere360");
+  const std::string base = server.tlsUrl("/quillmere360/");
+  auto setting = [](const char* name, int fallback) {
+    const char* v = std::getenv(name);
+    return v && *v ? std::atoi(v) : fallback;
+  };
+  const int runs = setting("QM_SOAK_RUNS", 50);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(setting("QM_SOAK_SECONDS", 80));
+  int done = 0;
+  for (; done < runs && std::chrono::steady_clock::now() < end; ++done) {
+    SCOPED_TRACE("run " + std::to_string(done));
+    for (const auto& [name, bytes] : pictures) std::filesystem::remove(stored(name + ".jpeg"));
+    log.clear();
+    auto& m = done == 0 ? build(base) : restart(base);
+    ASSERT_TRUE(framesUntil([&] { return m.downloadingCompleteImages; }));
+    for (const auto& [name, bytes] : pictures) ASSERT_TRUE(qmtest::readFile(stored(name + ".jpeg")) == bytes) << name;
+    ASSERT_FALSE(anyPartFile(storedFiles()));
+    ASSERT_EQ(log.count("Added video " + base), 12u);
+    for (const auto& line : log.lines()) ASSERT_NE(line.level, qm::LogLevel::Error) << line.text;
+  }
+  RecordProperty("runs", done);
+  EXPECT_GE(done, std::min(runs, 10)) << "too few runs in the time budget";
 }
 
 TEST_F(VideosManagerServer, FailedPictureIsNeverCountedAndIsFetchedAgainAtNextStart) {

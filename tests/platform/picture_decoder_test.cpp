@@ -1,4 +1,5 @@
 #include "platform/net/picture_decoder.h"
+#include "support/test_support.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -123,6 +124,8 @@ TEST(PictureDecoder, UndecodableOrOversizedBodiesGiveThePlaceholder) {
   put32(hugePng, 20, 100000);
   const std::string html = "<html><body>404 Not Found</body></html>";
   Bytes pngSignatureOnly{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 1, 2, 3, 4, 5, 6, 7, 8};
+  // Found by fuzzing: a damaged JPEG stream on which stb's decoder stops the program.
+  const std::string damaged = qmtest::readFile(QM_SOURCE_DIR "/fuzz/regressions/picture_fuzz/damaged-jpeg-huffman-assert");
 
   struct Case {
     std::string name;
@@ -137,6 +140,7 @@ TEST(PictureDecoder, UndecodableOrOversizedBodiesGiveThePlaceholder) {
       // Within any side limit, but 268 million pixels: refused before 805 MB are taken.
       {"jpeg claiming 16384x16384", claimingJpeg(16384)},
       {"png claiming 100000x100000", hugePng},
+      {"damaged jpeg stb asserts on", Bytes(damaged.begin(), damaged.end())},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
