@@ -35,6 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (c.args.size() != 2) std::abort();
         break;
       case ScriptVerb::Click:
+      case ScriptVerb::WaitShown:
+      case ScriptVerb::ExpectInView:
       case ScriptVerb::Gaze:
       case ScriptVerb::ExpectShown:
       case ScriptVerb::ExpectHidden:
