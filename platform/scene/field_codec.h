@@ -153,7 +153,7 @@ struct FieldCodec<SceneObject*> {
     SceneObject** slot = &v;
     c.deferReference(j.get<std::string>(), [slot](SceneObject* o) {
       *slot = o;
-      return std::string();
+      return success();
     });
   }
 };
@@ -166,9 +166,10 @@ struct FieldCodec<T*, std::enable_if_t<std::is_base_of_v<Component, T>>> {
     if (j.is_null()) return;
     if (!j.is_string()) c.fail("expected an object path, found " + jsonKind(j));
     T** slot = &v;
-    c.deferReference(j.get<std::string>(), [slot](SceneObject* o) {
+    c.deferReference(j.get<std::string>(), [slot](SceneObject* o) -> Result<void> {
       *slot = o->getComponent<T>();
-      return *slot ? std::string() : std::string("object ") + o->path() + " has no component of the referenced type";
+      if (!*slot) return fail("object " + o->path() + " has no component of the referenced type");
+      return success();
     });
   }
 };

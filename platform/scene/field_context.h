@@ -3,6 +3,7 @@
 // whole tree exists, and the scene's shared assets. Main thread only, during a load.
 #pragma once
 
+#include "platform/core/result.h"
 #include "platform/scene/scene_error.h"
 
 #include <functional>
@@ -29,8 +30,8 @@ public:
   [[noreturn]] void fail(const std::string& message) const { throw SceneError(file(), objectPath(), field(), message); }
 
   // Resolves `path` (absolute from the scene root, or relative to the object) after the whole
-  // tree exists; `assign` gets the object and returns an error text, empty when it fits.
-  virtual void deferReference(const std::string& path, std::function<std::string(SceneObject*)> assign) = 0;
+  // tree exists; `assign` gets the object and says whether it fits (why not, when not).
+  virtual void deferReference(const std::string& path, std::function<Result<void>(SceneObject*)> assign) = 0;
   virtual std::shared_ptr<Texture> texture(const std::string& path) = 0;
   virtual std::shared_ptr<Material> material(const nlohmann::json& value) = 0;
   // A model file below the assets folder, loaded and checked; fails with the model's fault.

@@ -29,7 +29,7 @@ public:
   std::string objectPath() const override { return object_ ? object_->path() : pendingPath_; }
   const std::string& field() const override { return field_; }
 
-  void deferReference(const std::string& path, std::function<std::string(SceneObject*)> assign) override {
+  void deferReference(const std::string& path, std::function<Result<void>(SceneObject*)> assign) override {
     deferred_.push_back({path, std::move(assign), object_, file_, field_});
   }
 
@@ -154,8 +154,7 @@ public:
       field_ = d.field;
       SceneObject* target = d.path.empty() ? nullptr : d.path.front() == '/' ? engine_.root().find(d.path) : d.object->find(d.path);
       if (!target || target->isSceneRoot()) fail("dangling reference: no object at " + d.path);
-      std::string error = d.assign(target);
-      if (!error.empty()) fail(error);
+      if (auto assigned = d.assign(target); !assigned) fail(assigned.error());
     }
   }
 
@@ -165,7 +164,7 @@ public:
 private:
   struct Deferred {
     std::string path;
-    std::function<std::string(SceneObject*)> assign;
+    std::function<Result<void>(SceneObject*)> assign;
     SceneObject* object;
     std::string file;
     std::string field;

@@ -19,13 +19,15 @@ void FieldCodec<Binding>::read(const nlohmann::json& j, Binding& b, FieldContext
   nlohmann::json arg = j.contains("arg") ? j["arg"] : nlohmann::json();
   Binding* slot = &b;
   FieldContext* ctx = &c;
-  c.deferReference(j["target"].get<std::string>(), [slot, arg, ctx](SceneObject* target) -> std::string {
+  c.deferReference(j["target"].get<std::string>(), [slot, arg, ctx](SceneObject* target) -> Result<void> {
     slot->target = target;
     Component* comp = target->getComponent(slot->component);
-    if (!comp) return "binding target " + target->path() + " has no component " + slot->component;
+    if (!comp) return fail("binding target " + target->path() + " has no component " + slot->component);
     const OperationInfo* op = comp->type()->operation(slot->method);
-    if (!op) return "component " + slot->component + " has no operation " + slot->method;
-    auto mismatch = [&] { return "operation " + slot->method + " takes " + argKindName(op->arg) + ", the binding gives " + jsonKind(arg); };
+    if (!op) return fail("component " + slot->component + " has no operation " + slot->method);
+    auto mismatch = [&] {
+      return fail("operation " + slot->method + " takes " + argKindName(op->arg) + ", the binding gives " + jsonKind(arg));
+    };
     switch (op->arg) {
     case ArgKind::None:
       if (!arg.is_null()) return mismatch();
@@ -52,11 +54,11 @@ void FieldCodec<Binding>::read(const nlohmann::json& j, Binding& b, FieldContext
       if (!arg.is_string()) return mismatch();
       ctx->deferReference(arg.get<std::string>(), [slot](SceneObject* o) {
         slot->arg = o;
-        return std::string();
+        return success();
       });
       break;
     }
-    return {};
+    return success();
   });
 }
 
