@@ -10,21 +10,13 @@ bool startsWithNoCase(const std::string& s, std::string_view prefix) {
          std::equal(prefix.begin(), prefix.end(), s.begin(), [](char p, char c) { return std::tolower(static_cast<unsigned char>(c)) == p; });
 }
 
-VideoAddress refused(std::string why) {
-  VideoAddress a;
-  a.error = std::move(why);
-  return a;
-}
+qm::Error refused(std::string why) { return qm::fail(std::move(why)); }
 
-VideoAddress local(const std::string& path) {
-  VideoAddress a;
-  a.url = "file:" + path;
-  return a;
-}
+VideoAddress local(const std::string& path) { return VideoAddress{"file:" + path, false}; }
 
 } // namespace
 
-VideoAddress VideoAddress::resolve(const std::string& address, const std::filesystem::path& packageDir) {
+qm::Result<VideoAddress> VideoAddress::resolve(const std::string& address, const std::filesystem::path& packageDir) {
   if (address.find('\0') != std::string::npos) return refused("address holds a NUL character");
 
   if (startsWithNoCase(address, "apk://")) {

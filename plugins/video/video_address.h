@@ -6,18 +6,18 @@
 // concat list). Pure functions; any thread.
 #pragma once
 
+#include "platform/core/result.h"
+
 #include <filesystem>
 #include <string>
 
 class VideoAddress {
 public:
-  std::string url;      // for avformat_open_input; empty when refused
+  std::string url; // for avformat_open_input
   bool network = false;
-  std::string error;    // why it was refused
 
-  bool ok() const { return !url.empty(); }
-
-  static VideoAddress resolve(const std::string& address, const std::filesystem::path& packageDir);
+  // The address to open, or why it is refused.
+  static qm::Result<VideoAddress> resolve(const std::string& address, const std::filesystem::path& packageDir);
   // The FFmpeg protocols either kind may use.
   static const char* protocolWhitelist(bool network) { return network ? "http,https,tls,tcp" : "file"; }
 };

@@ -51,16 +51,16 @@ void VideoPlayer::dropDecoded() {
   decoded_.clear();
 }
 
-void VideoPlayer::load(VideoAddress address, std::string caFile) {
+void VideoPlayer::load(qm::Result<VideoAddress> address, std::string caFile) {
   loadCalled_ = true;
-  if (!address.ok()) {
-    qm::Log::warning("Video " + std::to_string(id_) + " cannot load: " + address.error);
+  if (!address) {
+    qm::Log::warning("Video " + std::to_string(id_) + " cannot load: " + address.error());
     reportLoad(false);
     return;
   }
   output_ = qm::AudioOutput::current();
   if (output_) stream_ = qm::AudioOutput::newStreamId();
-  thread_ = std::thread(&VideoPlayer::run, this, std::move(address), std::move(caFile));
+  thread_ = std::thread(&VideoPlayer::run, this, std::move(address).value(), std::move(caFile));
   // Converting a large picture to RGB takes about as long as decoding it; a few threads keep
   // up with FFmpeg's own frame threads.
   unsigned converters = std::clamp(std::thread::hardware_concurrency() / 4, 1u, 4u);

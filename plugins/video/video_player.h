@@ -43,7 +43,7 @@ public:
   VideoPlayer& operator=(const VideoPlayer&) = delete;
 
   // Once per player. `caFile`: extra trust for https.
-  void load(VideoAddress address, std::string caFile);
+  void load(qm::Result<VideoAddress> address, std::string caFile);
   bool loadCalled() const { return loadCalled_; }
   // Whether "_OnLoad" or "_OnFailLoad" went out for the load.
   bool loadReported() const { return reported_.load(); }

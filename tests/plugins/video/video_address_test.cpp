@@ -32,10 +32,12 @@ TEST(VideoAddress, ResolvesEachKindAndRefusesTheRest) {
       {std::string("/data/v.mp4\0.txt", 16), "", false},
   };
   for (const Case& c : cases) {
-    VideoAddress a = VideoAddress::resolve(c.address, "/pkg");
-    EXPECT_EQ(a.url, c.url) << c.address;
-    EXPECT_EQ(a.network, c.network) << c.address;
-    EXPECT_EQ(a.ok(), a.error.empty()) << c.address;
+    const auto a = VideoAddress::resolve(c.address, "/pkg");
+    EXPECT_EQ(a.ok(), !c.url.empty()) << c.address;
+    EXPECT_EQ(a.ok(), a.error().empty()) << c.address;
+    if (!a) continue;
+    EXPECT_EQ(a->url, c.url) << c.address;
+    EXPECT_EQ(a->network, c.network) << c.address;
   }
   EXPECT_FALSE(VideoAddress::resolve("apk://video.mp4", "").ok());
   // Network addresses never get the file protocol, so nothing they lead to opens a local file.
