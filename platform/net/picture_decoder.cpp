@@ -3,9 +3,11 @@
 #include <stb_image.h>
 #include <turbojpeg.h>
 
+#include <algorithm>
 #include <atomic>
 #include <climits>
 #include <cstdlib>
+#include <string_view>
 
 namespace qm {
 
@@ -43,6 +45,16 @@ std::shared_ptr<Texture> decodeJpeg(const uint8_t* data, size_t size) {
   }
   tjDestroy(tj);
   return result;
+}
+
+// PNG, GIF or BMP by the signature at the start.
+bool stbFormat(const uint8_t* data, size_t size) {
+  auto startsWith = [&](std::string_view magic) {
+    return size >= magic.size() && std::equal(magic.begin(), magic.end(), data, [](char m, uint8_t b) {
+             return static_cast<uint8_t>(m) == b;
+           });
+  };
+  return startsWith("\x89PNG\r\n\x1a\n") || startsWith("GIF87a") || startsWith("GIF89a") || startsWith("BM");
 }
 
 std::shared_ptr<Texture> decodeOther(const uint8_t* data, size_t size) {
@@ -101,10 +113,11 @@ std::shared_ptr<Texture> PictureDecoder::decode(const uint8_t* data, size_t size
   std::shared_ptr<Texture> result;
   if (data && size >= 3) {
     const bool jpeg = data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF;
-    // A JPEG TurboJPEG refuses is damaged: it is not handed to stb, whose JPEG decoder (as
-    // Debian builds it) stops the whole program on an assertion for some damaged streams.
-    // Every other format goes to stb.
-    result = jpeg ? decodeJpeg(data, size) : decodeOther(data, size);
+    // stb gets only the other formats a server may send, by their signatures: its JPEG decoder
+    // (as Debian builds it) stops the whole program on an assertion for some damaged streams,
+    // and it takes a JPEG behind fill bytes for one. A JPEG TurboJPEG refuses is damaged.
+    if (jpeg) result = decodeJpeg(data, size);
+    else if (stbFormat(data, size)) result = decodeOther(data, size);
   }
   return result ? result : placeholder();
 }

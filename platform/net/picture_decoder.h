@@ -1,5 +1,5 @@
-// Turns an encoded picture (JPEG through libjpeg-turbo, PNG and the other formats stb_image
-// reads) into a texture of 8-bit RGB, or RGBA when the picture has an alpha channel. A body that
+// Turns an encoded picture (JPEG through libjpeg-turbo; PNG, GIF and BMP through stb_image)
+// into a texture of 8-bit RGB, or RGBA when the picture has an alpha channel. A body that
 // cannot be decoded, or whose size is beyond any texture we draw, gives the 8x8 placeholder with
 // an empty name, which callers recognise by its look (8x8, bilinear, repeat, no name).
 // A header that claims more than maxPixels() is refused before anything is allocated for it.

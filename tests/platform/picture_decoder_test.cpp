@@ -124,8 +124,10 @@ TEST(PictureDecoder, UndecodableOrOversizedBodiesGiveThePlaceholder) {
   put32(hugePng, 20, 100000);
   const std::string html = "<html><body>404 Not Found</body></html>";
   Bytes pngSignatureOnly{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 1, 2, 3, 4, 5, 6, 7, 8};
-  // Found by fuzzing: a damaged JPEG stream on which stb's decoder stops the program.
+  // Found by fuzzing: damaged JPEG streams on which stb's decoder stops the program.
   const std::string damaged = qmtest::readFile(QM_SOURCE_DIR "/fuzz/regressions/picture_fuzz/damaged-jpeg-huffman-assert");
+  const std::string filled =
+      qmtest::readFile(QM_SOURCE_DIR "/fuzz/regressions/picture_fuzz/jpeg-after-fill-byte-huffman-assert");
 
   struct Case {
     std::string name;
@@ -141,6 +143,7 @@ TEST(PictureDecoder, UndecodableOrOversizedBodiesGiveThePlaceholder) {
       {"jpeg claiming 16384x16384", claimingJpeg(16384)},
       {"png claiming 100000x100000", hugePng},
       {"damaged jpeg stb asserts on", Bytes(damaged.begin(), damaged.end())},
+      {"jpeg behind a fill byte", Bytes(filled.begin(), filled.end())},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
