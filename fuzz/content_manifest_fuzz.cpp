@@ -1,13 +1,12 @@
 // fuzz-links: qm_media
 // fuzz-options: -max_len=65536
 // libFuzzer target for the content server's answers that decide what is stored: the first byte
-// picks the manifest (refused with a runtime_error when bad) or a downloaded video's MP4 box walk.
+// picks the manifest (refused with an error when bad) or a downloaded video's MP4 box walk.
 #include "media/content_manifest.h"
 #include "media/media_file_check.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -16,10 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)MediaFileCheck::checkMp4(data + 1, size - 1);
     return 0;
   }
-  try {
-    auto manifest = ContentManifest::parse(std::string(reinterpret_cast<const char*>(data + 1), size - 1));
-    (void)manifest.find("VideoEarth.mp4");
-  } catch (const std::runtime_error&) {
-  }
+  if (auto manifest = ContentManifest::parse(std::string(reinterpret_cast<const char*>(data + 1), size - 1)))
+    (void)manifest->find("VideoEarth.mp4");
   return 0;
 }

@@ -7,7 +7,6 @@
 
 #include <fstream>
 #include <memory>
-#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -21,30 +20,30 @@ bool isHexHash(const std::string& text) {
 
 } // namespace
 
-ContentManifest ContentManifest::parse(const std::string& text) {
+qm::Result<ContentManifest> ContentManifest::parse(const std::string& text) {
   // Two levels of nesting are all a manifest has; a deeper document is refused while it is read.
   nlohmann::json doc;
   try {
     doc = qm::JsonReader::parse(text, false, 8);
   } catch (const qm::JsonReadError& e) {
-    throw std::runtime_error(std::string("manifest is not valid JSON: ") + e.what());
+    return qm::fail(std::string("manifest is not valid JSON: ") + e.what());
   }
   if (!doc.is_object() || !doc.contains("files") || !doc["files"].is_array())
-    throw std::runtime_error("manifest has no \"files\" list");
+    return qm::fail("manifest has no \"files\" list");
   ContentManifest manifest;
   size_t index = 0;
   for (const auto& item : doc["files"]) {
     const std::string where = "manifest entry " + std::to_string(index++);
-    if (!item.is_object()) throw std::runtime_error(where + " is not an object");
+    if (!item.is_object()) return qm::fail(where + " is not an object");
     auto name = item.find("name");
     auto size = item.find("size");
     auto hash = item.find("sha256");
     if (name == item.end() || !name->is_string() || name->get<std::string>().empty())
-      throw std::runtime_error(where + ": \"name\" is not a text");
+      return qm::fail(where + ": \"name\" is not a text");
     if (size == item.end() || !size->is_number_unsigned())
-      throw std::runtime_error(where + " (" + name->get<std::string>() + "): \"size\" is not a whole number");
+      return qm::fail(where + " (" + name->get<std::string>() + "): \"size\" is not a whole number");
     if (hash == item.end() || !hash->is_string() || !isHexHash(hash->get<std::string>()))
-      throw std::runtime_error(where + " (" + name->get<std::string>() + "): \"sha256\" is not 64 hex digits");
+      return qm::fail(where + " (" + name->get<std::string>() + "): \"sha256\" is not 64 hex digits");
     manifest.entries_[name->get<std::string>()] = Entry{size->get<uint64_t>(), hash->get<std::string>()};
   }
   return manifest;

@@ -24,9 +24,9 @@ public:
   // Largest manifest read; a few dozen entries take a few kilobytes.
   static constexpr int64_t kMaxBytes = 1024 * 1024;
 
-  // Throws std::runtime_error naming what is wrong: bad JSON, a missing or badly typed field,
+  // The manifest, or an error naming what is wrong: bad JSON, a missing or badly typed field,
   // a hash that is not 64 hex digits.
-  static ContentManifest parse(const std::string& text);
+  static qm::Result<ContentManifest> parse(const std::string& text);
 
   const Entry* find(const std::string& name) const;
   bool empty() const { return entries_.empty(); }

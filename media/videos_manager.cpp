@@ -74,11 +74,11 @@ void videosManager::loadManifest() {
     } else if (response->status != 200) {
       qm::Log::info("No content manifest (status " + std::to_string(response->status) + ")");
     } else {
-      try {
-        manifest = std::make_shared<ContentManifest>(ContentManifest::parse(text));
+      if (auto parsed = ContentManifest::parse(text)) {
+        manifest = std::make_shared<ContentManifest>(std::move(parsed).value());
         qm::Log::info("Content manifest lists " + std::to_string(manifest->size()) + " files");
-      } catch (const std::exception& e) {
-        qm::Log::error(std::string("Content manifest refused: ") + e.what());
+      } else {
+        qm::Log::error("Content manifest refused: " + parsed.error());
       }
     }
     if (manifest) {

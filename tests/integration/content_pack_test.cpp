@@ -123,7 +123,9 @@ TEST_F(ContentPack, VideosAreH264WithSoundForTheirLength) {
 // What the application checks before it stores a download: every file of the pack passes, and
 // the manifest beside them names each with its size and hash.
 TEST_F(ContentPack, ManifestListsEveryFileAndEveryFilePassesTheDownloadChecks) {
-  const auto manifest = ContentManifest::parse(qmtest::readFile(pack->path() / ContentManifest::kFileName));
+  const auto parsed = ContentManifest::parse(qmtest::readFile(pack->path() / ContentManifest::kFileName));
+  ASSERT_TRUE(parsed) << parsed.error();
+  const ContentManifest& manifest = *parsed;
   std::vector<std::string> files = {"test.txt"};
   for (const char* name : kPictures) files.push_back(std::string(name) + ".jpeg");
   for (const char* name : kVideos) files.push_back(std::string(name) + ".mp4");
