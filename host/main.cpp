@@ -8,10 +8,16 @@
 #include "host/push_command.h"
 #include "host/window/window_host.h"
 #include "platform/scene/scene_error.h"
+#include "plugins/video/ffmpeg_tsan_suppressions.h"
 
 #include <cstdio>
 #include <exception>
 #include <iostream>
+
+#if defined(__SANITIZE_THREAD__)
+// The application plays videos: FFmpeg's own hand-offs are not races.
+extern "C" const char* __tsan_default_suppressions() { return ffmpegTsanSuppressions(); }
+#endif
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);

@@ -155,8 +155,8 @@ TEST_F(TouchVideoEndToEnd, EarthVideoDownloadsWithItsLabelPlaysOnItsSphereToTheE
 } // namespace
 
 // Quitting while transfers run: the end of the script quits while the start step's twelve
-// picture transfers are under way over TLS, and again with the Earth video's download running
-// among them. The host cancels the transfers and joins their workers before the scene and the
+// picture transfers are under way over TLS, again with the Earth video's download running
+// among them, and again while a stored video plays on the real player. The host cancels the transfers and joins their workers before the scene and the
 // statics they use go: the run ends at once (well before the 64 MiB video could arrive) with
 // exit code 0 and no sanitizer report, and no file is left under a final name half-written.
 using QuitWhileTransferringThreads = TouchVideoEndToEnd;
@@ -165,17 +165,23 @@ TEST_F(QuitWhileTransferringThreads, TheHostCancelsJoinsAndEndsCleanly) {
   struct Case {
     const char* what;
     const char* script;
+    const char* stored = nullptr; // a video of the pack stored beforehand
   };
   const Case cases[] = {
       {"pictures", "click /FirstMenu/TouchModeButton\nframes 2\n"},
       {"pictures and video",
        "click /FirstMenu/TouchModeButton\nclick /PlainMenu/Canvas/MainMenu/EarthButton\nclick /PlainMenu/MenuEarth/VideoButton\n"
        "click /PlainMenu/MenuEarth/VideoPopUp/YesButton\nframes 20\nexpect-shown /PlainMenu/PopUps/DownloadPopUp\n"},
+      {"video playing",
+       "click /FirstMenu/TouchModeButton\nclick /PlainMenu/Canvas/MainMenu/WaterButton\nclick /PlainMenu/MenuWater/VideoButton\n"
+       "click /PlainMenu/MenuWater/VideoPopUp/YesButton\nwait-log Onload 1\nframes 5\nexpect-shown /PlainMenu/VideoWater\n",
+       "VideoWater.mp4"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const fs::path run = home / c.what;
-    fs::create_directories(run);
+    fs::create_directories(run / "data");
+    if (c.stored) fs::copy_file(pack / c.stored, run / "data" / c.stored);
     qmtest::writeFile(run / "quit.script", c.script);
     const auto r = qmtest::runCommand({QM_HOST_EXE, "--headless", "-v", "--script", (run / "quit.script").string(), "--data-dir",
                                        (run / "data").string(), "--config-dir", (run / "config").string(), "--cache-dir",
