@@ -236,6 +236,27 @@ TEST_F(ManagerHeadset, OrganOpenThenBackTwiceReturnsToRestThenToTheMainMenu) {
   EXPECT_TRUE(shown("/VRMenu/MainMenu"));
 }
 
+// The rig's waiting indicator fills over the two seconds of the dwell: from the reticle's size
+// and faint to its own size and strong, then holds.
+TEST_F(ManagerHeadset, TheWaitingIndicatorFillsOverTheDwell) {
+  // The pointer itself hides the indicator while its ray meets no button; here only the clip plays.
+  at("/CameraVR")->getComponent<EyePointer>()->enabled = false;
+  qm::SceneObject* wait = at("/CameraVR/PointerWait");
+  wait->setActive(true);
+  animator("/CameraVR/PointerWait")->play("clickAnimation");
+  auto look = [&] { return glm::vec2(wait->transform().localScale.x, wait->getComponent<qm::Renderer>()->material().color.a); };
+  const glm::vec2 start = look();
+  frames(60);
+  const glm::vec2 half = look();
+  frames(90);
+  const glm::vec2 end = look();
+  EXPECT_NEAR(start.x, 0.025f, 1e-4f);
+  EXPECT_GT(half.x, start.x + 0.01f);
+  EXPECT_GT(half.y, start.y);
+  EXPECT_NEAR(end.x, 0.07f, 1e-4f);
+  EXPECT_GT(end.y, half.y);
+}
+
 TEST_F(ManagerHeadset, ATopicVideoPlaysOnItsSphereAndItsEndResetsTheFourSpheres) {
   for (const char* s : {"VideoEarth", "VideoWater", "VideoAnimals", "VideoFlowers"})
     at(std::string("/VRMenu/") + s + "/Sphere")->transform().setLocalEulerAngles({0, 40, 0});
