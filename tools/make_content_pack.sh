@@ -12,7 +12,7 @@ set -euo pipefail
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 picture_size=4096x2048
 video_size=1920x960
-seconds=8
+seconds=64 # the video banners show from 5 to 60 s
 fps=25
 outdir=
 

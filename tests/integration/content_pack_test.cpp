@@ -1,7 +1,8 @@
 // The content pack and the local content server as demos run them: the generator's pictures
-// decode at the asked size with the colours of their topic and close up at the 360° seam, the
-// videos are H.264 with sound for the asked length, the manifest names every file and each passes
-// the checks downloads make, a second run is skipped and a repaint gives
+// decode at the asked size with the colours of their topic, show their subject where the viewer
+// first looks and close up at the 360° seam, the videos are H.264 with sound for the asked
+// length, the manifest names every file and each passes the checks downloads make, a second run
+// is skipped and a repaint gives
 // the same bytes; the server script serves the pack byte for byte over TLS to a client that
 // trusts its CA (curl and our own fetch), refuses plain HTTP and clients without the CA, and
 // fails clearly when nginx cannot take its port.
@@ -49,7 +50,7 @@ protected:
 
 qmtest::TempDir* ContentPack::pack = nullptr;
 
-enum class Ground { Green, Blue, Sand, White };
+enum class Ground { Green, Blue, Sand, White, Grey };
 
 bool isA(Ground g, int r, int gr, int b) {
   switch (g) {
@@ -57,6 +58,7 @@ bool isA(Ground g, int r, int gr, int b) {
   case Ground::Blue: return b > r + 40 && b >= gr;
   case Ground::Sand: return r > b + 40 && r > 120;
   case Ground::White: return std::min({r, gr, b}) > 200;
+  case Ground::Grey: return std::max({r, gr, b}) - std::min({r, gr, b}) < 35 && std::max({r, gr, b}) < 215;
   }
   return false;
 }
@@ -68,10 +70,10 @@ TEST_F(ContentPack, PicturesDecodeWithSkyAndTheGroundOfTheirTopic) {
     double share; // of the pixels below the horizon
   };
   const Case cases[] = {
-      {"Animals1", Ground::Sand, 0.6},  {"Animals2", Ground::Green, 0.6}, {"Animals3", Ground::Green, 0.5},
-      {"Earth2", Ground::Green, 0.5},   {"Earth3", Ground::Sand, 0.6},    {"Plants1", Ground::Green, 0.6},
-      {"Plants2", Ground::Green, 0.6},  {"Plants3", Ground::Green, 0.6},  {"Water1", Ground::Blue, 0.6},
-      {"Water2", Ground::Blue, 0.15},   {"Water3", Ground::Blue, 0.3},    {"Water4", Ground::White, 0.6},
+      {"Animals1", Ground::Sand, 0.8},  {"Animals2", Ground::Green, 0.7}, {"Animals3", Ground::Green, 0.8},
+      {"Earth2", Ground::Green, 0.7},   {"Earth3", Ground::Sand, 0.8},    {"Plants1", Ground::Green, 0.8},
+      {"Plants2", Ground::Green, 0.8},  {"Plants3", Ground::Green, 0.7},  {"Water1", Ground::Green, 0.8},
+      {"Water2", Ground::Green, 0.8},   {"Water3", Ground::Sand, 0.8},    {"Water4", Ground::White, 0.8},
   };
   ASSERT_EQ(std::size(cases), std::size(kPictures));
   for (const auto& c : cases) {
@@ -102,6 +104,45 @@ TEST_F(ContentPack, PicturesDecodeWithSkyAndTheGroundOfTheirTopic) {
     EXPECT_LT(seam / (3.0 * kHeight), 12) << "the left and right edges do not meet";
   }
   EXPECT_EQ(qmtest::readFile(pack->path() / "test.txt").substr(0, 13), "Quillmere 360");
+}
+
+// The viewer first faces the middle of the picture (longitude 180°): what the caption speaks
+// of is there, and a picture turned the wrong way round fails.
+TEST_F(ContentPack, PicturesShowTheirSubjectWhereTheViewerFirstLooks) {
+  struct Case {
+    const char* name;
+    const char* what;
+    double longitude;             // degrees; 180 straight ahead, 0 behind
+    double fromDeg, toDeg;        // elevation band, degrees above the horizon
+    Ground colour;
+    double share;
+  };
+  const Case cases[] = {
+      {"Animals1", "the water hole", 180, -10, -3, Ground::Blue, 0.3},
+      {"Earth2", "the mountain", 180, 3, 12, Ground::Grey, 0.5},
+      {"Earth3", "the rock arch", 180, 3, 12, Ground::Sand, 0.4},
+      {"Water2", "the river", 180, -10, -3, Ground::Blue, 0.35},
+      {"Water3", "the sea", 180, -10, -3, Ground::Blue, 0.9},
+      {"Water3", "the beach behind", 0, -10, -3, Ground::Sand, 0.9},
+      {"Water4", "the iceberg", 180, 3, 12, Ground::White, 0.6},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + ": " + c.what);
+    const std::string bytes = qmtest::readFile(pack->path() / (std::string(c.name) + ".jpeg"));
+    const auto t = qm::PictureDecoder::decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    const auto& p = t->pixels();
+    const int x0 = static_cast<int>((c.longitude - 10) / 360 * kWidth + kWidth) % kWidth;
+    const int y0 = static_cast<int>(kHeight / 2 - c.toDeg / 180 * kHeight);
+    const int y1 = static_cast<int>(kHeight / 2 - c.fromDeg / 180 * kHeight);
+    int matching = 0, total = 0;
+    for (int y = y0; y < y1; ++y) {
+      for (int k = 0; k < kWidth * 20 / 360; ++k, ++total) {
+        const size_t i = (static_cast<size_t>(y) * kWidth + (x0 + k) % kWidth) * 3;
+        matching += isA(c.colour, p[i], p[i + 1], p[i + 2]);
+      }
+    }
+    EXPECT_GE(static_cast<double>(matching) / total, c.share);
+  }
 }
 
 TEST_F(ContentPack, VideosAreH264WithSoundForTheirLength) {

@@ -1,6 +1,6 @@
 // What a content pack holds: the twelve panorama pictures and four topic videos by the names the
-// application asks the server for, with the topic each one shows and the labels painted into
-// it. Immutable tables; any thread may read them.
+// application asks the server for, with the topic and the scene each one shows. Immutable
+// tables; any thread may read them.
 #pragma once
 
 #include <string>
@@ -21,14 +21,12 @@ struct PackItem {
 class ContentCatalogue {
 public:
   // Bumped whenever a picture or video would come out different.
-  static constexpr int kVersion = 1;
+  static constexpr int kVersion = 2;
 
   static const std::vector<PackItem>& pictures();
   static const std::vector<PackItem>& videos();
   static const PackItem* find(const std::string& name);
 
-  // The sign texts, Spanish first: "PLANTAS 1", "PLANTS 1"; "VIDEO FLORES", "FLOWER VIDEO".
-  static std::vector<std::string> labels(const PackItem& item);
   // The body of test.txt.
   static std::string testText();
 };

@@ -33,7 +33,7 @@ const char* kUsage =
 struct Options {
   int width = 0, height = 0;
   int fps = 25;
-  double seconds = 8;
+  double seconds = 64;
   int jobs = 2;
 };
 

@@ -1,9 +1,10 @@
 #include "panorama_painter.h"
 
-#include "bitmap_font.h"
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
+#include <tuple>
 #include <utility>
 
 namespace qmtools {
@@ -102,14 +103,14 @@ private:
 } // namespace
 
 PanoramaPainter::PanoramaPainter(Canvas& canvas)
-    : canvas_(canvas), w_(static_cast<float>(canvas.width())), h_(static_cast<float>(canvas.height())),
+    : canvas_(canvas), figures_(canvas), w_(static_cast<float>(canvas.width())), h_(static_cast<float>(canvas.height())),
       u_(h_ / 2048) {}
 
 float PanoramaPainter::xAt(float azimuthDeg) const { return azimuthDeg / 360 * w_; }
 
 float PanoramaPainter::yAt(float elevationDeg) const { return h_ / 2 - elevationDeg / 180 * h_; }
 
-PanoramaPainter::Spot PanoramaPainter::at(float azimuthDeg, float distance) const {
+Spot PanoramaPainter::at(float azimuthDeg, float distance) const {
   return {xAt(azimuthDeg), h_ / 2 + std::atan(kEye / distance) / kPi * h_, h_ / (kPi * distance)};
 }
 
@@ -151,13 +152,14 @@ void PanoramaPainter::sky(const SkyLook& look) {
   }
 }
 
-void PanoramaPainter::ground(const GroundShader& shader, Rgb haze) {
+void PanoramaPainter::ground(const GroundShader& shader, Rgb haze, const MovingTest& moves) {
   const int W = canvas_.width(), H = canvas_.height();
   std::vector<float> cosL(W), sinL(W);
   for (int x = 0; x < W; ++x) {
     cosL[x] = std::cos((x + 0.5f) / W * 2 * kPi);
     sinL[x] = std::sin((x + 0.5f) / W * 2 * kPi);
   }
+  moving_.clear();
   for (int y = H / 2; y < H; ++y) {
     const float depression = (y + 0.5f - h_ / 2) / h_ * kPi;
     const float d = kEye / std::tan(std::max(depression, 1e-4f));
@@ -166,8 +168,17 @@ void PanoramaPainter::ground(const GroundShader& shader, Rgb haze) {
       for (int x = 0; x < W; ++x) canvas_.set(x, y, haze);
       continue;
     }
-    for (int x = 0; x < W; ++x) canvas_.set(x, y, mix(shader(d * cosL[x], d * sinL[x], d), haze, fade));
+    for (int x = 0; x < W; ++x) {
+      const float gx = d * cosL[x], gz = d * sinL[x];
+      canvas_.set(x, y, mix(shader(gx, gz, d), haze, fade));
+      // A video's frames shade again only the ground that moves (water), over a kept backdrop.
+      if (video_ && moves && fade < 0.9f && moves(gx, gz, d)) moving_.push_back({x, y, gx, gz, d, fade});
+    }
   }
+}
+
+void PanoramaPainter::refreshGround(const GroundShader& shader, Rgb haze) {
+  for (const auto& p : moving_) canvas_.set(p.x, p.y, mix(shader(p.gx, p.gz, p.d), haze, p.fade));
 }
 
 void PanoramaPainter::ridge(uint32_t seed, float baseDeg, float amplitudeDeg, Rgb colour, float snowlineDeg, Rgb haze,
@@ -222,29 +233,6 @@ void PanoramaPainter::clouds(uint32_t seed, int count, Rgb colour, float minElev
                           scaled(colour, 0.82f));
     }
     for (const auto& p : ps) canvas_.fillEllipse(cx + p.dx * stretch, cy + p.dy, p.r * stretch, p.r * 0.75f, colour);
-  }
-}
-
-void PanoramaPainter::signs(const std::vector<std::string>& lines, Rgb textColour, float firstAzimuth) {
-  const float cell = std::max(1.0f, std::round(7 * u_));
-  const float lineHeight = 10 * cell;
-  float textW = 0;
-  for (const auto& l : lines) textW = std::max(textW, BitmapFont::textWidth(l, cell));
-  const float boardW = textW + 6 * cell, boardH = lines.size() * lineHeight + 2 * cell;
-  // Just below eye level, so the horizon behind stays in view.
-  const float bottom = h_ / 2 + 150 * u_, top = bottom - boardH;
-  const float foot = at(0, 4).y;
-  for (int k = 0; k < 4; ++k) {
-    const float cx = xAt(firstAzimuth + 90 * k);
-    for (float side : {-0.3f, 0.3f}) {
-      const float px = cx + side * boardW;
-      canvas_.fillRect(px - 10 * u_, top + cell, px + 10 * u_, foot, scaled(kBark, 0.8f));
-    }
-    canvas_.fillRect(cx - boardW / 2 - cell, top - cell, cx + boardW / 2 + cell, bottom + cell, kBark);
-    canvas_.fillRect(cx - boardW / 2, top, cx + boardW / 2, bottom, rgb(250, 242, 222));
-    for (size_t i = 0; i < lines.size(); ++i) {
-      BitmapFont::draw(canvas_, lines[i], cx, top + 2 * cell + i * lineHeight, cell, textColour, rgb(40, 30, 25));
-    }
   }
 }
 
@@ -546,92 +534,297 @@ void PanoramaPainter::volcano(float azimuthDeg) {
   }
 }
 
-void PanoramaPainter::waterfall(float azimuthDeg) {
-  const float cx = xAt(azimuthDeg), degX = w_ / 360, base = h_ / 2 + 2;
-  Rng rng(41);
-  std::vector<Point> cliff{{cx - 30 * degX, base}};
-  for (int k = 0; k <= 16; ++k) cliff.push_back({cx + (-27 + k * 54 / 16.0f) * degX, yAt(24 + rng.uniform(-3, 3))});
-  cliff.push_back({cx + 30 * degX, base});
-  canvas_.fillPolygon(cliff, rgb(120, 110, 100));
-  for (int k = 0; k < 6; ++k) {
-    const float x = cx + rng.uniform(-25, 25) * degX, y = yAt(rng.uniform(3, 19));
-    canvas_.fillEllipse(x, y, rng.uniform(1, 3) * degX, rng.uniform(0.6f, 1.5f) * degX, rgb(95, 88, 82));
-  }
-  const float topY = yAt(22.5f), half = 5 * degX;
-  const int y0 = static_cast<int>(topY), y1 = static_cast<int>(base) + 6;
-  for (int y = y0; y <= y1; ++y) {
-    for (int x = static_cast<int>(cx - half); x <= static_cast<int>(cx + half); ++x) {
-      const float streak = noise2((x - cx) / (0.25f * degX), (y - t_ * 300 * u_) / (40 * u_), 43);
-      const float edge = std::min(1.0f, (half - std::fabs(x + 0.5f - cx)) / (0.5f * degX));
-      canvas_.blend(x, y, mix(rgb(170, 210, 240), kWhite, streak), edge);
-    }
-  }
-  for (int k = 0; k < 13; ++k) {
-    canvas_.fillEllipse(cx + (k - 6) * 0.9f * degX, base + 4 * u_, 1.4f * degX, 0.8f * degX, kFoam);
-  }
-}
-
-void PanoramaPainter::rainbow(float azimuthDeg) {
-  const Rgb bands[] = {rgb(230, 40, 40),  rgb(245, 140, 30), rgb(250, 230, 50), rgb(70, 190, 70),
-                       rgb(50, 120, 230), rgb(80, 60, 180),  rgb(150, 70, 190)};
-  const float cx = xAt(azimuthDeg), cy = yAt(-6), degY = h_ / 180;
-  const float outer = 40 * degY, band = 1.3f * degY;
-  const int y0 = static_cast<int>(cy - outer), y1 = static_cast<int>(h_ / 2);
-  for (int y = std::max(0, y0); y <= y1; ++y) {
-    for (int x = static_cast<int>(cx - outer); x <= static_cast<int>(cx + outer); ++x) {
-      const float dx = x + 0.5f - cx, dy = y + 0.5f - cy, r = std::sqrt(dx * dx + dy * dy);
-      const float i = (outer - r) / band;
-      if (i < 0 || i >= 7) continue;
-      canvas_.blend(x, y, bands[static_cast<int>(i)], 0.5f);
-    }
-  }
-}
-
-void PanoramaPainter::rain(float azimuthDeg, float widthDeg) {
+void PanoramaPainter::rain(float azimuthDeg, float widthDeg, float topDeg) {
   Rng rng(51 + static_cast<uint64_t>(azimuthDeg));
   const int drops = static_cast<int>(widthDeg * 14);
-  const float degY = h_ / 180;
+  const float degY = h_ / 180, fall = topDeg + 2;
   for (int k = 0; k < drops; ++k) {
     const float az = azimuthDeg + rng.uniform(-widthDeg / 2, widthDeg / 2);
-    const float el = 24 - std::fmod(rng.uniform(0, 26) + t_ * 12, 26.0f);
+    const float el = topDeg - std::fmod(rng.uniform(0, fall) + t_ * 12, fall);
     const float x = xAt(az), y = yAt(el);
-    canvas_.line({x, y}, {x - 0.4f * degY, y + 2.5f * degY}, std::max(1.0f, 2 * u_), rgb(200, 215, 235), 0.55f);
+    canvas_.line({x, y}, {x - 0.4f * degY, y + 2.5f * degY}, std::max(1.0f, 2 * u_), rgb(200, 215, 235), 0.6f);
   }
+}
+
+// ---- landforms and weather --------------------------------------------------------------------
+
+// A mountain standing out of the horizon: a jagged cone lit from the left, with a snow cap on
+// its upper `snow` share.
+void PanoramaPainter::peak(uint32_t seed, float azimuthDeg, float halfWidthDeg, float heightDeg, Rgb rock, float snow) {
+  Rng rng(seed);
+  const float degX = w_ / 360, base = h_ / 2 + 2, cx = xAt(azimuthDeg), top = yAt(heightDeg);
+  std::vector<Point> left, right;
+  const int steps = 10;
+  for (int k = 0; k <= steps; ++k) {
+    const float f = static_cast<float>(k) / steps; // 0 at the foot, 1 at the top
+    const float y = base + (top - base) * f;
+    const float jag = k == steps || k == 0 ? 0 : rng.uniform(-0.06f, 0.06f) * halfWidthDeg;
+    left.push_back({cx - (1 - f) * halfWidthDeg * degX + jag * degX, y});
+    right.push_back({cx + (1 - f) * halfWidthDeg * degX + rng.uniform(-0.06f, 0.06f) * halfWidthDeg * degX * (k < steps), y});
+  }
+  std::vector<Point> shadow{{cx, base}};
+  for (const auto& p : right) shadow.push_back(p);
+  std::vector<Point> lit{{cx, base}};
+  for (const auto& p : left) lit.push_back(p);
+  canvas_.fillPolygon(lit, rock);
+  canvas_.fillPolygon(shadow, scaled(rock, 0.78f));
+  if (snow <= 0) return;
+  const int from = static_cast<int>(std::round(steps * (1 - snow)));
+  std::vector<Point> cap;
+  for (int k = from; k <= steps; ++k) cap.push_back(left[k]);
+  for (int k = steps; k >= from; --k) cap.push_back(right[k]);
+  // A wavy lower edge.
+  const float edgeY = left[from].y;
+  for (int k = 1; k < 6; ++k) {
+    const float f = k / 6.0f;
+    cap.push_back({right[from].x + (left[from].x - right[from].x) * f, edgeY + (k % 2 ? 0.4f : -0.2f) * degX});
+  }
+  canvas_.fillPolygon(cap, rgb(245, 248, 252));
+}
+
+// A flat-topped rock hill in bands of colour, as layered rock weathers.
+void PanoramaPainter::mesa(float azimuthDeg, float halfWidthDeg, float heightDeg) {
+  const float degX = w_ / 360, base = h_ / 2 + 2, cx = xAt(azimuthDeg);
+  const Rgb bands[] = {rgb(190, 105, 65), rgb(215, 140, 85), rgb(175, 90, 60), rgb(225, 165, 110), rgb(200, 120, 75)};
+  const int n = 5;
+  for (int k = 0; k < n; ++k) {
+    const float f0 = static_cast<float>(k) / n, f1 = static_cast<float>(k + 1) / n;
+    const float y0 = base + (yAt(heightDeg) - base) * f0, y1 = base + (yAt(heightDeg) - base) * f1;
+    const float w0 = halfWidthDeg * (1 - 0.25f * f0 * f0) * degX, w1 = halfWidthDeg * (1 - 0.25f * f1 * f1) * degX;
+    canvas_.fillPolygon({{cx - w0, y0}, {cx + w0, y0}, {cx + w1, y1}, {cx - w1, y1}}, bands[k]);
+    canvas_.fillPolygon({{cx + 0.6f * w0, y0}, {cx + w0, y0}, {cx + w1, y1}, {cx + 0.6f * w1, y1}}, scaled(bands[k], 0.8f));
+  }
+}
+
+// A natural rock arch standing on the ground.
+void PanoramaPainter::arch(const Spot& s) {
+  const float m = s.m;
+  const Rgb rock = rgb(200, 110, 65), dark = rgb(165, 85, 55);
+  const float span = 7 * m, height = 6 * m, pillar = 1.8f * m;
+  for (float side : {-1.0f, 1.0f}) {
+    const float x = s.x + side * (span / 2 - pillar / 2);
+    canvas_.fillPolygon({{x - pillar * 0.7f, s.y}, {x + pillar * 0.7f, s.y}, {x + pillar / 2, s.y - height},
+                         {x - pillar / 2, s.y - height}},
+                        side > 0 ? dark : rock);
+  }
+  std::vector<Point> lintel{{s.x - span / 2 - 0.3f * m, s.y - height - 1.8f * m},
+                            {s.x + span / 2 + 0.3f * m, s.y - height - 1.5f * m},
+                            {s.x + span / 2, s.y - height + 0.5f * m}};
+  for (int k = 0; k <= 12; ++k) {
+    const float a = kPi * k / 12;
+    lintel.push_back({s.x + std::cos(a) * (span / 2 - pillar), s.y - height + 0.5f * m - std::sin(a) * 1.2f * m});
+  }
+  lintel.push_back({s.x - span / 2, s.y - height + 0.5f * m});
+  canvas_.fillPolygon(lintel, rock);
+  for (int k = 0; k < 3; ++k) {
+    const float y = s.y - height - (0.3f + 0.45f * k) * m;
+    canvas_.line({s.x - span / 2, y}, {s.x + span / 2, y - 0.1f * m}, 0.12f * m, rgb(230, 150, 100));
+  }
+}
+
+void PanoramaPainter::sunRays(float azimuthDeg, float elevationDeg, int count) {
+  const float cx = xAt(azimuthDeg), cy = yAt(elevationDeg), degX = w_ / 360;
+  for (int k = 0; k < count; ++k) {
+    const float a = kPi * (0.15f + 0.7f * (k + 0.5f) / count), spread = 0.025f;
+    const float len = (45 + 10 * (k % 2)) * degX;
+    canvas_.fillPolygon({{cx, cy},
+                         {cx + std::cos(a - spread) * len, cy + std::sin(a - spread) * len},
+                         {cx + std::cos(a + spread) * len, cy + std::sin(a + spread) * len}},
+                        rgb(255, 245, 190), 0.22f);
+  }
+}
+
+// Puffs of steam rising from a point and fading out.
+void PanoramaPainter::steam(float x, float y, float size) {
+  for (int k = 0; k < 9; ++k) {
+    const float rise = std::fmod(k / 9.0f + t_ * 0.08f, 1.0f);
+    const float r = size * (0.5f + 1.2f * rise);
+    canvas_.fillEllipse(x + std::sin(k * 2.1f + rise * 3) * size * 0.6f, y - rise * size * 7, r, r * 0.8f,
+                        rgb(245, 248, 250), 0.7f * (1 - rise));
+  }
+}
+
+// Water vapour going up from the sea: faint wavy strokes that climb.
+void PanoramaPainter::vapour(float azimuthDeg, float widthDeg) {
+  const float degX = w_ / 360;
+  for (int k = 0; k < 9; ++k) {
+    const float az = azimuthDeg + (k - 4) * widthDeg / 9;
+    const float climb = std::fmod(k * 0.37f + t_ * 0.06f, 1.0f);
+    const float y0 = yAt(1 + 16 * climb), len = 6 * degX;
+    Point prev{xAt(az), y0};
+    for (int i = 1; i <= 8; ++i) {
+      const Point p{xAt(az) + std::sin(i * 1.2f + k) * 0.5f * degX, y0 - len * i / 8};
+      canvas_.line(prev, p, 0.5f * degX, kWhite, 0.7f * std::sin(kPi * climb));
+      prev = p;
+    }
+    canvas_.fillPolygon({{prev.x - 0.8f * degX, prev.y + 0.6f * degX}, {prev.x + 0.8f * degX, prev.y + 0.6f * degX},
+                         {prev.x, prev.y - 0.5f * degX}},
+                        kWhite, 0.7f * std::sin(kPi * climb));
+  }
+}
+
+void PanoramaPainter::rainCloud(float azimuthDeg, float elevationDeg, float widthDeg) {
+  const float degX = w_ / 360;
+  for (int k = 0; k < 5; ++k) {
+    const float f = (k - 2) / 2.0f;
+    canvas_.fillEllipse(xAt(azimuthDeg + f * widthDeg * 0.35f), yAt(elevationDeg + (k % 2) * 1.5f),
+                        widthDeg * 0.28f * degX, 3.4f * degX, rgb(125, 132, 145));
+  }
+  canvas_.fillEllipse(xAt(azimuthDeg), yAt(elevationDeg + 3), widthDeg * 0.3f * degX, 3 * degX, rgb(150, 156, 168));
+  rain(azimuthDeg, widthDeg * 0.8f, elevationDeg - 1);
 }
 
 // ---- scenes -----------------------------------------------------------------------------------
+// The viewer first looks along azimuth 180 (the middle of the picture): each scene puts what its
+// caption speaks of there, and more of the same all around.
 
-void PanoramaPainter::savanna() {
+namespace {
+
+Point onGround(float azimuthDeg, float distance) {
+  const float a = azimuthDeg * kPi / 180;
+  return {distance * std::cos(a), distance * std::sin(a)};
+}
+
+// Distance from a ground point to a path of ground points.
+float pathDistance(const std::vector<Point>& path, float gx, float gz) {
+  float best = 1e9f;
+  for (size_t i = 0; i + 1 < path.size(); ++i) {
+    const Point a = path[i], b = path[i + 1];
+    const float vx = b.x - a.x, vz = b.y - a.y, len2 = vx * vx + vz * vz;
+    const float t = std::clamp(((gx - a.x) * vx + (gz - a.y) * vz) / len2, 0.0f, 1.0f);
+    best = std::min(best, std::hypot(gx - a.x - t * vx, gz - a.y - t * vz));
+  }
+  return best;
+}
+
+std::vector<Point> groundPath(std::initializer_list<std::pair<float, float>> azimuthDistance) {
+  std::vector<Point> path;
+  for (const auto& [az, d] : azimuthDistance) path.push_back(onGround(az, d));
+  return path;
+}
+
+Spot larger(const Spot& s, float k) { return {s.x, s.y, s.m * k}; }
+
+} // namespace
+
+void PanoramaPainter::vertebrates() {
   const Rgb horizon = rgb(215, 225, 235);
+  const Point pool = onGround(180, 10);
+  auto inPool = [=](float gx, float gz, float) {
+    return std::hypot(gx - pool.x, (gz - pool.y) * 0.8f) + 0.8f * (noise2(gx * 0.4f, gz * 0.4f, 7) - 0.5f) < 5.5f;
+  };
+  auto shade = [&](float gx, float gz, float d) {
+    if (inPool(gx, gz, d)) return water(gx, gz, d, rgb(40, 115, 165));
+    if (std::hypot(gx - pool.x, (gz - pool.y) * 0.8f) < 6.6f) return rgb(135, 110, 75);
+    return grass(gx, gz, rgb(200, 170, 90));
+  };
   if (!restoreBackdrop()) {
     sky({rgb(50, 120, 215), horizon, 60, 35});
-    ground([&](float gx, float gz, float) { return grass(gx, gz, rgb(205, 170, 90)); }, rgb(215, 205, 180));
+    ground(shade, rgb(215, 205, 180), inPool);
     ridge(101, 1, 4, rgb(160, 130, 110), 0, horizon, 0.45f);
     saveBackdrop();
+  } else {
+    refreshGround(shade, rgb(215, 205, 180));
   }
   clouds(102, 8, kWhite, 12, 35);
   DepthList scene;
   Rng rng(103);
   for (int k = 0; k < 7; ++k) {
-    const float az = rng.uniform(0, 360), d = rng.uniform(18, 60);
+    const float az = 200 + rng.uniform(0, 300), d = rng.uniform(18, 60);
     scene.add(d, [=, this] { acacia(at(az, d)); });
   }
-  for (int k = 0; k < 4; ++k) {
-    const float az = 70 + k * 90 + rng.uniform(-15, 15) + t_ * 1.5f, d = rng.uniform(8, 16);
-    scene.add(d, [=, this] { elephant(at(az, d), 1); });
+  // Mammals, a reptile and an amphibian by the water hole; fish jump out of it; birds above.
+  for (const auto& [az, d, f] : {std::tuple{135.0f, 13.0f, 1.0f}, std::tuple{245.0f, 14.0f, -1.0f},
+                                 std::tuple{320.0f, 16.0f, 1.0f}}) {
+    scene.add(d, [=, this] { elephant(at(az + t_ * 0.6f * f, d), f); });
   }
-  for (int k = 0; k < 4; ++k) {
-    const float az = 10 + k * 90 + rng.uniform(-10, 10) - t_ * 1.2f, d = rng.uniform(7, 14);
-    scene.add(d, [=, this] { giraffe(at(az, d), -1); });
+  for (const auto& [az, d, f] : {std::tuple{150.0f, 16.0f, 1.0f}, std::tuple{222.0f, 15.0f, -1.0f},
+                                 std::tuple{40.0f, 14.0f, -1.0f}}) {
+    scene.add(d, [=, this] { giraffe(at(az + t_ * 0.4f * f, d), f); });
   }
+  scene.add(6.2f, [this] { figures_.turtle(larger(at(198, 6.2f), 2.2f), -1); });
+  scene.add(5.5f, [this] { figures_.lilyPad(larger(at(176, 5.6f), 2.0f)); });
+  scene.add(5.4f, [this] { figures_.frog(larger(at(176, 5.6f), 2.4f)); });
   scene.paint();
+  for (int k = 0; k < 3; ++k) {
+    const float phase = std::fmod(t_ * 0.5f + k * 0.37f, 1.0f), az = 170 + k * 9.0f, d = 10 + k;
+    const Spot s = at(az, d);
+    const float jump = std::sin(phase * kPi);
+    figures_.fish(s.x + (phase - 0.5f) * 1.5f * s.m, s.y - (0.3f + 1.2f * jump) * s.m, 0.4f * s.m, 1,
+                  (phase - 0.5f) * 1.6f, k == 1 ? rgb(240, 140, 40) : rgb(90, 150, 210));
+  }
   for (int k = 0; k < 9; ++k) {
-    const float az = rng.uniform(0, 360) + t_ * 3, el = rng.uniform(15, 30);
-    bird(az, el, 40 * u_, std::sin(t_ * 8 + k));
+    const float az = rng.uniform(120, 240) + t_ * 3, el = rng.uniform(8, 22);
+    bird(az, el, 70 * u_, std::sin(t_ * 8 + k));
   }
 }
 
-void PanoramaPainter::farm() {
+void PanoramaPainter::minibeasts() {
+  const Rgb horizon = rgb(205, 228, 245);
+  if (!restoreBackdrop()) {
+    sky({rgb(45, 130, 225), horizon, 120, 50});
+    ground(
+        [&](float gx, float gz, float) {
+          if (fbm(gx * 0.35f, gz * 0.35f, 1301) > 0.64f) return scaled(rgb(125, 90, 55), 0.9f + 0.2f * noise2(gx * 3, gz * 3, 5));
+          return grass(gx, gz, rgb(90, 165, 55));
+        },
+        rgb(170, 205, 170));
+    ridge(1302, 0.5f, 5, rgb(75, 140, 60), 0, horizon, 0.35f);
+    saveBackdrop();
+  }
+  clouds(1303, 8, kWhite, 14, 35);
+  DepthList scene;
+  Rng rng(1304);
+  for (int k = 0; k < 10; ++k) {
+    const float az = rng.uniform(0, 360), d = rng.uniform(25, 60), height = rng.uniform(6, 9);
+    scene.add(d, [=, this] { tree(at(az, d), height, kLeaf); });
+  }
+  for (int k = 0; k < 160; ++k) {
+    const float az = rng.uniform(0, 360), d = 3 + std::pow(rng.uniform(0, 1), 1.5f) * 18;
+    const Rgb c = k % 3 ? rgb(250, 230, 60) : rgb(240, 120, 200);
+    scene.add(d, [=, this] { flower(at(az, d), c, std::sin(t_ * 2 + k)); });
+  }
+  // Big leaves low in front, each with a ladybird; the snail, the web, the worm and the ants
+  // straight ahead, drawn large as a picture book does.
+  for (const auto& [az, d] : {std::pair{160.0f, 4.6f}, std::pair{222.0f, 4.4f}, std::pair{120.0f, 4.8f}}) {
+    scene.add(d, [=, this] {
+      const Spot s = at(az, d);
+      for (int k = 0; k < 5; ++k) {
+        figures_.broadLeaf(s.x, s.y, 0.9f * s.m, -kPi / 2 + (k - 2) * 0.45f, rgb(60, 150 + 10 * (k % 2), 50));
+      }
+      figures_.ladybird(s.x + 0.25f * s.m, s.y - 0.6f * s.m, 0.09f * s.m);
+    });
+  }
+  scene.add(4.2f, [this] { figures_.snail(larger(at(183, 4.2f), 3.0f), 1); });
+  scene.add(5.0f, [this] {
+    const Spot s = at(145, 5);
+    for (float dx : {-0.9f, 0.9f}) canvas_.line({s.x + dx * s.m, s.y}, {s.x + dx * s.m, s.y - 2.0f * s.m}, 0.06f * s.m, kBark);
+    figures_.spiderInWeb(s.x, s.y - 1.2f * s.m, 0.85f * s.m);
+  });
+  scene.add(4.0f, [this] { figures_.worm(larger(at(204, 4.0f), 2.5f), t_ * 3); });
+  scene.add(5.5f, [this] {
+    const Spot s = at(195, 5.5f);
+    canvas_.fillRect(s.x - 1.4f * s.m, s.y - 0.5f * s.m, s.x + 1.4f * s.m, s.y, rgb(130, 90, 55));
+    canvas_.fillEllipse(s.x + 1.4f * s.m, s.y - 0.25f * s.m, 0.12f * s.m, 0.25f * s.m, rgb(200, 160, 110));
+    for (int k = 0; k < 6; ++k) {
+      const float x = std::fmod(k * 0.45f + t_ * 0.1f, 2.7f) - 1.35f;
+      figures_.ant(s.x + x * s.m, s.y - 0.56f * s.m, 0.07f * s.m, t_ * 12 + k);
+    }
+  });
+  scene.paint();
+  const Rgb wings[] = {rgb(250, 150, 30), rgb(80, 140, 240), rgb(240, 80, 160)};
+  for (int k = 0; k < 10; ++k) {
+    const float az = 120 + k * 12 + 8 * std::sin(t_ * 0.5f + k), d = rng.uniform(4, 7);
+    const Spot s = at(az, d);
+    if (k % 2) {
+      butterfly(s.x, s.y - (1.4f + 0.2f * std::sin(t_ * 3 + k)) * s.m, 0.3f * s.m, wings[k % 3], 0.7f + 0.3f * std::sin(t_ * 10 + k));
+    } else {
+      figures_.bee(s.x, s.y - (1.1f + 0.2f * std::sin(t_ * 4 + k)) * s.m, 0.1f * s.m, std::sin(t_ * 30 + k));
+    }
+  }
+}
+
+void PanoramaPainter::feeding() {
   const Rgb horizon = rgb(205, 228, 245);
   if (!restoreBackdrop()) {
     sky({rgb(45, 125, 220), horizon, 200, 40});
@@ -641,94 +834,426 @@ void PanoramaPainter::farm() {
   }
   clouds(202, 9, kWhite, 12, 35);
   DepthList scene;
-  scene.add(35, [this] { barn(at(150, 35)); });
+  scene.add(35, [this] { barn(at(20, 35)); });
   Rng rng(203);
-  for (int k = 0; k < 5; ++k) {
+  for (int k = 0; k < 6; ++k) {
     const float az = rng.uniform(0, 360), d = rng.uniform(20, 45), height = rng.uniform(5, 8);
     scene.add(d, [=, this] { tree(at(az, d), height, kLeaf); });
   }
-  for (int k = 0; k < 5; ++k) {
-    const float az = 30 + k * 72 + rng.uniform(0, 20), d = rng.uniform(5, 10);
-    scene.add(d, [=, this] { cow(at(az, d), k % 2 ? 1.0f : -1.0f); });
+  // Plant eaters on the left, a meat eater in the middle after a rabbit, eaters of both on the right.
+  for (const auto& [az, d, f] : {std::tuple{128.0f, 10.0f, 1.0f}, std::tuple{100.0f, 13.0f, -1.0f},
+                                 std::tuple{60.0f, 12.0f, 1.0f}}) {
+    scene.add(d, [=, this] { cow(at(az, d), f); });
   }
-  for (int k = 0; k < 7; ++k) {
-    const float az = rng.uniform(0, 360), d = rng.uniform(3.5f, 9);
-    scene.add(d, [=, this] { sheep(at(az, d), k % 2 ? 1.0f : -1.0f); });
+  for (const auto& [az, d] : {std::pair{148.0f, 7.0f}, std::pair{80.0f, 8.0f}, std::pair{300.0f, 9.0f}}) {
+    scene.add(d, [=, this] { sheep(at(az, d), 1); });
   }
-  scene.paint();
-}
-
-void PanoramaPainter::pond() {
-  const Rgb horizon = rgb(205, 228, 245);
-  if (!restoreBackdrop()) {
-    sky({rgb(45, 125, 220), horizon, 300, 45});
-    const float pcx = -13, pcz = 0, pr = 10;
-    ground(
-        [&](float gx, float gz, float d) {
-          const float r = std::hypot(gx - pcx, gz - pcz) + 1.5f * (noise2(gx * 0.3f, gz * 0.3f, 7) - 0.5f);
-          if (r < pr) return water(gx, gz, d, rgb(40, 110, 170));
-          if (r < pr + 0.6f) return rgb(120, 100, 70);
-          return grass(gx, gz, rgb(100, 170, 60));
-        },
-        rgb(170, 205, 170));
-    ridge(301, 0.5f, 4, rgb(70, 130, 60), 0, horizon, 0.35f);
-    saveBackdrop();
-  }
-  clouds(302, 8, kWhite, 12, 35);
-  DepthList scene;
-  Rng rng(303);
-  for (int k = 0; k < 8; ++k) {
-    const float az = rng.uniform(-100, 120), d = rng.uniform(20, 50), height = rng.uniform(5, 8);
-    scene.add(d, [=, this] { tree(at(az, d), height, kLeaf); });
-  }
-  // Ducks on the pond: it lies around azimuth 180, 3…23 m away.
-  for (int k = 0; k < 6; ++k) {
-    const float az = 180 + rng.uniform(-20, 20) + t_ * 0.8f, d = rng.uniform(5, 14);
-    scene.add(d, [=, this] { duck(at(az, d), k % 2 ? 1.0f : -1.0f); });
-  }
-  for (int k = 0; k < 6; ++k) {
-    const float az = rng.uniform(-110, 130), d = rng.uniform(1.5f, 6);
-    scene.add(d, [=, this] { flower(at(az, d), rgb(240, 90, 150), 0); });
+  scene.add(5.0f, [this] {
+    const Spot s = larger(at(175, 5), 1.8f);
+    figures_.rabbit(s, 1);
+    figures_.carrot({s.x + 0.45f * s.m, s.y, s.m});
+  });
+  scene.add(6.0f, [this] { figures_.fox(larger(at(198 - std::min(t_, 20.0f) * 0.3f, 6), 1.6f), -1); });
+  scene.add(8.5f, [this] { figures_.berryBush(larger(at(238, 8.5f), 1.6f)); });
+  scene.add(8.0f, [this] { figures_.bear(larger(at(226, 8), 1.2f), 1); });
+  for (int k = 0; k < 4; ++k) {
+    const float az = 250 + k * 7.0f, d = 5.5f + (k % 2);
+    scene.add(d, [=, this] { figures_.hen(larger(at(az, d), 1.6f), k % 2 ? 1.0f : -1.0f, 0.5f + 0.5f * std::sin(t_ * 5 + k)); });
   }
   scene.paint();
-  for (int k = 0; k < 10; ++k) {
-    const Spot s = at(rng.uniform(0, 360), rng.uniform(3, 8));
-    const Rgb wings[] = {rgb(250, 150, 30), rgb(80, 140, 240), rgb(240, 80, 160)};
-    butterfly(s.x, s.y - 1.6f * s.m, 0.25f * s.m, wings[k % 3], 0.7f + 0.3f * std::sin(t_ * 10 + k));
-  }
-  for (int k = 0; k < 7; ++k) bird(rng.uniform(0, 360) + t_ * 3, rng.uniform(15, 32), 36 * u_, std::sin(t_ * 8 + k));
 }
 
 void PanoramaPainter::mountains() {
   const Rgb horizon = rgb(200, 222, 242);
+  const auto river = groundPath({{180, 200}, {175, 60}, {190, 25}, {170, 12}, {200, 6}, {260, 5}, {330, 12}, {0, 40}});
+  auto wet = [&](float gx, float gz, float) { return pathDistance(river, gx, gz) < 1.6f; };
+  auto shade = [&](float gx, float gz, float d) {
+    const float r = pathDistance(river, gx, gz);
+    if (r < 1.6f) return water(gx * 0.7f, gz, d, rgb(50, 120, 190));
+    if (r < 2.1f) return rgb(150, 140, 110);
+    return grass(gx, gz, rgb(90, 150, 65));
+  };
   if (!restoreBackdrop()) {
     sky({rgb(40, 110, 210), horizon, 120, 40});
-    ground(
-        [&](float gx, float gz, float d) {
-          const float river = gz - 6 * std::sin(gx * 0.08f) - 4;
-          if (std::fabs(river) < 2.5f) return water(gx * 0.7f, gz, d, rgb(50, 120, 190));
-          if (std::fabs(river) < 3.0f) return rgb(150, 140, 110);
-          return grass(gx, gz, rgb(90, 150, 65));
-        },
-        rgb(170, 195, 200));
-    ridge(401, 4, 22, rgb(120, 125, 145), 11, horizon, 0.3f);
-    ridge(402, 1, 10, rgb(95, 120, 85), 0, horizon, 0.15f);
+    ground(shade, rgb(170, 195, 200), wet);
+    ridge(401, 3, 14, rgb(120, 125, 145), 10, horizon, 0.35f);
+    peak(405, 150, 22, 20, rgb(125, 120, 140), 0.35f);
+    peak(406, 215, 26, 23, rgb(120, 118, 138), 0.35f);
+    peak(407, 182, 30, 30, rgb(130, 125, 145), 0.4f);
+    ridge(402, 1, 6, rgb(95, 120, 85), 0, horizon, 0.15f);
     saveBackdrop();
+  } else {
+    refreshGround(shade, rgb(170, 195, 200));
   }
   clouds(403, 7, kWhite, 20, 40);
   DepthList scene;
   Rng rng(404);
-  for (int k = 0; k < 16; ++k) {
+  for (int k = 0; k < 24; ++k) {
     const float az = rng.uniform(0, 360), d = rng.uniform(12, 45), height = rng.uniform(6, 10);
+    if (pathDistance(river, onGround(az, d).x, onGround(az, d).y) < 3) continue;
     scene.add(d, [=, this] { pine(at(az, d), height); });
   }
-  scene.add(6, [this] { globe(at(90, 6)); });
-  scene.add(6, [this] { globe(at(270, 6)); });
   scene.paint();
   for (int k = 0; k < 5; ++k) bird(rng.uniform(0, 360) + t_ * 3, rng.uniform(20, 35), 36 * u_, std::sin(t_ * 8 + k));
 }
 
-void PanoramaPainter::volcanoLand() {
+void PanoramaPainter::rocks() {
+  const Rgb horizon = rgb(230, 215, 195);
+  if (!restoreBackdrop()) {
+    sky({rgb(55, 125, 210), horizon, 250, 50});
+    ground(
+        [&](float gx, float gz, float) {
+          const float n = fbm(gx * 0.5f, gz * 0.5f, 501);
+          const float ripple = 0.06f * std::sin(gx * 2.5f + 3 * noise2(gx * 0.2f, gz * 0.2f, 502));
+          return scaled(n > 0.64f ? rgb(160, 110, 80) : rgb(225, 175, 115), 0.82f + 0.3f * n + ripple);
+        },
+        rgb(220, 195, 165));
+    ridge(503, 1, 5, rgb(190, 130, 90), 0, horizon, 0.3f);
+    for (const auto& [az, half, height] : {std::tuple{135.0f, 14.0f, 11.0f}, std::tuple{230.0f, 18.0f, 13.0f},
+                                           std::tuple{300.0f, 10.0f, 8.0f}, std::tuple{40.0f, 16.0f, 10.0f}}) {
+      mesa(az, half, height);
+    }
+    saveBackdrop();
+  }
+  clouds(504, 5, kWhite, 22, 40);
+  DepthList scene;
+  scene.add(22, [this] { arch(at(180, 22)); });
+  Rng rng(505);
+  const Rgb greys[] = {rgb(150, 130, 120), rgb(175, 120, 90), rgb(130, 120, 115)};
+  for (int k = 0; k < 16; ++k) {
+    const float az = rng.uniform(0, 360), d = rng.uniform(5, 25), size = rng.uniform(0.5f, 1.6f);
+    const Rgb c = greys[k % 3];
+    scene.add(d, [=, this] { figures_.boulder(at(az, d), size, c); });
+  }
+  for (int k = 0; k < 40; ++k) {
+    const float az = rng.uniform(0, 360), d = rng.uniform(2.5f, 9), size = rng.uniform(0.08f, 0.2f);
+    scene.add(d, [=, this] { figures_.boulder(at(az, d), size, rgb(165, 140, 125)); });
+  }
+  scene.paint();
+  // Sand blown by the wind.
+  for (int k = 0; k < 24; ++k) {
+    const float az = std::fmod(rng.uniform(0, 360) + t_ * 6, 360.0f), el = rng.uniform(-8, -1);
+    canvas_.line({xAt(az), yAt(el)}, {xAt(az + 3), yAt(el + 0.3f)}, 3 * u_, rgb(240, 215, 170), 0.5f);
+  }
+}
+
+void PanoramaPainter::plantParts() {
+  const Rgb horizon = rgb(205, 228, 245);
+  if (!restoreBackdrop()) {
+    sky({rgb(45, 130, 225), horizon, 120, 45});
+    ground([&](float gx, float gz, float) { return grass(gx, gz, rgb(85, 170, 55)); }, rgb(170, 210, 165));
+    ridge(601, 0.5f, 5, rgb(75, 140, 60), 0, horizon, 0.35f);
+    saveBackdrop();
+  }
+  clouds(602, 9, kWhite, 12, 35);
+  DepthList scene;
+  Rng rng(603);
+  for (int k = 0; k < 8; ++k) {
+    const float az = rng.uniform(0, 360), d = rng.uniform(25, 60), height = rng.uniform(6, 9);
+    scene.add(d, [=, this] { tree(at(az, d), height, kLeaf); });
+  }
+  const Rgb petals[] = {rgb(235, 50, 60), rgb(250, 230, 60), rgb(240, 120, 200), rgb(150, 90, 230), kWhite};
+  for (int k = 0; k < 300; ++k) {
+    const float az = rng.uniform(0, 360), d = 3 + std::pow(rng.uniform(0, 1), 1.5f) * 20;
+    if (std::fabs(az - 180) < 30 && d < 7) continue;
+    const Rgb c = petals[rng.below(5)];
+    scene.add(d, [=, this] { flower(at(az, d), c, 0); });
+  }
+  // Three plants in a raised bed with a glass side: root, stem, leaves and flower in view.
+  for (int k = 0; k < 3; ++k) {
+    const float az = 160 + 20 * k, d = 4.6f;
+    scene.add(d, [=, this] { figures_.rootedPlant(larger(at(az, d), 1.6f), k, 1); });
+  }
+  scene.paint();
+}
+
+void PanoramaPainter::sunlitForest() {
+  const Rgb horizon = rgb(200, 225, 240);
+  if (!restoreBackdrop()) {
+    sky({rgb(45, 125, 215), horizon, 180, 32});
+    ground(
+        [&](float gx, float gz, float) {
+          const float n = fbm(gx * 0.2f, gz * 0.2f, 701);
+          return n > 0.66f ? rgb(110, 85, 55) : grass(gx, gz, rgb(70, 140, 50));
+        },
+        rgb(120, 160, 115));
+    ridge(702, 1, 7, rgb(40, 95, 50), 0, horizon, 0.25f);
+    saveBackdrop();
+  }
+  clouds(703, 5, kWhite, 22, 40);
+  DepthList scene;
+  Rng rng(704);
+  for (int k = 0; k < 90; ++k) {
+    const float az = rng.uniform(0, 360), height = rng.uniform(6, 12);
+    // A clearing towards the Sun, so its light falls on the leaves in front.
+    const float d = std::fabs(az - 180) < 40 ? rng.uniform(35, 70) : rng.uniform(9, 70);
+    const bool round = rng.below(3) == 0;
+    const Rgb leaves = mix(kLeaf, rgb(40, 110, 40), rng.uniform(0, 1));
+    scene.add(d, [=, this] { round ? tree(at(az, d), height, leaves) : pine(at(az, d), height); });
+  }
+  scene.add(16, [this] { tree(at(205, 16), 9, rgb(80, 175, 60)); });
+  scene.add(5, [this] {
+    const Spot s = at(175, 5.5f);
+    for (int k = 0; k < 9; ++k) {
+      figures_.broadLeaf(s.x, s.y, 1.1f * s.m, -kPi / 2 + (k - 4) * 0.33f, rgb(70 + 8 * (k % 3), 170, 60));
+    }
+  });
+  scene.paint();
+  sunRays(180, 32, 9);
+}
+
+void PanoramaPainter::garden() {
+  const Rgb horizon = rgb(205, 228, 245);
+  if (!restoreBackdrop()) {
+    sky({rgb(45, 130, 225), horizon, 240, 45});
+    ground(
+        [&](float gx, float gz, float d) {
+          // Vegetable beds in rows behind the viewer, grass elsewhere.
+          if (gx > 2 && gx < 22 && std::fabs(gz) < 14) {
+            const float row = std::fmod(gz + 100, 2.0f);
+            if (row < 0.7f) return scaled(rgb(120, 85, 55), 0.85f + 0.2f * noise2(gx * 2, gz * 2, 8));
+            const float leaf = noise2(gx * 4, gz * 4, 9);
+            return leaf > 0.45f || d > 30 ? rgb(60, 150, 50) : rgb(120, 85, 55);
+          }
+          return grass(gx, gz, rgb(100, 175, 65));
+        },
+        rgb(170, 210, 165));
+    ridge(801, 0.5f, 5, rgb(75, 140, 60), 0, horizon, 0.35f);
+    saveBackdrop();
+  }
+  clouds(802, 8, kWhite, 12, 35);
+  DepthList scene;
+  Rng rng(803);
+  for (int k = 0; k < 14; ++k) {
+    const float az = 150 + k * 4.5f, d = 5.5f + (k % 3) * 0.7f;
+    scene.add(d, [=, this] { sunflower(larger(at(az, d), 1.2f)); });
+  }
+  for (float az : {110.0f, 250.0f, 300.0f}) {
+    const float d = rng.uniform(12, 16);
+    scene.add(d, [=, this] {
+      const Spot s = at(az, d);
+      tree(s, 7, rgb(55, 140, 50));
+      Rng apples(static_cast<uint64_t>(az));
+      for (int a = 0; a < 14; ++a) {
+        canvas_.fillEllipse(s.x + apples.uniform(-1.6f, 1.6f) * s.m, s.y - apples.uniform(3.8f, 6.0f) * s.m,
+                            0.16f * s.m, 0.16f * s.m, rgb(220, 40, 35));
+      }
+    });
+  }
+  for (int k = 0; k < 80; ++k) {
+    const float az = rng.uniform(100, 260), d = rng.uniform(3.5f, 10);
+    scene.add(d, [=, this] { flower(at(az, d), k % 2 ? rgb(240, 90, 150) : rgb(250, 230, 60), 0); });
+  }
+  for (int k = 0; k < 5; ++k) {
+    const float az = 130 + k * 4.0f, d = 4.5f + (k % 2) * 0.5f;
+    scene.add(d, [=, this] { figures_.dandelion(larger(at(az, d), 1.5f), k % 2 ? 1.0f : 0.6f); });
+  }
+  scene.paint();
+  for (int k = 0; k < 12; ++k) {
+    const float drift = std::fmod(k * 0.083f + t_ * 0.03f, 1.0f);
+    figures_.seed(xAt(138 + 40 * drift + 3 * std::sin(k)), yAt(-8 + 22 * drift + 2 * std::sin(t_ + k)), 22 * u_);
+  }
+  for (int k = 0; k < 8; ++k) {
+    const Spot s = at(152 + k * 7.5f + 3 * std::sin(t_ * 0.7f + k), 5.2f);
+    figures_.bee(s.x, s.y - (2.3f + 0.2f * std::sin(t_ * 4 + k)) * s.m, 0.12f * s.m, std::sin(t_ * 30 + k));
+  }
+}
+
+void PanoramaPainter::waterCycle() {
+  const Rgb horizon = rgb(200, 225, 245);
+  const auto river = groundPath({{222, 160}, {216, 45}, {202, 16}, {182, 8}, {162, 9}, {150, 13}});
+  // The coast bends away towards the horizon, so the sea's edge does not stand upright.
+  auto coast = [](float d) { return 166 + 22 * (1 - std::exp(-std::max(d - 8, 0.0f) / 25)); };
+  auto isSea = [=](float gx, float gz, float d) {
+    const float az = std::atan2(gz, gx) * 180 / kPi + (gz < 0 ? 360 : 0);
+    return az > 95 && az < coast(d) && d > 10 + 2 * std::sin(az * 0.2f);
+  };
+  auto wet = [&](float gx, float gz, float d) { return isSea(gx, gz, d) || pathDistance(river, gx, gz) < 1.4f; };
+  auto shade = [&](float gx, float gz, float d) {
+    if (isSea(gx, gz, d)) return water(gx, gz, d, rgb(25, 105, 175));
+    const float az = std::atan2(gz, gx) * 180 / kPi + (gz < 0 ? 360 : 0);
+    if (az > 92 && az < coast(d) + 3 && d > 7.5f) return scaled(rgb(235, 210, 150), 0.9f + 0.15f * noise2(gx * 2, gz * 2, 10));
+    const float r = pathDistance(river, gx, gz);
+    if (r < 1.4f) return water(gx * 0.6f, gz * 0.6f, d, rgb(45, 125, 195));
+    if (r < 1.9f) return rgb(150, 135, 105);
+    return grass(gx, gz, rgb(90, 165, 60));
+  };
+  if (!restoreBackdrop()) {
+    sky({rgb(40, 120, 220), horizon, 130, 38});
+    ground(shade, rgb(185, 210, 225), wet);
+    ridge(1401, 0.5f, 4, rgb(80, 140, 70), 0, horizon, 0.35f);
+    peak(1403, 252, 16, 17, rgb(115, 115, 135), 0.3f);
+    peak(1402, 222, 24, 28, rgb(125, 120, 140), 0.35f);
+    saveBackdrop();
+  } else {
+    refreshGround(shade, rgb(185, 210, 225));
+  }
+  vapour(132, 30);
+  clouds(1404, 4, kWhite, 22, 32);
+  for (int k = 0; k < 3; ++k) {
+    const float az = 165 + k * 14 + std::fmod(t_ * 0.6f, 14.0f);
+    const float degX = w_ / 360;
+    canvas_.fillEllipse(xAt(az), yAt(24 + (k % 2) * 2), 7 * degX, 3 * degX, kWhite);
+    canvas_.fillEllipse(xAt(az + 3), yAt(26.5f + (k % 2) * 2), 4.5f * degX, 2.8f * degX, kWhite);
+  }
+  rainCloud(222, 31, 26);
+  DepthList scene;
+  Rng rng(1405);
+  for (int k = 0; k < 12; ++k) {
+    const float az = 265 + rng.uniform(0, 190), d = rng.uniform(12, 40), height = rng.uniform(5, 8);
+    if (pathDistance(river, onGround(az, d).x, onGround(az, d).y) < 3) continue;
+    scene.add(d, [=, this] { tree(at(az, d), height, kLeaf); });
+  }
+  scene.add(50, [this] { boat(at(120 + t_ * 0.3f, 50)); });
+  scene.paint();
+  for (int k = 0; k < 5; ++k) bird(rng.uniform(100, 200) + t_ * 3, rng.uniform(10, 20), 40 * u_, std::sin(t_ * 8 + k));
+}
+
+void PanoramaPainter::riverToSea() {
+  const Rgb horizon = rgb(200, 225, 240);
+  const auto river = groundPath(
+      {{180, 220}, {176, 70}, {190, 32}, {176, 16}, {200, 8}, {240, 6}, {290, 7}, {330, 14}, {350, 30}, {0, 60}});
+  auto isSea = [](float gx, float gz, float) { return gx > 52 + 6 * std::sin(gz * 0.05f); };
+  auto wet = [&](float gx, float gz, float d) { return isSea(gx, gz, d) || pathDistance(river, gx, gz) < 1.2f + 0.02f * d; };
+  auto shade = [&](float gx, float gz, float d) {
+    if (isSea(gx, gz, d)) return water(gx, gz, d, rgb(25, 100, 170));
+    if (gx > 47 + 6 * std::sin(gz * 0.05f)) return rgb(230, 210, 150);
+    const float r = pathDistance(river, gx, gz), half = 1.2f + 0.02f * d;
+    if (r < half) return water(gx * 0.6f - t_ * 0.8f, gz * 0.6f, d, rgb(45, 125, 195));
+    if (r < half + 0.5f) return rgb(150, 135, 105);
+    return grass(gx, gz, rgb(90, 160, 60));
+  };
+  if (!restoreBackdrop()) {
+    sky({rgb(45, 120, 210), horizon, 300, 40});
+    ground(shade, rgb(175, 200, 205), wet);
+    ridge(1001, 1, 6, rgb(85, 130, 75), 0, horizon, 0.3f);
+    peak(1002, 160, 22, 19, rgb(125, 120, 140), 0.35f);
+    peak(1003, 204, 24, 22, rgb(120, 118, 138), 0.4f);
+    peak(1004, 180, 26, 27, rgb(130, 125, 145), 0.4f);
+    // The river's source: a stream coming down from the snow.
+    const float degX = w_ / 360;
+    Point prev{xAt(180.5f), yAt(18)};
+    for (int k = 1; k <= 10; ++k) {
+      const Point p{xAt(180 + 1.6f * std::sin(k * 0.9f)), yAt(18 - 1.8f * k)};
+      canvas_.line(prev, p, (0.25f + 0.05f * k) * degX, rgb(120, 175, 225));
+      prev = p;
+    }
+    saveBackdrop();
+  } else {
+    refreshGround(shade, rgb(175, 200, 205));
+  }
+  clouds(1005, 6, kWhite, 24, 40);
+  DepthList scene;
+  Rng rng(1006);
+  for (int k = 0; k < 30; ++k) {
+    const float az = rng.uniform(0, 360), d = rng.uniform(8, 40), height = rng.uniform(5, 9);
+    const Point g = onGround(az, d);
+    if (pathDistance(river, g.x, g.y) < 3 || g.x > 44) continue;
+    scene.add(d, [=, this] { k % 2 ? pine(at(az, d), height) : tree(at(az, d), height, kLeaf); });
+  }
+  for (int k = 0; k < 4; ++k) {
+    const float az = 212 + k * 12 + std::fmod(t_ * 1.5f, 12.0f), d = 6.5f;
+    scene.add(d, [=, this] { duck(at(az, d), 1); });
+  }
+  scene.add(70, [this] { boat(at(5 + t_ * 0.2f, 70)); });
+  scene.paint();
+  for (int k = 0; k < 5; ++k) bird(rng.uniform(0, 360) + t_ * 3, rng.uniform(18, 32), 36 * u_, std::sin(t_ * 8 + k));
+}
+
+void PanoramaPainter::sea() {
+  const Rgb horizon = rgb(200, 225, 245);
+  auto shoreAt = [this](float gx, float gz) { return -gx - 4 + 1.5f * std::sin(gz * 0.25f + 0.5f * std::sin(t_ * 0.8f)); };
+  auto wet = [&](float gx, float gz, float) { return shoreAt(gx, gz) > -1; };
+  auto shade = [&](float gx, float gz, float d) {
+    const float shore = shoreAt(gx, gz);
+    if (shore > 0.6f) {
+      Rgb c = water(gx, gz, d, rgb(25, 110, 175));
+      // Waves rolling in and breaking white as they reach the beach.
+      const float crest = std::sin((shore - t_ * 1.6f) * 0.9f);
+      if (crest > 0.85f && shore < 30) c = mix(c, kFoam, (crest - 0.85f) * 6 * std::clamp(1 - shore / 30, 0.0f, 1.0f));
+      return c;
+    }
+    if (shore > 0) return kFoam;
+    if (shore > -1) return scaled(rgb(205, 180, 130), 0.95f);
+    return scaled(rgb(235, 210, 150), 0.9f + 0.15f * noise2(gx * 2, gz * 2, 10));
+  };
+  if (!restoreBackdrop()) {
+    sky({rgb(40, 120, 220), horizon, 150, 30});
+    ground(shade, rgb(190, 215, 235), wet);
+    saveBackdrop();
+  } else {
+    refreshGround(shade, rgb(190, 215, 235));
+  }
+  clouds(902, 8, kWhite, 10, 35);
+  DepthList scene;
+  Rng rng(903);
+  for (int k = 0; k < 7; ++k) {
+    const float az = rng.uniform(-60, 60), d = rng.uniform(7, 18);
+    scene.add(d, [=, this] { palm(at(az, d), k % 2 ? 1.0f : -1.0f); });
+  }
+  scene.add(40, [this] { boat(at(200 + t_ * 0.5f, 40)); });
+  scene.add(70, [this] { boat(at(140 - t_ * 0.4f, 70)); });
+  for (int k = 0; k < 10; ++k) {
+    const float az = 95 + k * 17 + rng.uniform(-4, 4), d = rng.uniform(3.2f, 5);
+    const bool star = k % 2;
+    scene.add(d, [=, this] {
+      star ? figures_.starfish(larger(at(az, d), 1.8f), k % 4 == 1 ? rgb(240, 110, 60) : rgb(230, 70, 90))
+           : figures_.shell(larger(at(az, d), 1.8f));
+    });
+  }
+  scene.paint();
+  for (int k = 0; k < 2; ++k) {
+    const float phase = std::fmod(t_ * 0.25f + k * 0.5f, 1.0f), az = 168 + 24 * k;
+    const Spot s = at(az + 6 * phase, 28);
+    figures_.fish(s.x, s.y - std::sin(phase * kPi) * 2.2f * s.m, 0.7f * s.m, 1, (phase - 0.5f) * 1.8f,
+                  rgb(120, 150, 185));
+  }
+  for (int k = 0; k < 8; ++k) bird(rng.uniform(100, 260) + t_ * 3, rng.uniform(10, 26), 44 * u_, std::sin(t_ * 8 + k));
+}
+
+void PanoramaPainter::waterStates() {
+  const Rgb horizon = rgb(210, 230, 245);
+  auto wet = [](float gx, float gz, float d) { return d > 7 + 3 * noise2(gx * 0.2f, gz * 0.2f, 1201); };
+  auto shade = [&](float gx, float gz, float d) {
+    if (wet(gx, gz, d)) return water(gx, gz, d, rgb(20, 85, 150));
+    return scaled(rgb(235, 242, 250), 0.9f + 0.1f * noise2(gx * 1.5f, gz * 1.5f, 1202));
+  };
+  if (!restoreBackdrop()) {
+    sky({rgb(50, 130, 215), horizon, 200, 20});
+    ground(shade, rgb(195, 215, 235), wet);
+    ridge(1203, 1, 9, rgb(200, 215, 235), 2, horizon, 0.3f);
+    saveBackdrop();
+  } else {
+    refreshGround(shade, rgb(195, 215, 235));
+  }
+  clouds(1204, 5, kWhite, 18, 35);
+  // Liquid falling from a cloud on the left, solid in the middle, steam rising on the right.
+  rainCloud(145, 24, 22);
+  DepthList scene;
+  Rng rng(1205);
+  scene.add(30, [this] { iceberg(at(182, 30), 26); });
+  for (int k = 0; k < 8; ++k) {
+    const float az = rng.uniform(0, 360), d = rng.uniform(25, 70), width = rng.uniform(10, 22);
+    if (std::fabs(az - 182) < 25) continue;
+    scene.add(d, [=, this] { iceberg(at(az, d), width); });
+  }
+  scene.add(6.5f, [this] {
+    const Spot s = at(215, 6.5f);
+    // A hot spring in the ice.
+    canvas_.fillEllipse(s.x, s.y, 2.0f * s.m, 0.42f * s.m, rgb(150, 160, 170));
+    canvas_.fillEllipse(s.x, s.y, 1.7f * s.m, 0.32f * s.m, rgb(110, 195, 215));
+    steam(s.x, s.y - 0.3f * s.m, 0.6f * s.m);
+  });
+  for (int k = 0; k < 7; ++k) {
+    const float az = 230 + rng.uniform(0, 200), d = rng.uniform(3.5f, 6);
+    scene.add(d, [=, this] { penguin(larger(at(az, d), 1.4f)); });
+  }
+  scene.paint();
+}
+
+// ---- video scenes ----------------------------------------------------------------------------
+
+void PanoramaPainter::earth() {
   const Rgb horizon = rgb(225, 215, 200);
   if (!restoreBackdrop()) {
     sky({rgb(55, 120, 205), horizon, 250, 50});
@@ -739,23 +1264,19 @@ void PanoramaPainter::volcanoLand() {
         },
         rgb(215, 190, 165));
     ridge(502, 2, 9, rgb(175, 95, 60), 0, horizon, 0.2f);
-    volcano(40);
+    mesa(120, 16, 12);
+    mesa(300, 14, 10);
     saveBackdrop();
   }
-  clouds(503, 5, kWhite, 20, 40);
+  clouds(503, 7, kWhite, 20, 40);
+  volcano(180);
   DepthList scene;
   Rng rng(504);
   for (int k = 0; k < 12; ++k) {
     const float az = rng.uniform(0, 360), d = rng.uniform(5, 25), size = rng.uniform(0.4f, 1.2f);
-    scene.add(d, [=, this] {
-      const Spot s = at(az, d);
-      canvas_.fillEllipse(s.x, s.y - 0.3f * size * s.m, size * s.m, 0.55f * size * s.m, rgb(120, 95, 85));
-      canvas_.fillEllipse(s.x - 0.2f * size * s.m, s.y - 0.45f * size * s.m, 0.5f * size * s.m, 0.25f * size * s.m,
-                          rgb(150, 125, 110));
-    });
+    scene.add(d, [=, this] { figures_.boulder(at(az, d), size, rgb(130, 100, 88)); });
   }
-  scene.add(6, [this] { globe(at(180, 6)); });
-  scene.add(6, [this] { globe(at(270, 6)); });
+  scene.add(6, [this] { globe(larger(at(225, 6), 1.2f)); });
   scene.paint();
 }
 
@@ -774,17 +1295,27 @@ void PanoramaPainter::meadow() {
     const float az = rng.uniform(0, 360), d = rng.uniform(25, 60), height = rng.uniform(6, 9);
     scene.add(d, [=, this] { tree(at(az, d), height, kLeaf); });
   }
+  // The flowers come up one after another over the first forty seconds.
   const Rgb petals[] = {rgb(235, 50, 60), rgb(250, 230, 60), rgb(240, 120, 200), rgb(150, 90, 230), kWhite,
                         rgb(250, 140, 40)};
   for (int k = 0; k < 420; ++k) {
-    const float az = rng.uniform(0, 360), d = 1.1f + std::pow(rng.uniform(0, 1), 1.5f) * 20;
+    const float az = rng.uniform(0, 360), d = 3 + std::pow(rng.uniform(0, 1), 1.5f) * 20;
     const Rgb c = petals[rng.below(6)];
-    const float phase = rng.uniform(0, 6.28f);
-    scene.add(d, [=, this] { flower(at(az, d), c, std::sin(t_ * 2 + phase)); });
+    const float phase = rng.uniform(0, 6.28f), start = rng.uniform(0, 30);
+    const float grown = std::clamp((t_ - start) / 10, 0.0f, 1.0f);
+    if (grown <= 0 || (std::fabs(az - 180) < 30 && d < 7)) continue;
+    scene.add(d, [=, this] {
+      const Spot s = at(az, d);
+      flower({s.x, s.y, s.m * (0.3f + 0.7f * grown)}, c, std::sin(t_ * 2 + phase));
+    });
+  }
+  for (int k = 0; k < 3; ++k) {
+    const float az = 160 + 20 * k, d = 4.6f;
+    scene.add(d, [=, this] { figures_.rootedPlant(larger(at(az, d), 1.6f), k, 0.1f + t_ / 45); });
   }
   scene.paint();
   for (int k = 0; k < 14; ++k) {
-    const float az = rng.uniform(0, 360) + t_ * 4 * (k % 2 ? 1 : -1), d = rng.uniform(3, 8);
+    const float az = rng.uniform(0, 360) + t_ * 4 * (k % 2 ? 1 : -1), d = rng.uniform(4, 8);
     const Spot s = at(az, d);
     const Rgb wings[] = {rgb(250, 150, 30), rgb(80, 140, 240), rgb(240, 80, 160)};
     butterfly(s.x, s.y - (1.2f + 0.3f * std::sin(t_ * 3 + k)) * s.m, 0.25f * s.m, wings[k % 3],
@@ -792,217 +1323,66 @@ void PanoramaPainter::meadow() {
   }
 }
 
-void PanoramaPainter::forest() {
-  const Rgb horizon = rgb(195, 222, 240);
+void PanoramaPainter::savanna() {
+  const Rgb horizon = rgb(215, 225, 235);
   if (!restoreBackdrop()) {
-    sky({rgb(45, 125, 215), horizon, 30, 50});
-    ground(
-        [&](float gx, float gz, float) {
-          const float n = fbm(gx * 0.2f, gz * 0.2f, 701);
-          return n > 0.66f ? rgb(110, 85, 55) : grass(gx, gz, rgb(60, 125, 45));
-        },
-        rgb(110, 150, 110));
-    ridge(702, 1, 7, rgb(40, 95, 50), 0, horizon, 0.25f);
+    sky({rgb(50, 120, 215), horizon, 60, 35});
+    ground([&](float gx, float gz, float) { return grass(gx, gz, rgb(205, 170, 90)); }, rgb(215, 205, 180));
+    ridge(101, 1, 4, rgb(160, 130, 110), 0, horizon, 0.45f);
     saveBackdrop();
   }
-  clouds(703, 6, kWhite, 20, 40);
+  clouds(102, 8, kWhite, 12, 35);
   DepthList scene;
-  Rng rng(704);
-  for (int k = 0; k < 90; ++k) {
-    const float az = rng.uniform(0, 360), d = rng.uniform(9, 70), height = rng.uniform(6, 12);
-    const bool round = rng.below(3) == 0;
-    const Rgb leaves = mix(kLeaf, rgb(40, 110, 40), rng.uniform(0, 1));
-    scene.add(d, [=, this] { round ? tree(at(az, d), height, leaves) : pine(at(az, d), height); });
+  Rng rng(103);
+  for (int k = 0; k < 7; ++k) {
+    const float az = rng.uniform(0, 360), d = rng.uniform(18, 60);
+    scene.add(d, [=, this] { acacia(at(az, d)); });
   }
-  for (int k = 0; k < 14; ++k) {
-    const float az = rng.uniform(0, 360), d = rng.uniform(2.6f, 7);
-    scene.add(d, [=, this] { mushroom(at(az, d)); });
-  }
-  scene.paint();
-}
-
-void PanoramaPainter::garden() {
-  const Rgb horizon = rgb(205, 228, 245);
-  if (!restoreBackdrop()) {
-    sky({rgb(45, 130, 225), horizon, 160, 45});
-    ground(
-        [&](float gx, float gz, float d) {
-          // Vegetable beds in rows in front of the viewer, grass elsewhere.
-          if (gx < -2 && gx > -22 && std::fabs(gz) < 14) {
-            const float row = std::fmod(gz + 100, 2.0f);
-            if (row < 0.7f) return scaled(rgb(120, 85, 55), 0.85f + 0.2f * noise2(gx * 2, gz * 2, 8));
-            const float leaf = noise2(gx * 4, gz * 4, 9);
-            return leaf > 0.45f || d > 30 ? rgb(60, 150, 50) : rgb(120, 85, 55);
-          }
-          return grass(gx, gz, rgb(100, 175, 65));
-        },
-        rgb(170, 210, 165));
-    ridge(801, 0.5f, 5, rgb(75, 140, 60), 0, horizon, 0.35f);
-    saveBackdrop();
-  }
-  clouds(802, 8, kWhite, 12, 35);
-  DepthList scene;
-  Rng rng(803);
-  for (int k = 0; k < 24; ++k) {
-    const float az = 240 + k * 5.5f, d = 5 + (k % 3) * 0.7f;
-    scene.add(d, [=, this] { sunflower(at(az, d)); });
-  }
-  for (float az : {20.0f, 70.0f, 120.0f}) {
-    const float d = rng.uniform(12, 18);
+  // Herds walking around the viewer; each step bobs the animal a little.
+  for (int k = 0; k < 4; ++k) {
+    const float az = 150 + k * 90 + rng.uniform(-15, 15) + t_ * 1.5f, d = rng.uniform(8, 16);
     scene.add(d, [=, this] {
       const Spot s = at(az, d);
-      tree(s, 7, rgb(55, 140, 50));
-      Rng apples(static_cast<uint64_t>(az));
-      for (int a = 0; a < 12; ++a) {
-        canvas_.fillEllipse(s.x + apples.uniform(-1.6f, 1.6f) * s.m, s.y - apples.uniform(3.8f, 6.0f) * s.m,
-                            0.14f * s.m, 0.14f * s.m, rgb(220, 40, 35));
-      }
+      elephant({s.x, s.y - std::fabs(std::sin(t_ * 2 + k)) * 0.08f * s.m, s.m}, 1);
     });
   }
-  for (int k = 0; k < 60; ++k) {
-    const float az = rng.uniform(10, 150), d = rng.uniform(1.5f, 8);
-    scene.add(d, [=, this] { flower(at(az, d), k % 2 ? rgb(240, 90, 150) : rgb(250, 230, 60), 0); });
+  for (int k = 0; k < 4; ++k) {
+    const float az = 200 + k * 90 + rng.uniform(-10, 10) - t_ * 1.2f, d = rng.uniform(7, 14);
+    scene.add(d, [=, this] {
+      const Spot s = at(az, d);
+      giraffe({s.x, s.y - std::fabs(std::sin(t_ * 1.6f + k)) * 0.1f * s.m, s.m}, -1);
+    });
   }
   scene.paint();
-}
-
-void PanoramaPainter::beach() {
-  const Rgb horizon = rgb(200, 225, 245);
-  // The sea moves, so only the sky is kept.
-  if (!restoreBackdrop()) {
-    sky({rgb(40, 120, 220), horizon, 0, 30});
-    saveBackdrop();
+  for (int k = 0; k < 12; ++k) {
+    const float az = rng.uniform(0, 360) + t_ * 3, el = rng.uniform(10, 28);
+    bird(az, el, 60 * u_, std::sin(t_ * 8 + k));
   }
-  ground(
-      [&](float gx, float gz, float d) {
-        const float shore = gx + 4 + 1.5f * std::sin(gz * 0.25f + 0.5f * std::sin(t_ * 0.8f));
-        if (shore > 0.6f) return water(gx, gz, d, rgb(25, 110, 175));
-        if (shore > 0) return kFoam;
-        return scaled(rgb(235, 210, 150), 0.9f + 0.15f * noise2(gx * 2, gz * 2, 10));
-      },
-      rgb(190, 215, 235));
-  clouds(902, 8, kWhite, 10, 35);
-  DepthList scene;
-  Rng rng(903);
-  for (int k = 0; k < 6; ++k) {
-    const float az = rng.uniform(130, 230), d = rng.uniform(8, 20);
-    scene.add(d, [=, this] { palm(at(az, d), k % 2 ? 1.0f : -1.0f); });
-  }
-  scene.add(40, [this] { boat(at(20 + t_ * 1.0f, 40)); });
-  scene.add(60, [this] { boat(at(330 - t_ * 0.8f, 60)); });
-  scene.paint();
-  for (int k = 0; k < 8; ++k) bird(rng.uniform(0, 360) + t_ * 3, rng.uniform(12, 28), 40 * u_, std::sin(t_ * 8 + k));
-}
-
-void PanoramaPainter::waterfallLake() {
-  const Rgb horizon = rgb(200, 225, 240);
-  if (!restoreBackdrop()) {
-    sky({rgb(45, 120, 210), horizon, 300, 40});
-    ground(
-        [&](float gx, float gz, float d) {
-          const float shore = -gx - 0.8f + 0.6f * std::sin(gz * 0.3f);
-          if (shore > 0) return water(gx, gz, d, rgb(35, 115, 160));
-          if (shore > -0.5f) return rgb(140, 125, 100);
-          return grass(gx, gz, rgb(85, 160, 60));
-        },
-        rgb(170, 200, 200));
-    ridge(1001, 1, 8, rgb(85, 130, 75), 0, horizon, 0.3f);
-    waterfall(180);
-    saveBackdrop();
-  }
-  clouds(1002, 6, kWhite, 22, 40);
-  DepthList scene;
-  Rng rng(1003);
-  for (int k = 0; k < 20; ++k) {
-    const float az = rng.uniform(-80, 80), d = rng.uniform(8, 35), height = rng.uniform(5, 9);
-    scene.add(d, [=, this] { k % 2 ? pine(at(az, d), height) : tree(at(az, d), height, kLeaf); });
-  }
-  scene.paint();
-}
-
-void PanoramaPainter::rainyDay() {
-  const Rgb horizon = rgb(195, 210, 225);
-  if (!restoreBackdrop()) {
-    sky({rgb(70, 125, 195), horizon, 170, 25});
-    ground(
-        [&](float gx, float gz, float d) {
-          if (fbm(gx * 0.18f, gz * 0.18f, 1101) > 0.63f) return water(gx, gz, d, rgb(90, 130, 170));
-          return grass(gx, gz, rgb(80, 150, 60));
-        },
-        rgb(170, 190, 190));
-    ridge(1102, 0.5f, 6, rgb(75, 125, 70), 0, horizon, 0.4f);
-    saveBackdrop();
-  }
-  rainbow(170);
-  clouds(1103, 6, rgb(245, 248, 252), 20, 38);
-  for (float az : {-20.0f, 40.0f, 300.0f}) {
-    for (int k = 0; k < 4; ++k) {
-      const float stretch = 1.1f, degX = w_ / 360;
-      canvas_.fillEllipse(xAt(az + (k - 1.5f) * 6), yAt(24 + (k % 2) * 2), 7 * degX * stretch, 3.2f * degX,
-                          rgb(120, 128, 140));
-    }
-    rain(az, 26);
-  }
-  DepthList scene;
-  Rng rng(1104);
-  for (int k = 0; k < 8; ++k) {
-    const float az = rng.uniform(0, 360), d = rng.uniform(20, 45), height = rng.uniform(5, 8);
-    scene.add(d, [=, this] { tree(at(az, d), height, kLeaf); });
-  }
-  scene.paint();
-}
-
-void PanoramaPainter::iceSea() {
-  const Rgb horizon = rgb(210, 230, 245);
-  if (!restoreBackdrop()) {
-    sky({rgb(50, 130, 215), horizon, 200, 20});
-    ground(
-        [&](float gx, float gz, float d) {
-          const float edge = 7 + 3 * noise2(gx * 0.2f, gz * 0.2f, 1201);
-          if (d > edge) return water(gx, gz, d, rgb(20, 85, 150));
-          return scaled(rgb(235, 242, 250), 0.9f + 0.1f * noise2(gx * 1.5f, gz * 1.5f, 1202));
-        },
-        rgb(195, 215, 235));
-    ridge(1203, 1, 9, rgb(200, 215, 235), 2, horizon, 0.3f);
-    saveBackdrop();
-  }
-  clouds(1204, 6, kWhite, 15, 35);
-  DepthList scene;
-  Rng rng(1205);
-  for (int k = 0; k < 9; ++k) {
-    const float az = rng.uniform(0, 360), d = rng.uniform(25, 70), width = rng.uniform(10, 25);
-    scene.add(d, [=, this] { iceberg(at(az, d), width); });
-  }
-  for (int k = 0; k < 7; ++k) {
-    const float az = rng.uniform(0, 360), d = rng.uniform(3, 6);
-    scene.add(d, [=, this] { penguin(at(az, d)); });
-  }
-  scene.paint();
 }
 
 // ---- entry --------------------------------------------------------------------------------------
 
 void PanoramaPainter::paint(const PackItem& item, double seconds) {
   t_ = static_cast<float>(seconds);
+  video_ = item.video;
   scene_ = item.scene;
   const std::pair<const char*, void (PanoramaPainter::*)()> scenes[] = {
-      {"savanna", &PanoramaPainter::savanna}, {"farm", &PanoramaPainter::farm},
-      {"pond", &PanoramaPainter::pond},       {"mountains", &PanoramaPainter::mountains},
-      {"volcano", &PanoramaPainter::volcanoLand}, {"meadow", &PanoramaPainter::meadow},
-      {"forest", &PanoramaPainter::forest},   {"garden", &PanoramaPainter::garden},
-      {"beach", &PanoramaPainter::beach},     {"waterfall", &PanoramaPainter::waterfallLake},
-      {"rain", &PanoramaPainter::rainyDay},   {"ice", &PanoramaPainter::iceSea},
+      {"vertebrates", &PanoramaPainter::vertebrates}, {"minibeasts", &PanoramaPainter::minibeasts},
+      {"feeding", &PanoramaPainter::feeding},         {"mountains", &PanoramaPainter::mountains},
+      {"rocks", &PanoramaPainter::rocks},             {"plant-parts", &PanoramaPainter::plantParts},
+      {"sunlit-forest", &PanoramaPainter::sunlitForest}, {"garden", &PanoramaPainter::garden},
+      {"water-cycle", &PanoramaPainter::waterCycle},  {"river", &PanoramaPainter::riverToSea},
+      {"sea", &PanoramaPainter::sea},                 {"water-states", &PanoramaPainter::waterStates},
+      {"earth", &PanoramaPainter::earth},             {"meadow", &PanoramaPainter::meadow},
+      {"savanna", &PanoramaPainter::savanna},
   };
   for (const auto& [name, scene] : scenes) {
-    if (item.scene == name) (this->*scene)();
+    if (item.scene == name) {
+      (this->*scene)();
+      return;
+    }
   }
-  const Rgb topicColours[] = {rgb(190, 90, 30), rgb(30, 110, 210), rgb(40, 150, 40), rgb(220, 120, 20)};
-  auto lines = ContentCatalogue::labels(item);
-  if (item.video) {
-    const int s = static_cast<int>(seconds);
-    lines.push_back(std::to_string(s / 60) + ":" + (s % 60 < 10 ? "0" : "") + std::to_string(s % 60));
-  }
-  signs(lines, topicColours[static_cast<int>(item.topic)], 45);
+  throw std::invalid_argument("no scene named " + item.scene);
 }
 
 } // namespace qmtools

@@ -1,12 +1,16 @@
 // Paints one equirectangular 360° landscape per content-pack item: sky, horizon, ground or
-// water in perspective, and landmarks a child knows by topic (flowers and trees, waves and
-// waterfalls, mountains and a globe, animals), with the item's name on signs all around.
+// water in perspective, and what the item's caption speaks of, straight ahead of the viewer's
+// first look (azimuth 180) and around: animals with and without a backbone, what animals eat,
+// mountains, rocks, the parts of a plant, sunlight on leaves, flowers and seeds, the water
+// cycle, a river from the mountains to the sea, the sea, ice, rain and steam.
 // Deterministic: the same item, size and time give the same pixels. One painter per thread;
-// painting the frames of one video with one painter reuses the layers that do not move.
+// painting the frames of one video with one painter reuses the layers that do not move and
+// shades again only the water.
 #pragma once
 
 #include "canvas.h"
 #include "content_catalogue.h"
+#include "figure_painter.h"
 
 #include <cstdint>
 #include <functional>
@@ -19,14 +23,13 @@ class PanoramaPainter {
 public:
   explicit PanoramaPainter(Canvas& canvas);
 
-  // `seconds` moves what moves (clouds, waves, animals, the clock on a video's signs); pictures use 0.
+  // `seconds` moves what moves (clouds, waves, animals, growing plants); pictures use 0.
   void paint(const PackItem& item, double seconds);
 
 private:
-  struct Spot {
-    float x;  // pixel column of the foot
-    float y;  // pixel row of the foot
-    float m;  // pixels per metre at that distance
+  struct MovingPixel {
+    int x, y;
+    float gx, gz, d, fade;
   };
   struct SkyLook {
     Rgb zenith;
@@ -35,6 +38,7 @@ private:
     float sunElevation; // degrees
   };
   using GroundShader = std::function<Rgb(float gx, float gz, float distance)>;
+  using MovingTest = std::function<bool(float gx, float gz, float distance)>;
 
   float xAt(float azimuthDeg) const;
   float yAt(float elevationDeg) const;
@@ -45,10 +49,11 @@ private:
   void saveBackdrop();
 
   void sky(const SkyLook& look);
-  void ground(const GroundShader& shader, Rgb haze);
+  // `moves` marks the ground a video shades again each frame (refreshGround).
+  void ground(const GroundShader& shader, Rgb haze, const MovingTest& moves = {});
+  void refreshGround(const GroundShader& shader, Rgb haze);
   void ridge(uint32_t seed, float baseDeg, float amplitudeDeg, Rgb colour, float snowlineDeg, Rgb haze, float hazeAmount);
   void clouds(uint32_t seed, int count, Rgb colour, float minElevation, float maxElevation);
-  void signs(const std::vector<std::string>& lines, Rgb textColour, float firstAzimuth);
 
   Rgb grass(float gx, float gz, Rgb base) const;
   Rgb water(float gx, float gz, float distance, Rgb deep) const;
@@ -73,31 +78,42 @@ private:
   void bird(float azimuthDeg, float elevationDeg, float span, float flap);
   void butterfly(float x, float y, float size, Rgb wings, float flap);
   void volcano(float azimuthDeg);
-  void waterfall(float azimuthDeg);
-  void rainbow(float azimuthDeg);
-  void rain(float azimuthDeg, float widthDeg);
+  void rain(float azimuthDeg, float widthDeg, float topDeg);
+  void peak(uint32_t seed, float azimuthDeg, float halfWidthDeg, float heightDeg, Rgb rock, float snow);
+  void mesa(float azimuthDeg, float halfWidthDeg, float heightDeg);
+  void arch(const Spot& s);
+  void sunRays(float azimuthDeg, float elevationDeg, int count);
+  void steam(float x, float y, float size);
+  void vapour(float azimuthDeg, float widthDeg);
+  void rainCloud(float azimuthDeg, float elevationDeg, float widthDeg);
 
-  void savanna();
-  void farm();
-  void pond();
+  void vertebrates();
+  void minibeasts();
+  void feeding();
   void mountains();
-  void volcanoLand();
-  void meadow();
-  void forest();
+  void rocks();
+  void plantParts();
+  void sunlitForest();
   void garden();
-  void beach();
-  void waterfallLake();
-  void rainyDay();
-  void iceSea();
+  void waterCycle();
+  void riverToSea();
+  void sea();
+  void waterStates();
+  void earth();
+  void meadow();
+  void savanna();
 
   Canvas& canvas_;
+  FigurePainter figures_;
   float w_;
   float h_;
   float u_; // one pixel of a 4096×2048 picture
   float t_ = 0;
+  bool video_ = false;
   std::string scene_;
   std::string backdropScene_;
   std::vector<uint8_t> backdrop_;
+  std::vector<MovingPixel> moving_;
 };
 
 } // namespace qmtools
