@@ -329,6 +329,7 @@ qm::Task managerPlain::getImage(std::string BannerNames) {
   Panels::show(imageEarth, true);
   Panels::setLanguage(imageEarth);
   Banner::showClosedMatching(engine(), BannerNames);
+  qm::Log::info("Picture shown: " + BannerNames);
 }
 
 void managerPlain::MailTo() {

@@ -68,6 +68,21 @@ void GlRenderer::quad(const glm::mat4& canvasToClip, const qm::Rect& r, const gl
   draw(*unitQuad_, color.a >= 1.0f && (!texture || !textureAlpha));
 }
 
+void GlRenderer::slices(const glm::mat4& canvasToClip, const qm::Rect& r, const glm::vec4& color, GLuint texture,
+                        const qm::Image& image, glm::vec2 spriteSize, bool textureAlpha) {
+  // Borders in canvas units, shrunk together when the rect is smaller than both borders.
+  float left = image.border.x, bottom = image.border.y, right = image.border.z, top = image.border.w;
+  float kx = left + right > r.width ? r.width / (left + right) : 1, ky = bottom + top > r.height ? r.height / (bottom + top) : 1;
+  const float xs[4] = {r.x, r.x + left * kx, r.x + r.width - right * kx, r.x + r.width};
+  const float ys[4] = {r.y, r.y + bottom * ky, r.y + r.height - top * ky, r.y + r.height};
+  const float us[4] = {0, left / spriteSize.x, 1 - right / spriteSize.x, 1};
+  const float vs[4] = {0, bottom / spriteSize.y, 1 - top / spriteSize.y, 1};
+  for (int j = 0; j < 3; ++j)
+    for (int i = 0; i < 3; ++i)
+      quad(canvasToClip, {xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]}, color, texture,
+           {us[i], vs[j], us[i + 1] - us[i], vs[j + 1] - vs[j]}, textureAlpha);
+}
+
 void GlRenderer::draw(const GlMesh& mesh, bool opaque) {
   // Blending reads the frame back; a software renderer pays for that on every opaque surface.
   if (opaque) glDisable(GL_BLEND);
@@ -296,12 +311,14 @@ void GlRenderer::drawOne(const MeshDraw& d, const glm::mat4& viewProjection, boo
 void GlRenderer::drawItem(const UiLayout::Item& item, const glm::mat4& toClip, float textScale, const Marks& marks) {
   qm::SceneObject& o = *item.object;
   glm::vec4 tint{1, 1, 1, 1};
+  bool pressed = false;
   auto* button = o.getComponent<qm::Button>();
   if (button && button->enabled) {
     shownNow_.insert(o.id());
     if (!shownButtons_.count(o.id())) button->pressedFrames = 0;
+    pressed = button->interactable && (button->pressedFrames > 0 || marks.held == &o);
     if (!button->interactable) tint = rgba(button->disabledColor);
-    else if (button->pressedFrames > 0 || marks.held == &o) tint = rgba(button->pressedColor);
+    else if (pressed) tint = rgba(button->pressedColor);
     else tint = rgba(button->normalColor);
   }
   auto* toggle = o.getComponent<qm::Toggle>();
@@ -309,10 +326,13 @@ void GlRenderer::drawItem(const UiLayout::Item& item, const glm::mat4& toClip, f
 
   if (auto* image = o.getComponent<qm::Image>(); image && image->enabled) {
     bool alpha = false;
-    GLuint tex = textures_.get(image->sprite, &alpha);
+    const std::shared_ptr<qm::Texture>& sprite = pressed && button->pressedSprite ? button->pressedSprite : image->sprite;
+    GLuint tex = textures_.get(sprite, &alpha);
     qm::Rect r = item.rect;
-    if (tex && image->preserveAspect && image->sprite->height() > 0 && r.height > 0) {
-      float aspect = static_cast<float>(image->sprite->width()) / static_cast<float>(image->sprite->height());
+    if (tex && image->sliced() && sprite->width() > 0 && sprite->height() > 0) {
+      slices(toClip, r, rgba(image->color) * tint, tex, *image, glm::vec2(sprite->width(), sprite->height()), alpha);
+    } else if (tex && image->preserveAspect && sprite->height() > 0 && r.height > 0) {
+      float aspect = static_cast<float>(sprite->width()) / static_cast<float>(sprite->height());
       if (r.width / r.height > aspect) {
         float w = r.height * aspect;
         r.x += (r.width - w) / 2;
@@ -323,7 +343,7 @@ void GlRenderer::drawItem(const UiLayout::Item& item, const glm::mat4& toClip, f
         r.height = h;
       }
     }
-    if (tex || !image->sprite) quad(toClip, r, rgba(image->color) * tint, tex, {0, 0, 1, 1}, alpha);
+    if (!(tex && image->sliced()) && (tex || !sprite)) quad(toClip, r, rgba(image->color) * tint, tex, {0, 0, 1, 1}, alpha);
   }
   if (auto* raw = o.getComponent<qm::RawImage>(); raw && raw->enabled) {
     bool alpha = false;
@@ -346,8 +366,9 @@ void GlRenderer::drawToggleBox(const UiLayout::Item& item, const glm::mat4& toCl
 
 void GlRenderer::drawText(const UiLayout::Item& item, const glm::mat4& toClip, float textScale) {
   auto* text = item.object->getComponent<qm::Text>();
+  const qm::Rect box = TextBox::inner(*text, item.rect);
   TextCache::Raster raster = texts_.get(text->text, TextBox::pixelSize(*text, textScale), text->bold,
-                                        TextBox::wrapWidth(item.rect, textScale), TextBox::align(*text));
+                                        TextBox::wrapWidth(box, textScale), TextBox::align(*text));
   if (!raster.texture) return;
-  quad(toClip, TextBox::place(*text, item.rect, {raster.width, raster.height}, textScale), rgba(text->color), raster.texture);
+  quad(toClip, TextBox::place(*text, box, {raster.width, raster.height}, textScale), rgba(text->color), raster.texture);
 }

@@ -25,6 +25,7 @@
 
 namespace qm {
 class Engine;
+class Image;
 class Light;
 struct Color;
 } // namespace qm
@@ -68,6 +69,9 @@ private:
   void quad(const glm::mat4& canvasToClip, const qm::Rect& r, const glm::vec4& color, GLuint texture = 0,
             const glm::vec4& uv = {0, 0, 1, 1}, bool textureAlpha = true);
   void frame(const glm::mat4& canvasToClip, const qm::Rect& r, float thickness, const glm::vec4& color);
+  // A bordered sprite in nine slices over `r`.
+  void slices(const glm::mat4& canvasToClip, const qm::Rect& r, const glm::vec4& color, GLuint texture,
+              const qm::Image& image, glm::vec2 spriteSize, bool textureAlpha);
   void draw(const GlMesh& mesh, bool opaque);
   const GlMesh* mesh(const std::string& name);
   void scissor(const UiLayout::Letterbox& box);

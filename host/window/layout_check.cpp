@@ -119,14 +119,15 @@ std::vector<std::string> LayoutCheck::faults(glm::vec2 windowPixels) {
     bool isText = text && text->enabled && !text->text.empty();
     if (isText) {
       // Laid out at the reference size: the window only scales what fits there.
+      const qm::Rect inner = TextBox::inner(*text, item.rect);
       FontSet::Extent lines =
-          fonts_.measure(text->text, TextBox::pixelSize(*text, 1.0f), text->bold, TextBox::wrapWidth(item.rect, 1.0f), TextBox::align(*text));
+          fonts_.measure(text->text, TextBox::pixelSize(*text, 1.0f), text->bold, TextBox::wrapWidth(inner, 1.0f), TextBox::align(*text));
       if (lines.size.x == 0) continue;
-      qm::Rect raster = TextBox::place(*text, item.rect, lines.size, 1.0f);
-      box = TextBox::ink(*text, item.rect, lines, 1.0f);
+      qm::Rect raster = TextBox::place(*text, inner, lines.size, 1.0f);
+      box = TextBox::ink(*text, inner, lines, 1.0f);
       if (box.width <= 0) continue;
-      if (raster.width > item.rect.width + kSlack || raster.height > item.rect.height + kSlack)
-        found.push_back(describe(o) + ": its lines take " + size(raster) + " in a " + size(item.rect) + " box");
+      if (raster.width > inner.width + kSlack || raster.height > inner.height + kSlack)
+        found.push_back(describe(o) + ": its lines take " + size(raster) + " in a " + size(inner) + " box");
       for (const qm::SceneObject* p = &o; p && !p->isSceneRoot(); p = p->parent()) { // its own backing first
         if (!solid(*p)) continue;
         if (const UiLayout::Item* backing = layout_.itemOf(p); backing && !inside(backing->rect, box, kMargin, kSlack))

@@ -15,6 +15,8 @@ class Text;
 
 class TextBox {
 public:
+  // The label's box less its padding: where its lines are laid out.
+  static qm::Rect inner(const qm::Text& text, const qm::Rect& box);
   static int pixelSize(const qm::Text& text, float scale);
   static FontSet::Align align(const qm::Text& text);
   static int wrapWidth(const qm::Rect& box, float scale);

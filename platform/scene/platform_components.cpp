@@ -13,6 +13,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/raw_image.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/row_layout.h"
 #include "platform/ui/scroll_rect.h"
 #include "platform/ui/text.h"
 #include "platform/ui/toggle.h"
@@ -28,6 +29,7 @@ void registerPlatformComponents(TypeRegistry& r) {
   r.add<Button>("Button");
   r.add<Toggle>("Toggle");
   r.add<ScrollRect>("ScrollRect");
+  r.add<RowLayout>("RowLayout");
   r.add<EventTrigger>("EventTrigger");
   r.add<Renderer>("Renderer");
   r.add<Camera>("Camera");

@@ -16,6 +16,7 @@ namespace {
 
 using json = nlohmann::json;
 
+const char* const kStyleFile = "templates/style.json";
 const std::set<std::string> kObjectKeys = {"name", "active", "tag", "layer", "position", "rotation", "scale", "components", "children", "template", "params"};
 
 // One load: the objects it made, the references waiting for the whole tree, the materials of
@@ -178,11 +179,11 @@ private:
     // Templates that include each other many times over multiply: expansion has a budget.
     if (++instances_ > kMaxInstances)
       fail("template expansion passes " + std::to_string(kMaxInstances) + " instances (templates repeating each other?)");
-    json params = json::object();
+    json params = style();
     std::string outerFile = file_;
     const json& doc = templateDocument(rel);
     if (!doc.is_object() || !doc.contains("object")) fail("a template file needs an \"object\"");
-    if (doc.contains("params")) params.update(doc["params"]);
+    if (doc.contains("params")) params.update(substitute(doc["params"], params)); // defaults may name the style
     if (node.contains("params")) {
       if (!node["params"].is_object()) {
         file_ = outerFile;
@@ -213,6 +214,19 @@ private:
       }
     --depth_;
     return o;
+  }
+
+  // The interface's palette and type scale (templates/style.json's "params"): defaults that
+  // every template can name, so a colour or a size is chosen in one place.
+  json style() {
+    auto file = engine_.resources.assetFile(kStyleFile);
+    if (!file || !std::filesystem::exists(*file)) return json::object();
+    const json& doc = engine_.resources.json(*file);
+    if (!doc.is_object() || !doc.contains("params") || !doc["params"].is_object()) {
+      file_ = file->string();
+      fail("a style file needs an object of \"params\"");
+    }
+    return doc["params"];
   }
 
   static json substitute(const json& value, const json& params) {

@@ -9,6 +9,8 @@
 //
 // A template file holds { "params": {defaults}, "materials": {...}, "object": {...} }; "${name}"
 // in its strings takes the instance's parameter (a whole-string "${name}" may be any JSON value).
+// The "params" of templates/style.json (the palette and type scale), when the file exists, are
+// defaults under every template's own.
 // Fields are set by name; references (object paths: absolute from the scene root, or relative
 // to the object holding the component) are resolved once the whole tree exists, then the new
 // objects become active and their creation steps run. A bad file throws one SceneError naming

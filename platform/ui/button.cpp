@@ -18,7 +18,8 @@ void Button::reflect(TypeBuilder<Button>& t) {
       .field("onClick", &Button::onClick)
       .field("normalColor", &Button::normalColor)
       .field("pressedColor", &Button::pressedColor)
-      .field("disabledColor", &Button::disabledColor);
+      .field("disabledColor", &Button::disabledColor)
+      .field("pressedSprite", &Button::pressedSprite);
 }
 
 } // namespace qm

@@ -5,8 +5,11 @@
 
 #include "platform/core/component.h"
 #include "platform/render/color.h"
+#include "platform/render/texture.h"
 #include "platform/scene/type_registry.h"
 #include "platform/ui/ui_event.h"
+
+#include <memory>
 
 namespace qm {
 
@@ -17,6 +20,8 @@ public:
   Color normalColor = Color::white();
   Color pressedColor{0.78f, 0.78f, 0.78f, 1};
   Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
+  // Shown instead of the Image's sprite while pressed (a face pushed in), when set.
+  std::shared_ptr<Texture> pressedSprite;
 
   // False (and nothing runs) when hidden or not interactable.
   bool press();

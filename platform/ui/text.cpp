@@ -15,7 +15,8 @@ void Text::reflect(TypeBuilder<Text>& t) {
       .field("color", &Text::color)
       .field("fontSize", &Text::fontSize)
       .field("bold", &Text::bold)
-      .field("alignment", &Text::alignment);
+      .field("alignment", &Text::alignment)
+      .field("padding", &Text::padding);
 }
 
 } // namespace qm

@@ -1,10 +1,12 @@
-// A text label: UTF-8 text with colour, size and alignment. Line breaks are "\n". Main thread only.
+// A text label: UTF-8 text with colour, size and alignment, kept `padding` (left, bottom, right,
+// top, canvas units) inside its rectangle. Line breaks are "\n". Main thread only.
 #pragma once
 
 #include "platform/core/component.h"
 #include "platform/render/color.h"
 #include "platform/scene/type_registry.h"
 
+#include <glm/glm.hpp>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,6 +23,7 @@ public:
   int fontSize = 32;
   bool bold = false;
   TextAnchor alignment = TextAnchor::MiddleCenter;
+  glm::vec4 padding{0, 0, 0, 0};
 
   static void reflect(TypeBuilder<Text>& t);
 };

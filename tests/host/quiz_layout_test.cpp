@@ -28,7 +28,8 @@ TEST_F(QuizLayout, EveryQuestionAndItsAnswersFitTheScreenInBothLanguages) {
   const std::filesystem::path source = QM_SOURCE_DIR, package = std::filesystem::path(QM_BINARY_DIR) / "package";
   ASSERT_TRUE(std::filesystem::exists(package / "quillmere_quiz.db")) << "build the package_content target first";
   registerAppComponents(qm::TypeRegistry::global());
-  std::filesystem::copy(source / "assets" / "templates", engine->paths.assetsDir / "templates", std::filesystem::copy_options::recursive);
+  for (const char* folder : {"templates", "textures"})
+    std::filesystem::copy(source / "assets" / folder, engine->paths.assetsDir / folder, std::filesystem::copy_options::recursive);
   std::filesystem::create_directories(engine->paths.packageDir);
   std::filesystem::copy_file(package / "quillmere_quiz.db", engine->paths.packageDir / "quillmere_quiz.db");
   qm::SceneLoader(*engine).loadScene(source / "tests/app/quiz/quiz_scene.json");

@@ -28,15 +28,15 @@ screenshot en.png
 
   Rgb firstBackground = hex("#EAF4FB");
   EXPECT_GT(share(*first, 0, 300, 150, 400, firstBackground), 0.99);
-  EXPECT_GT(share(*first, 265, 520, 25, 160, hex("#2E86AB")), 0.95) << "touch mode button";
-  EXPECT_GT(share(*first, 1105, 520, 25, 160, hex("#7A4EAB")), 0.95) << "headset mode button";
+  EXPECT_GT(share(*first, 265, 530, 25, 130, hex("#2E86AB")), 0.95) << "touch mode button";
+  EXPECT_GT(share(*first, 1105, 530, 25, 130, hex("#7A4EAB")), 0.95) << "headset mode button";
   EXPECT_GT(inked(*first, 360, 120, 1200, 120, firstBackground), 0.03) << "title";
   EXPECT_GT(inked(*first, 300, 540, 480, 120, hex("#2E86AB")), 0.03) << "the touch button's caption";
 
   Rgb menuBackground = hex("#F3FAF0");
   for (auto* shotOf : {es.get(), en.get()}) {
     EXPECT_GT(share(*shotOf, 0, 300, 150, 400, menuBackground), 0.99) << "the main menu replaced the first menu";
-    EXPECT_GT(share(*shotOf, 275, 320, 25, 100, hex("#8B5E34")), 0.95) << "Earth button";
+    EXPECT_GT(share(*shotOf, 280, 445, 30, 20, hex("#8B5E34")), 0.95) << "Earth button";
     EXPECT_GT(inked(*shotOf, 360, 50, 1200, 120, menuBackground), 0.03) << "title";
   }
   // The same layout with other words: the title's strokes differ.

@@ -199,6 +199,24 @@ TEST_F(ContentPack, SecondRunIsSkippedAndARepaintIsTheSameBytes) {
   }
 }
 
+// The interface's sprites and thumbnails ship in assets/textures/ui; the tool makes them again
+// byte for byte, so a change to the tool that is not written back there shows here.
+TEST(ContentSprites, ShippedSpritesAreWhatTheToolMakes) {
+  qmtest::TempDir out;
+  const auto r = qmtest::runCommand({QM_CONTENT_PACK_EXE, "sprites", out.str()});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const std::filesystem::path shipped = QM_SOURCE_DIR "/assets/textures/ui";
+  int files = 0;
+  for (const auto& e : std::filesystem::directory_iterator(out.path())) {
+    ++files;
+    const auto name = e.path().filename();
+    EXPECT_TRUE(qmtest::readFile(shipped / name) == qmtest::readFile(e.path()))
+        << name << " differs: run make_content_pack sprites assets/textures/ui";
+  }
+  EXPECT_EQ(files, std::distance(std::filesystem::directory_iterator(shipped), std::filesystem::directory_iterator()))
+      << "assets/textures/ui holds files the tool no longer makes";
+}
+
 // The server script with its state in a temporary directory, on a free port, stopping by
 // itself after two minutes should a test die before its teardown.
 class ContentServer : public ContentPack {

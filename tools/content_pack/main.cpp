@@ -1,12 +1,14 @@
 // make_content_pack: paints the content pack the application downloads — twelve panorama
 // pictures as JPEG and test.txt into a folder, or the raw RGB frames of one topic video on
-// standard output for ffmpeg to encode (tools/make_content_pack.sh does both); and the
-// application's icon as PNG for the desktop entry.
+// standard output for ffmpeg to encode (tools/make_content_pack.sh does both); the
+// application's icon as PNG for the desktop entry; and the interface's sprites and gallery
+// thumbnails that ship with the application (assets/textures/ui).
 #include "canvas.h"
 #include "content_catalogue.h"
 #include "icon_painter.h"
 #include "jpeg_writer.h"
 #include "panorama_painter.h"
+#include "sprite_painter.h"
 
 #include <atomic>
 #include <cstdio>
@@ -27,6 +29,7 @@ const char* kUsage =
     "usage: make_content_pack pictures OUTDIR [--size WxH] [--jobs N]\n"
     "       make_content_pack frames VIDEO [--size WxH] [--fps N] [--seconds S]\n"
     "       make_content_pack icon OUT.png [--size N]\n"
+    "       make_content_pack sprites OUTDIR\n"
     "       make_content_pack list\n"
     "       make_content_pack --version\n";
 
@@ -111,6 +114,33 @@ int pictures(const std::filesystem::path& dir, const Options& o) {
   return 0;
 }
 
+// A gallery thumbnail: the middle of the picture, where the viewer first looks, 16:9.
+void thumbnail(const PackItem& item, const std::filesystem::path& file) {
+  Canvas pano(2048, 1024);
+  PanoramaPainter(pano).paint(item, 0);
+  const int w = 480, h = 270, x0 = 1024 - w / 2, y0 = 512 - 150;
+  Canvas thumb(w, h);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) thumb.set(x, y, pano.get(x0 + x, y0 + y));
+  }
+  JpegWriter::write(thumb, file, 85);
+}
+
+int sprites(const std::filesystem::path& dir) {
+  std::filesystem::create_directories(dir);
+  for (const auto& s : SpritePainter::all()) {
+    const auto file = dir / (s.name + ".png");
+    const auto tmp = dir / (s.name + ".png.tmp");
+    if (!stbi_write_png(tmp.string().c_str(), s.width, s.height, 4, s.rgba.data(), s.width * 4)) {
+      std::cerr << "make_content_pack: cannot write " << file << "\n";
+      return 1;
+    }
+    std::filesystem::rename(tmp, file);
+  }
+  for (const auto& item : ContentCatalogue::pictures()) thumbnail(item, dir / ("thumb_" + item.name + ".jpeg"));
+  return 0;
+}
+
 int frames(const PackItem& item, const Options& o) {
   const int count = static_cast<int>(o.seconds * o.fps + 0.5);
   Canvas canvas(o.width, o.height);
@@ -163,6 +193,14 @@ int main(int argc, char** argv) {
       return icon(args[1], size);
     } catch (const std::exception& e) {
       return bad(e.what());
+    }
+  }
+  if (command == "sprites" && args.size() == 2) {
+    try {
+      return sprites(args[1]);
+    } catch (const std::exception& e) {
+      std::cerr << "make_content_pack: " << e.what() << "\n";
+      return 1;
     }
   }
   if ((command != "pictures" && command != "frames") || args.size() < 2) return bad("unknown command or missing argument");

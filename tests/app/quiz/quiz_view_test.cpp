@@ -22,8 +22,9 @@ protected:
   QuizScreen() {
     registerAppComponents(qm::TypeRegistry::global());
     const std::filesystem::path source = QM_SOURCE_DIR;
-    std::filesystem::copy(source / "assets" / "templates", engine->paths.assetsDir / "templates",
-                          std::filesystem::copy_options::recursive);
+    for (const char* folder : {"templates", "textures"})
+      std::filesystem::copy(source / "assets" / folder, engine->paths.assetsDir / folder,
+                            std::filesystem::copy_options::recursive);
   }
 
   // Loads the scene (the controller opens the database at start) and opens the quiz panel.

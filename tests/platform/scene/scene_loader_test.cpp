@@ -87,6 +87,35 @@ TEST_F(SceneLoaderTest, SetsFieldsResolvesReferencesAndWiresBindings) {
   EXPECT_EQ(clone.getComponent<Probe>()->label->text, "El agua (1)");
 }
 
+// The style file's names are defaults under a template's own and an instance's parameters,
+// also inside a template's own defaults; a style file without its params is refused.
+TEST_F(SceneLoaderTest, StyleNamesAreDefaultsForEveryTemplate) {
+  asset("templates/style.json", R"json({ "params": { "ink": "#102030", "size": 40, "caption": "style" } })json");
+  asset("templates/label.json", R"json({ "params": { "size": "${size}", "caption": "own" },
+      "object": { "name": "L", "components": [ {"type": "Text", "text": "${caption}", "fontSize": "${size}", "color": "${ink}"} ] } })json");
+  load(R"json({ "objects": [
+      { "template": "templates/label.json", "name": "Plain" },
+      { "template": "templates/label.json", "name": "Given", "params": { "size": 56, "ink": "#FFFFFF" } } ] })json");
+  auto* plain = engine->find("/Plain")->getComponent<qm::Text>();
+  EXPECT_EQ(plain->fontSize, 40);
+  EXPECT_EQ(plain->text, "own");
+  EXPECT_NEAR(plain->color.r, 0x10 / 255.0f, 1e-6);
+  auto* given = engine->find("/Given")->getComponent<qm::Text>();
+  EXPECT_EQ(given->fontSize, 56);
+  EXPECT_NEAR(given->color.r, 1.0f, 1e-6);
+}
+
+TEST_F(SceneLoaderTest, StyleFileWithoutParamsIsRefused) {
+  asset("templates/style.json", R"json({ "palette": {} })json");
+  asset("templates/label.json", R"json({ "object": { "name": "L" } })json");
+  try {
+    load(R"json({ "objects": [ { "template": "templates/label.json" } ] })json");
+    FAIL() << "loaded with a bad style file";
+  } catch (const qm::SceneError& e) {
+    EXPECT_NE(std::string(e.what()).find("style.json"), std::string::npos) << e.what();
+  }
+}
+
 struct BadScene {
   const char* name;
   const char* json;
