@@ -5,7 +5,7 @@
 // to ffmpeg, and its frame rate in QM_BENCH_FPS), else a 1920x960 H.264 clip at 30 frames a
 // second is made here with the ffmpeg command.
 #include "plugins/video/video_plugin.h"
-#include "plugins/video/video_textures.h"
+#include "platform/render/video_textures.h"
 
 #include "platform/core/engine.h"
 

@@ -10,15 +10,13 @@
 #include "platform/core/log.h"
 #include "platform/core/thread_pool.h"
 #include "platform/java/java_bridge.h"
+#include "platform/java/plugin_modules.h"
 #include "platform/net/network_config.h"
 #include "platform/net/picture_decoder.h"
 #include "platform/scene/asset_bundle.h"
 #include "platform/scene/platform_components.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/scene/type_registry.h"
-#include "plugins/push/push_plugin_registration.h"
-#include "plugins/sensors/sensor_plugin_registration.h"
-#include "plugins/video/video_plugin_registration.h"
 
 #include <filesystem>
 
@@ -62,15 +60,8 @@ void AppHost::start() {
   qm::registerPlatformComponents(registry);
   registerAppComponents(registry);
   Frelo::registerFrameworkComponents(registry);
-  // The orientation sensor plugin reads the host's stand-in for the phone's sensor.
-  registerSensorPlugin(&DeviceOrientation::current);
-  // Players read their clock on the main thread only, so the engine's time is safe to hand over.
-  if (options_.headless)
-    registerVideoPlugin([] { return qm::Engine::exists() ? qm::Engine::current().time.unscaledTime() : 0.0; });
-  else
-    registerVideoPlugin();
-  // The push service reads the engine's settings and storage when the bridge first asks for it.
-  registerPushPlugin(&VelmoraBridgePlugin::configFromEngine);
+  // The native plugins load when the application first asks for them.
+  qm::PluginModules::offer(qm::PluginModules::besideExecutable(), qm::JavaBridge::global());
 
   engine_ = std::make_unique<qm::Engine>(paths);
   engine_->application.headless = options_.headless;

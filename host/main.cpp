@@ -4,9 +4,9 @@
 // translation file holds.
 #include "host/app_host.h"
 #include "host/fetch_command.h"
+#include "host/module_command.h"
 #include "host/po_command.h"
-#include "host/push_command.h"
-#include "host/window/window_host.h"
+#include "host/window_launcher.h"
 #include "platform/scene/scene_error.h"
 #include "plugins/video/ffmpeg_tsan_suppressions.h"
 
@@ -19,10 +19,19 @@
 extern "C" const char* __tsan_default_suppressions() { return ffmpegTsanSuppressions(); }
 #endif
 
+#if defined(__SANITIZE_ADDRESS__)
+// AddressSanitizer builds keep every loaded library mapped until exit. Mesa unloads its GL driver
+// when SDL closes the X display; the blocks the driver's globals still held then look leaked, and
+// LeakSanitizer can name neither their frames ("<unknown module>") nor a suppression for them.
+// Defined in the executable (not in the window module, which the global scope does not search),
+// this takes the place of the C library's dlclose for every library.
+extern "C" __attribute__((visibility("default"), used)) int dlclose(void*) { return 0; }
+#endif
+
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   if (!args.empty() && args[0] == "fetch") return runFetchCommand({args.begin() + 1, args.end()});
-  if (!args.empty() && args[0] == "push") return runPushCommand({args.begin() + 1, args.end()});
+  if (!args.empty() && args[0] == "push") return ModuleCommand::run("plugin-push.so", "quillmere_push_command", {args.begin() + 1, args.end()});
   if (!args.empty() && args[0] == "po") return runPoCommand({args.begin() + 1, args.end()}, std::cout, std::cerr);
 
   HostOptions options;
@@ -41,9 +50,9 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (!options.headless) {
-    auto window = WindowHost::open();
-    if (window) return (*window)->run(options, std::cout, std::cerr);
-    std::cerr << "quillmere: no display (" << window.error() << "); running the headless demo\n";
+    auto code = WindowLauncher::run(options, std::cout, std::cerr);
+    if (code) return *code;
+    std::cerr << "quillmere: no display (" << code.error() << "); running the headless demo\n";
     options.headless = true;
   }
   AppHost host(options);

@@ -2,8 +2,7 @@
 
 #include "host/device_orientation.h"
 #include "host/gaze_aim.h"
-#include "host/window/font_set.h"
-#include "host/window/layout_check.h"
+#include "host/window_launcher.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/transform.h"
@@ -205,14 +204,14 @@ ScriptRunner::Outcome ScriptRunner::run(const Script& script, const qm::Capturin
     }
     case ScriptVerb::ExpectLayout:
     case ScriptVerb::Layout: {
-      if (!fonts_) fonts_ = std::make_unique<FontSet>(engine_.paths.assetsDir);
-      if (!fonts_->hasFont()) ok = fail(c, script.name(), "no font to lay texts out with");
-      else if (auto faults = LayoutCheck(engine_, *fonts_).faults(); c.verb == ScriptVerb::Layout) {
-        for (const auto& f : faults) out_ << f << "\n";
-      } else if (!faults.empty()) {
+      auto faults = WindowLauncher::layoutFaults(engine_);
+      if (!faults) ok = fail(c, script.name(), faults.error());
+      else if (c.verb == ScriptVerb::Layout) {
+        for (const auto& f : *faults) out_ << f << "\n";
+      } else if (!faults->empty()) {
         std::string list;
-        for (const auto& f : faults) list += "\n    " + f;
-        ok = fail(c, script.name(), std::to_string(faults.size()) + " layout faults:" + list);
+        for (const auto& f : *faults) list += "\n    " + f;
+        ok = fail(c, script.name(), std::to_string(faults->size()) + " layout faults:" + list);
       }
       break;
     }

@@ -16,8 +16,6 @@ class Engine;
 class CapturingLogSink;
 } // namespace qm
 
-class FontSet;
-
 class ScriptRunner {
 public:
   struct Hooks {
@@ -53,5 +51,4 @@ private:
   Hooks hooks_;
   std::ostream& out_;
   std::string failure_;
-  std::unique_ptr<FontSet> fonts_; // opened by the first layout check
 };

@@ -12,7 +12,7 @@
 #include "platform/ui/raw_image.h"
 #include "platform/ui/text.h"
 #include "platform/ui/toggle.h"
-#include "plugins/video/video_textures.h"
+#include "platform/render/video_textures.h"
 
 #include <cstring>
 #include <string>

@@ -2,7 +2,7 @@
 
 #include "platform/core/log.h"
 
-#include "plugins/video/video_textures.h"
+#include "platform/render/video_textures.h"
 
 namespace {
 // Frames a copy may sit unused before it is freed (a closed panorama's picture).

@@ -48,14 +48,6 @@ glm::ivec2 windowSize() {
 
 } // namespace
 
-#if defined(__SANITIZE_ADDRESS__)
-// AddressSanitizer builds keep every loaded library mapped until exit. Mesa unloads its GL driver
-// when SDL closes the X display; the blocks the driver's globals still held then look leaked, and
-// LeakSanitizer can name neither their frames ("<unknown module>") nor a suppression for them.
-// Defined in the executable, this takes the place of the C library's dlclose for every library.
-extern "C" __attribute__((visibility("default"), used)) int dlclose(void*) { return 0; }
-#endif
-
 qm::Result<std::unique_ptr<WindowHost>> WindowHost::open() {
   // SDL would otherwise fall back to its off-screen driver; drawing without a display is only
   // done when asked for (SDL_VIDEODRIVER=offscreen), as screenshots in CI may want.

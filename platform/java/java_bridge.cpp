@@ -14,6 +14,7 @@ JavaBridge& JavaBridge::global() {
 void JavaBridge::registerClass(JavaClass cls) {
   std::lock_guard lock(mutex_);
   std::string name = cls.name;
+  deferred_.erase(name);
   classes_[name] = std::move(cls);
 }
 
@@ -31,19 +32,48 @@ void JavaBridge::registerSingleton(const std::string& name, std::function<std::s
   registerClass(std::move(cls));
 }
 
+void JavaBridge::registerDeferred(const std::string& name, std::function<void()> load) {
+  std::lock_guard lock(mutex_);
+  if (classes_.count(name) == 0) deferred_[name] = std::move(load);
+}
+
 void JavaBridge::unregisterClass(const std::string& name) {
   std::lock_guard lock(mutex_);
   classes_.erase(name);
+  deferred_.erase(name);
 }
 
 bool JavaBridge::hasClass(const std::string& name) const {
   std::lock_guard lock(mutex_);
-  return classes_.count(name) > 0;
+  return classes_.count(name) > 0 || deferred_.count(name) > 0;
+}
+
+bool JavaBridge::isDeferred(const std::string& name) const {
+  std::lock_guard lock(mutex_);
+  return deferred_.count(name) > 0;
 }
 
 void JavaBridge::clear() {
   std::lock_guard lock(mutex_);
   classes_.clear();
+  deferred_.clear();
+}
+
+void JavaBridge::resolve(const std::string& name) {
+  std::function<void()> load;
+  {
+    std::lock_guard lock(mutex_);
+    auto it = deferred_.find(name);
+    if (it == deferred_.end()) return;
+    load = std::move(it->second);
+    deferred_.erase(it);
+  }
+  try {
+    load();
+  } catch (const std::exception& e) {
+    Log::error(std::string("Java class ") + name + " unavailable: " + e.what());
+    throw JavaException(std::string("Java class ") + name + " unavailable: " + e.what());
+  }
 }
 
 void JavaBridge::closeObjects() {
@@ -63,6 +93,7 @@ const JavaClass& JavaBridge::find(const std::string& name) const {
 }
 
 JavaValue JavaBridge::callStatic(const std::string& className, const std::string& method, const JavaArgs& args) {
+  resolve(className);
   std::function<JavaValue(const JavaArgs&)> body;
   {
     std::lock_guard lock(mutex_);
@@ -74,7 +105,8 @@ JavaValue JavaBridge::callStatic(const std::string& className, const std::string
   return body(args);
 }
 
-JavaValue JavaBridge::getStatic(const std::string& className, const std::string& field) const {
+JavaValue JavaBridge::getStatic(const std::string& className, const std::string& field) {
+  resolve(className);
   std::lock_guard lock(mutex_);
   const JavaClass& cls = find(className);
   auto it = cls.staticFields.find(field);
@@ -83,6 +115,7 @@ JavaValue JavaBridge::getStatic(const std::string& className, const std::string&
 }
 
 std::shared_ptr<JavaObject> JavaBridge::newObject(const std::string& className, const JavaArgs& args) {
+  resolve(className);
   std::function<std::shared_ptr<JavaObject>(const JavaArgs&)> construct;
   {
     std::lock_guard lock(mutex_);

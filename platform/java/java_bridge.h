@@ -1,7 +1,9 @@
 // The bridge to native plugins: classes registered by their Java names, static methods and
 // fields by name ("getInstance" gives a plugin's object), new objects of plain classes, and the plugins' callback messages to
 // named scene objects, which may come from any thread and reach the engine's main thread at the
-// start of the next frame. Registration and calls: main thread; sendMessage: any thread.
+// start of the next frame. A class may be registered as deferred: its plugin module is loaded on
+// the first call that needs it, and registers the class then. Registration and calls: main
+// thread; sendMessage: any thread.
 #pragma once
 
 #include "platform/java/java_object.h"
@@ -36,12 +38,17 @@ public:
   void registerClass(JavaClass cls);
   // A class whose "getInstance" returns one object made on first call.
   void registerSingleton(const std::string& name, std::function<std::shared_ptr<JavaObject>()> make);
+  // A class that `load` registers when first needed (it loads the plugin module). A load that
+  // throws, or leaves the class unregistered, fails that call with a JavaException; later calls
+  // find no class.
+  void registerDeferred(const std::string& name, std::function<void()> load);
   void unregisterClass(const std::string& name);
-  bool hasClass(const std::string& name) const;
+  bool hasClass(const std::string& name) const; // registered or deferred
+  bool isDeferred(const std::string& name) const;
   void clear();
 
   JavaValue callStatic(const std::string& className, const std::string& method, const JavaArgs& args = {});
-  JavaValue getStatic(const std::string& className, const std::string& field) const;
+  JavaValue getStatic(const std::string& className, const std::string& field);
   // A new object of the class; JavaException when the class has no constructor.
   std::shared_ptr<JavaObject> newObject(const std::string& className, const JavaArgs& args = {});
   // Shorthand for the plugin object behind a class's "getInstance".
@@ -58,6 +65,8 @@ public:
 
 private:
   const JavaClass& find(const std::string& name) const;
+  // Runs a deferred class's load, outside the lock (the module registers through this bridge).
+  void resolve(const std::string& name);
   // Before the classes: plugins, which may still send while they are destroyed with them, find
   // the engine's lock alive.
   std::mutex engineMutex_;
@@ -65,6 +74,7 @@ private:
   mutable std::mutex mutex_;
   std::map<std::string, JavaClass> classes_;
   std::vector<std::weak_ptr<JavaObject>> made_;
+  std::map<std::string, std::function<void()>> deferred_;
 };
 
 } // namespace qm

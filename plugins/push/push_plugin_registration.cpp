@@ -1,9 +1,7 @@
 #include "plugins/push/push_plugin_registration.h"
 
-#include "platform/java/java_bridge.h"
-
-void registerPushPlugin(std::function<VelmoraBridgePlugin::Config()> config) {
-  qm::JavaBridge::global().registerSingleton(VelmoraBridgePlugin::kClassName, [config = std::move(config)] {
+void registerPushPlugin(std::function<VelmoraBridgePlugin::Config()> config, qm::JavaBridge& bridge) {
+  bridge.registerSingleton(VelmoraBridgePlugin::kClassName, [config = std::move(config)] {
     return std::make_shared<VelmoraBridgePlugin>(config());
   });
 }

@@ -1,10 +1,13 @@
 // Makes the push-service plugin reachable through the Java bridge by its Java class name. The
-// host calls it once at start, on the main thread; `config` is asked on the first "getInstance"
-// (when the engine and its settings exist): VelmoraBridgePlugin::configFromEngine in a run.
+// plugin module does it when loaded (tests call it directly), on the main thread; `config` is
+// asked on the first "getInstance" (when the engine and its settings exist):
+// VelmoraBridgePlugin::configFromEngine in a run.
 #pragma once
 
+#include "platform/java/java_bridge.h"
 #include "plugins/push/velmora_bridge_plugin.h"
 
 #include <functional>
 
-void registerPushPlugin(std::function<VelmoraBridgePlugin::Config()> config);
+void registerPushPlugin(std::function<VelmoraBridgePlugin::Config()> config,
+                        qm::JavaBridge& bridge = qm::JavaBridge::global());

@@ -1,9 +1,7 @@
 #include "plugins/sensors/sensor_plugin_registration.h"
 
-#include "platform/java/java_bridge.h"
-
-void registerSensorPlugin(OrientationSensorPlugin::Source readOrientation) {
-  qm::JavaBridge::global().registerSingleton(OrientationSensorPlugin::kClassName, [readOrientation] {
+void registerSensorPlugin(OrientationSensorPlugin::Source readOrientation, qm::JavaBridge& bridge) {
+  bridge.registerSingleton(OrientationSensorPlugin::kClassName, [readOrientation] {
     return std::make_shared<OrientationSensorPlugin>(readOrientation);
   });
 }

@@ -1,6 +1,6 @@
 #include "plugins/video/video_player.h"
 
-#include "plugins/video/video_textures.h"
+#include "platform/render/video_textures.h"
 
 #include "platform/core/log.h"
 #include "platform/java/java_bridge.h"

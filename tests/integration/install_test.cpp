@@ -126,14 +126,20 @@ TEST_F(Install, TheDebianPackageHoldsTheInstallationAndNamesWhatItNeeds) {
   ASSERT_EQ(listing.exitCode, 0) << listing.err;
   for (const char* file : {"./usr/bin/quillmere", "./usr/share/quillmere/assets/scenes/main.json",
                            "./usr/share/quillmere/package/quillmere_quiz.db", "./usr/share/applications/quillmere.desktop",
-                           "./usr/share/icons/hicolor/256x256/apps/quillmere.png", "./usr/share/man/man1/quillmere.1.gz"})
+                           "./usr/share/icons/hicolor/256x256/apps/quillmere.png", "./usr/share/man/man1/quillmere.1.gz",
+                           "./usr/lib/quillmere/window.so", "./usr/lib/quillmere/plugin-video.so",
+                           "./usr/lib/quillmere/plugin-video.classes"})
     EXPECT_TRUE(contains(listing.out, std::string(file) + "\n")) << file;
   std::istringstream lines(listing.out);
   for (std::string line; std::getline(lines, line);) {
     EXPECT_TRUE(contains(line, " ./usr/")) << "outside /usr: " << line;
     EXPECT_FALSE(contains(line, "CMakeLists.txt") || contains(line, ".cmake") || contains(line, ".sql")) << line;
-    if (line[0] == '-' && (contains(line, "./usr/bin/") || contains(line, "./usr/lib/"))) {
+    // Programs are executable; the modules in lib are shared objects, which Debian has 0644.
+    if (line[0] == '-' && contains(line, "./usr/bin/")) {
       EXPECT_EQ(line.substr(0, 10), "-rwxr-xr-x") << line;
+    }
+    if (line[0] == '-' && contains(line, "./usr/lib/")) {
+      EXPECT_EQ(line.substr(0, 10), "-rw-r--r--") << line;
     }
   }
 

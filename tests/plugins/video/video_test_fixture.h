@@ -6,7 +6,7 @@
 #include "support/engine_fixture.h"
 
 #include "plugins/video/video_plugin.h"
-#include "plugins/video/video_textures.h"
+#include "platform/render/video_textures.h"
 
 #include "platform/java/java_bridge.h"
 

@@ -1,6 +1,7 @@
-// The video plugin's native texture names: each player's picture is a qm::Texture (RGB24, no
-// mipmaps) registered here under a non-zero name, which "UpdateTexture" returns. Whoever wraps
-// or draws an external texture over such a name (the host's renderer, a screenshot) looks the
+// The video plugin's native texture names, kept by the engine so that the window and the plugin,
+// each a module of its own, meet here: each player's picture is a qm::Texture (RGB24, no
+// mipmaps) registered under a non-zero name, which "UpdateTexture" returns. Whoever wraps or
+// draws an external texture over such a name (the host's renderer, a screenshot) looks the
 // pixels up with find(). Names are never reused, so a stale name finds nothing. Any thread may
 // call; the texture's pixels themselves belong to the main thread.
 #pragma once

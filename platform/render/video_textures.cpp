@@ -1,4 +1,4 @@
-#include "plugins/video/video_textures.h"
+#include "platform/render/video_textures.h"
 
 #include <map>
 #include <mutex>
