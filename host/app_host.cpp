@@ -74,6 +74,7 @@ void AppHost::start() {
     return qm::Engine::exists() ? DisplayStandIn::fromSettings(qm::Engine::current().settings) : DisplayMetricsValues{};
   });
   if (!options_.caFile.empty()) qm::NetworkConfig::setCaFile(std::filesystem::absolute(options_.caFile).string());
+  qm::NetworkConfig::setAlsoSystemStore(options_.caNative);
   // The largest picture decoded; a picture claiming more is refused before memory is taken.
   const int maxPixels = engine_->settings.getInt("MaxPicturePixels", 0);
   qm::PictureDecoder::setMaxPixels(maxPixels > 0 ? static_cast<uint64_t>(maxPixels) : qm::PictureDecoder::kDefaultMaxPixels);

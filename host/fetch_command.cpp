@@ -3,6 +3,7 @@
 #include "media/client_settings.h"
 #include "media/request.h"
 #include "platform/core/log.h"
+#include "platform/net/network_config.h"
 
 #include <cerrno>
 #include <condition_variable>
@@ -15,7 +16,7 @@
 
 namespace {
 
-const char* usage = "usage: quillmere fetch [--ca-file FILE] [-v] URL [OUT]\n";
+const char* usage = "usage: quillmere fetch [--ca-file FILE [--ca-native]] [-v] URL [OUT]\n";
 
 int badArguments(const std::string& why) {
   std::fprintf(stderr, "fetch: %s\n%s", why.c_str(), usage);
@@ -65,6 +66,8 @@ int runFetchCommand(const std::vector<std::string>& args) {
     if (a == "--ca-file") {
       if (i + 1 >= args.size()) return badArguments("--ca-file needs a file");
       caFile = args[++i];
+    } else if (a == "--ca-native") {
+      qm::NetworkConfig::setAlsoSystemStore(true);
     } else if (a == "-v") {
       verbose = true;
     } else if (a.size() > 1 && a[0] == '-') {

@@ -6,9 +6,9 @@
 const char* HostOptions::usage() {
   return "usage: quillmere [--headless] [--scene FILE] [--script FILE|-] [--frames N] [--frame-time S]\n"
          "                 [--data-dir DIR] [--config-dir DIR] [--cache-dir DIR] [--package-dir DIR] [--assets-dir DIR]\n"
-         "                 [--content-url URL] [--ca-file FILE] [--language CODE] [--offline] [--seed N]\n"
-         "                 [--set KEY=VALUE]... [-v]\n"
-         "       quillmere fetch [--ca-file FILE] [-v] URL [OUT]\n"
+         "                 [--content-url URL] [--ca-file FILE [--ca-native]] [--language CODE] [--offline]\n"
+         "                 [--seed N] [--set KEY=VALUE]... [-v]\n"
+         "       quillmere fetch [--ca-file FILE [--ca-native]] [-v] URL [OUT]\n"
          "       quillmere po FILE\n"
          "       quillmere --help | --version\n";
 }
@@ -17,7 +17,7 @@ const char* HostOptions::usage() {
 // options, a heading line ending in ':' a section of its own.
 const char* HostOptions::help() {
   return R"(Usage: quillmere [OPTION]...
-  or:  quillmere fetch [--ca-file FILE] [-v] URL [OUT]
+  or:  quillmere fetch [--ca-file FILE [--ca-native]] [-v] URL [OUT]
   or:  quillmere po FILE
 A primary-school science application, in Spanish by default and in English: six topics as
 interactive scenes, 360 degree panorama pictures and 360 degree videos, and a quiz. Opens the
@@ -41,7 +41,9 @@ Options:
       --package-dir DIR   the read-only package content (the quiz database)
       --assets-dir DIR    scenes, templates, pictures and sounds
       --content-url URL   content base URL for this run (the ContentBaseUrl setting)
-      --ca-file FILE      trust this certificate authority (PEM) as well as the system's
+      --ca-file FILE      trust these certificate authorities (PEM) in place of the system's,
+                          as curl's --cacert does
+      --ca-native         with --ca-file, trust the system's authorities as well
       --language CODE     device language, e.g. es or en
       --offline           behave as if no network were reachable
       --set KEY=VALUE     set a setting for this run only; may be repeated
@@ -160,6 +162,7 @@ HostOptions HostOptions::parse(const std::vector<std::string>& args) {
     else if (a == "--assets-dir") o.assetsDir = value();
     else if (a == "--content-url") o.contentUrl = value();
     else if (a == "--ca-file") o.caFile = value();
+    else if (a == "--ca-native") o.caNative = true;
     else if (a == "--language") o.language = value();
     else if (a == "--frame-time") {
       double t = number(value());

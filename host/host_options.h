@@ -24,6 +24,7 @@ struct HostOptions {
   std::string dataDir, configDir, cacheDir, packageDir, assetsDir;
   std::string contentUrl;
   std::string caFile;
+  bool caNative = false;   // with --ca-file, trust the system's store as well
   std::string language;    // device language, e.g. "es"
   bool offline = false;
   float frameTime = 1.0f / 60.0f;

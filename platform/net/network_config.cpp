@@ -17,7 +17,18 @@ std::string& caFileValue() {
   static auto* value = new std::string;
   return *value;
 }
+bool alsoSystemStore = false; // under configMutex
 } // namespace
+
+void NetworkConfig::setAlsoSystemStore(bool also) {
+  std::lock_guard lock(configMutex());
+  alsoSystemStore = also;
+}
+
+bool NetworkConfig::systemStoreTrusted() {
+  std::lock_guard lock(configMutex());
+  return caFileValue().empty() || alsoSystemStore;
+}
 
 void NetworkConfig::setCaFile(std::string path) {
   std::lock_guard lock(configMutex());

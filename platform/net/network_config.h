@@ -8,10 +8,16 @@ namespace qm {
 
 class NetworkConfig {
 public:
-  // A PEM file of certificates trusted in addition to the system's (the local content server's
-  // own authority). Empty: the system's store only. Certificate and host-name checks stay on.
+  // A PEM file of the certificate authorities to trust (the local content server's own). As
+  // with curl's --cacert, a given file replaces the system's store, so a run that names its
+  // authority never pays for parsing the system's; setAlsoSystemStore(true) adds the system's
+  // back. Empty: the system's store only. Certificate and host-name checks stay on. Trust
+  // material is loaded when the first TLS connection needs it.
   static void setCaFile(std::string path);
   static std::string caFile();
+  static void setAlsoSystemStore(bool also);
+  // Whether the system's store is trusted: always without a CA file.
+  static bool systemStoreTrusted();
   // Readies OpenSSL and libcurl once for the process (before any transfer starts).
   static void initLibraries();
 };

@@ -79,14 +79,15 @@ void TlsStream::fail(const std::string& what, int sslResult) {
 
 namespace {
 
-// One client context per trusted-CA file, made once and shared by every connection: loading the
-// system's certificate store for each connection made parallel transfers queue on OpenSSL's
-// locks. A context is safe to share once configured; each stream holds a reference.
-SSL_CTX* makeContext(const std::string& caFile) {
+// One client context per trust setting (CA file, and whether the system's store is added),
+// made once, by the first connection that needs it, and shared by every connection: loading the
+// certificate store for each connection made parallel transfers queue on OpenSSL's locks. A
+// context is safe to share once configured; each stream holds a reference.
+SSL_CTX* makeContext(const std::string& caFile, bool systemStore) {
   SSL_CTX* ctx = SSL_CTX_new(TLS_client_method());
   if (ctx == nullptr) throw std::runtime_error("Cannot create a TLS context: " + sslErrors());
   SSL_CTX_set_min_proto_version(ctx, TLS1_2_VERSION);
-  if (SSL_CTX_set_default_verify_paths(ctx) != 1) {
+  if (systemStore && SSL_CTX_set_default_verify_paths(ctx) != 1) {
     SSL_CTX_free(ctx);
     throw std::runtime_error("Cannot load the system trust store: " + sslErrors());
   }
@@ -109,13 +110,14 @@ SSL_CTX* makeContext(const std::string& caFile) {
 
 SSL_CTX* TlsStream::sharedContext(const std::string& caFile) {
   static auto* mutex = new std::mutex;
-  static auto* contexts = new std::map<std::string, SSL_CTX*>; // kept for the process's life
+  static auto* contexts = new std::map<std::pair<std::string, bool>, SSL_CTX*>; // kept for the process's life
+  const bool systemStore = caFile.empty() || NetworkConfig::systemStoreTrusted();
   std::lock_guard lock(*mutex);
-  auto it = contexts->find(caFile);
+  auto it = contexts->find({caFile, systemStore});
   if (it == contexts->end()) {
-    SSL_CTX* ctx = makeContext(caFile);
+    SSL_CTX* ctx = makeContext(caFile, systemStore);
     SSL_CTX_set_client_cert_cb(ctx, &TlsStream::clientCertificateCallback);
-    it = contexts->emplace(caFile, ctx).first;
+    it = contexts->emplace(std::make_pair(caFile, systemStore), ctx).first;
   }
   SSL_CTX_up_ref(it->second);
   return it->second;

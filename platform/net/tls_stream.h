@@ -1,5 +1,5 @@
 // A TLS client stream over a TcpClient (OpenSSL 3). The handshake runs standard validation —
-// trusted chain from the system store plus an optional CA file, validity dates, and the peer's
+// trusted chain from the system store or the given CA file (NetworkConfig says which), validity dates, and the peer's
 // host name or IP address — and hands the presented certificate with the verdict to a hook that
 // decides. SNI is sent for host names. Closing the stream closes the connection under it.
 // One owner thread at a time.
@@ -21,7 +21,7 @@ public:
   struct Options {
     std::string host;          // the URI's host, checked against the certificate; never empty
     bool hostIsIpLiteral = false;
-    std::string caFile;        // extra trusted authorities (PEM), empty for the system store only
+    std::string caFile;        // trusted authorities (PEM), empty for the system store
     // Gets the presented certificate, the chain (leaf first) and X509_V_OK or the first error of
     // standard validation; returns whether to accept. Without a hook, exactly X509_V_OK is accepted.
     std::function<bool(X509* certificate, STACK_OF(X509) * chain, long verifyResult)> validate;
@@ -48,8 +48,8 @@ public:
 
 private:
   static int clientCertificateCallback(SSL* ssl, X509** certificate, EVP_PKEY** key);
-  // The process-wide context for a trusted-CA file (empty: the system's store only), with a
-  // reference added for the caller.
+  // The process-wide context for a trusted-CA file (empty: the system's store), with the
+  // system's store added when NetworkConfig says so, and a reference added for the caller.
   static SSL_CTX* sharedContext(const std::string& caFile);
   [[noreturn]] void fail(const std::string& what, int sslResult);
   void freeSession();

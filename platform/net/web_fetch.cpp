@@ -164,7 +164,8 @@ int onProgress(void* user, curl_off_t total, curl_off_t now, curl_off_t, curl_of
   return 0;
 }
 
-// Adds the configured authority to the store libcurl already filled from the system.
+// Adds the configured authority to the store libcurl already filled from the system (when the
+// system's store is trusted as well).
 CURLcode addTrustedAuthority(CURL*, void* sslContext, void* user) {
   auto& t = *static_cast<Transfer*>(user);
   X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(sslContext));
@@ -208,14 +209,19 @@ Result fetchHttp(State& state) {
   curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, onProgress);
   curl_easy_setopt(h, CURLOPT_XFERINFODATA, &t);
-  if (!t.caFile.empty()) {
+  if (!t.caFile.empty() && !NetworkConfig::systemStoreTrusted()) {
+    // The file replaces the system's store, as in curl's --cacert.
+    curl_easy_setopt(h, CURLOPT_CAINFO, t.caFile.c_str());
+    curl_easy_setopt(h, CURLOPT_CAPATH, nullptr);
+  } else if (!t.caFile.empty()) {
     if (curl_easy_setopt(h, CURLOPT_SSL_CTX_FUNCTION, addTrustedAuthority) != CURLE_OK)
       return Result{"This libcurl cannot add a trusted authority"};
     curl_easy_setopt(h, CURLOPT_SSL_CTX_DATA, &t);
   }
 
   const CURLcode rc = curl_easy_perform(h);
-  if (t.caFileFailed) return Result{"Cannot load trusted authorities from " + t.caFile};
+  if (t.caFileFailed || (rc == CURLE_SSL_CACERT_BADFILE && !t.caFile.empty()))
+    return Result{"Cannot load trusted authorities from " + t.caFile};
   if (rc != CURLE_OK) return Result{errorText[0] ? std::string(errorText) : curl_easy_strerror(rc)};
 
   Result r = std::move(t.result);

@@ -4,6 +4,7 @@
 // server presented either way.
 #include "media/client_settings.h"
 #include "media/request.h"
+#include "platform/net/network_config.h"
 #include "support/background_process.h"
 #include "support/test_certificates.h"
 #include "support/test_support.h"
@@ -71,6 +72,37 @@ TEST(HttpTls, CertificateValidation) {
     EXPECT_EQ(X509_cmp(Request::ServerCertificate().get(), presented), 0) << c.name;
     X509_free(presented);
   }
+}
+
+// A given CA file replaces the system's store unless the system's is asked back. The "system
+// store" here is the test CA through OpenSSL's SSL_CERT_FILE; the given file is an unrelated
+// certificate, so only the system's store can vouch for the server.
+TEST(HttpTls, ACaFileReplacesTheSystemStoreUnlessItIsAddedBack) {
+  const auto& certs = qmtest::TestCertificates::get();
+  ::setenv("SSL_CERT_FILE", certs.caFile.c_str(), 1);
+  for (bool alsoSystem : {false, true}) {
+    qmtest::TempDir dir;
+    const int port = qmtest::freeLoopbackPort();
+    qmtest::BackgroundProcess server({"openssl", "s_server", "-accept", "127.0.0.1:" + std::to_string(port), "-cert",
+                                      certs.localhost.cert.string(), "-key", certs.localhost.key.string(), "-naccept",
+                                      "1", "-www"},
+                                     dir / "s_server.log", std::chrono::seconds(30));
+    server.waitForOutput("ACCEPT");
+    HTTP::ClientSettings::setCaFile(certs.selfSigned.cert.string());
+    qm::NetworkConfig::setAlsoSystemStore(alsoSystem);
+
+    auto r = std::make_shared<Request>("GET", "https://localhost:" + std::to_string(port) + "/", false);
+    r->Send([](const std::string&) {});
+    ASSERT_TRUE(qmtest::waitFor([&] { return r->isDone.load(); }));
+    if (alsoSystem) {
+      EXPECT_FALSE(r->exception()) << r->exceptionMessage();
+    } else {
+      EXPECT_NE(r->exceptionMessage().find("was rejected"), std::string::npos) << r->exceptionMessage();
+    }
+  }
+  HTTP::ClientSettings::setCaFile("");
+  qm::NetworkConfig::setAlsoSystemStore(false);
+  ::unsetenv("SSL_CERT_FILE");
 }
 
 } // namespace
