@@ -19,6 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       switch (c.verb) {
       case ScriptVerb::Frames:
       case ScriptVerb::Wait:
+      case ScriptVerb::Sleep:
       case ScriptVerb::Pinch:
         if (c.numbers.size() != 1) std::abort();
         break;

@@ -67,6 +67,8 @@ Script language:
   command.
     frames N            advance N frames
     wait S              advance S seconds of frames
+    sleep S             let S seconds of wall-clock time pass without frames (work on
+                        other threads goes on meanwhile)
     click PATH          press the button at PATH (fails when it is missing, hidden or not
                         interactable)
     key back            the back key goes down on the next frame

@@ -23,6 +23,7 @@ const std::map<std::string, VerbInfo, std::less<>>& verbs() {
   static const std::map<std::string, VerbInfo, std::less<>> v = {
       {"frames", {V::Frames, Shape::Count}},
       {"wait", {V::Wait, Shape::Seconds}},
+      {"sleep", {V::Sleep, Shape::Seconds}},
       {"click", {V::Click, Shape::Path}},
       {"key", {V::Key, Shape::Key}},
       {"gaze", {V::Gaze, Shape::Path}},

@@ -1,5 +1,5 @@
 // The host's script language, one command a line ("#" starts a comment):
-//   frames N | wait S | click PATH | key back | gaze PATH | orient X Y Z W | drag DX [DY] |
+//   frames N | wait S | sleep S | click PATH | key back | gaze PATH | orient X Y Z W | drag DX [DY] |
 //   pinch D | expect-shown PATH | expect-hidden PATH | expect-text PATH TEXT | expect-log TEXT |
 //   wait-log TEXT | wait-shown PATH | expect-in-view PATH | expect-layout | layout | dump | screenshot FILE | quit |
 //   transform PATH | expect-transform PATH position|rotation|scale X Y Z [TOLERANCE] |
@@ -13,6 +13,8 @@
 // and keeps clear of its panel's edges, and no text or button lies over another or off the
 // screen, laid out at 1920×1080 (LayoutCheck); it fails listing every fault. layout prints the
 // faults, one a line, and goes on.
+// sleep lets S seconds of wall-clock time pass without frames, so that samples of work on other
+// threads (a download's label) are spread over its time however fast frames run.
 // wait-log runs frames until a log line contains TEXT, for work that other threads finish
 // (downloads, decoders); it fails after 30 seconds of wall-clock time. wait-shown does the same
 // until the object at PATH is shown (a picture loaded on a worker).
@@ -30,7 +32,7 @@ struct ScriptError : std::runtime_error {
 };
 
 enum class ScriptVerb {
-  Frames, Wait, Click, Key, Gaze, Orient, Drag, Pinch, ExpectShown, ExpectHidden, ExpectText, ExpectLog,
+  Frames, Wait, Sleep, Click, Key, Gaze, Orient, Drag, Pinch, ExpectShown, ExpectHidden, ExpectText, ExpectLog,
   WaitLog, WaitShown, ExpectInView, ExpectLayout, Layout, Transform, ExpectTransform, Dump, Screenshot, Quit, Swipe
 };
 

@@ -101,6 +101,10 @@ ScriptRunner::Outcome ScriptRunner::run(const Script& script, const qm::Capturin
       for (long i = 0; i < n; ++i) hooks_.frame();
       break;
     }
+    case ScriptVerb::Sleep: {
+      std::this_thread::sleep_for(std::chrono::duration<double>(c.numbers[0]));
+      break;
+    }
     case ScriptVerb::Click: {
       qm::SceneObject* o = object(c.args[0]);
       if (!o) ok = fail(c, script.name(), "no object at " + c.args[0]);
