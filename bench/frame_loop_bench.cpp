@@ -1,5 +1,7 @@
-// The frame loop's own cost: per-frame steps of 10,000 active components, and resuming 1,000
-// tasks each frame. Counts heap allocations per frame too (the loop should make none).
+// The frame loop's own cost: per-frame steps of 1,000, 10,000 and 100,000 active components (all
+// of them with a per-frame step, and one in ten with one among components that have none), and
+// resuming 1,000 tasks each frame. Counts heap allocations per frame too (the loop should make
+// none). bench/frame_loop_scaling.sh prints the table of costs against the component count.
 // bench-links: qm_platform
 #include "platform/core/engine.h"
 
@@ -30,6 +32,9 @@ public:
   void update() override { angle += engine().time.deltaTime() * 10.0f; }
 };
 
+// A component with no per-frame step (a renderer, a collider): the loop should not visit it.
+class Still : public qm::Component {};
+
 class Ticker : public qm::Component {
 public:
   long ticks = 0;
@@ -47,17 +52,26 @@ qm::Paths benchPaths() {
   return p;
 }
 
-void BM_PerFrameSteps(benchmark::State& state) {
+// range(0) components on as many objects; one in range(1) has a per-frame step.
+void perFrame(benchmark::State& state) {
   qm::Engine engine(benchPaths());
   auto& root = engine.createObject("Root");
-  for (int i = 0; i < state.range(0); ++i) engine.createObject("O" + std::to_string(i), &root).addComponent<Spinner>();
+  for (int i = 0; i < state.range(0); ++i) {
+    auto& o = engine.createObject("O" + std::to_string(i), &root);
+    if (i % state.range(1) == 0) o.addComponent<Spinner>();
+    else o.addComponent<Still>();
+  }
   engine.frame(0.016f); // start steps
+  engine.frame(0.016f); // the first per-frame steps
   long before = allocations.load();
   for (auto _ : state) engine.frame(0.016f);
   state.counters["allocs/frame"] = double(allocations.load() - before) / double(state.iterations());
   state.counters["components"] = double(engine.componentCount());
 }
-BENCHMARK(BM_PerFrameSteps)->Arg(10000)->Unit(benchmark::kMicrosecond);
+void BM_PerFrameSteps(benchmark::State& state) { perFrame(state); }
+BENCHMARK(BM_PerFrameSteps)->ArgsProduct({{1000, 10000, 100000}, {1}})->Unit(benchmark::kMicrosecond);
+void BM_PerFrameStepsOneInTen(benchmark::State& state) { perFrame(state); }
+BENCHMARK(BM_PerFrameStepsOneInTen)->ArgsProduct({{1000, 10000, 100000}, {10}})->Unit(benchmark::kMicrosecond);
 
 void BM_ResumeWaitingTasks(benchmark::State& state) {
   qm::Engine engine(benchPaths());

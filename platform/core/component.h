@@ -30,8 +30,10 @@ public:
 
   virtual void awake() {}
   virtual void start() {}
-  virtual void update() {}
-  virtual void fixedUpdate() {}
+  // A class that does not override a step is called once and then no more: the engine keeps
+  // lists of the components that have each step, so a frame costs only what runs in it.
+  virtual void update() { noUpdate_ = true; }
+  virtual void fixedUpdate() { noFixedUpdate_ = true; }
   virtual void onEnable() {}
   virtual void onDisable() {}
   virtual void onApplicationPause(bool paused) { (void)paused; }
@@ -61,12 +63,17 @@ public:
 private:
   friend class SceneObject;
   friend class Engine;
+  static constexpr size_t kNoSlot = static_cast<size_t>(-1);
   SceneObject* owner_ = nullptr;
   std::shared_ptr<bool> alive_;
   mutable const ComponentType* type_ = nullptr;
+  size_t slot_ = kNoSlot;                       // place in the engine's registration order
+  size_t stepSlots_[3] = {kNoSlot, kNoSlot, kNoSlot}; // places in the engine's step lists
   bool awoken_ = false;
   bool started_ = false;
   bool markedForDestroy_ = false;
+  bool noUpdate_ = false;
+  bool noFixedUpdate_ = false;
 };
 
 // A handle to a component that may be destroyed meanwhile; get() is null once it is gone.

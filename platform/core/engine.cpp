@@ -102,27 +102,27 @@ void Engine::frame(float dt) {
 
   fixedAccumulator_ += time.deltaTime();
   const double fixed = Time::kFixedDeltaTime;
+  auto& fixedSteps = stepLists_[kFixed];
   while (fixedAccumulator_ + 1e-9 >= fixed) {
     fixedAccumulator_ -= fixed;
-    size_t n = components_.size();
+    const size_t n = fixedSteps.size();
     for (size_t i = 0; i < n; ++i) {
-      Component* c = components_[i];
-      if (c && c->started_ && c->enabled && c->owner_->activeInHierarchy_) guard("Fixed step", c, [c] { c->fixedUpdate(); });
+      Component* c = fixedSteps[i];
+      if (!c || !c->enabled || !c->owner_->activeInHierarchy_) continue;
+      guard("Fixed step", c, [c] { c->fixedUpdate(); });
+      if (fixedSteps[i] == c && c->noFixedUpdate_) removeFromList(kFixed, c);
     }
   }
 
-  size_t n = components_.size();
+  runStarts();
+
+  auto& updates = stepLists_[kUpdating];
+  const size_t n = updates.size();
   for (size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
-    if (c && !c->started_ && c->awoken_ && c->enabled && c->owner_->activeInHierarchy_) {
-      c->started_ = true;
-      guard("Start", c, [c] { c->start(); });
-    }
-  }
-  n = components_.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
-    if (c && c->started_ && c->enabled && c->owner_->activeInHierarchy_) guard("Update", c, [c] { c->update(); });
+    Component* c = updates[i];
+    if (!c || !c->enabled || !c->owner_->activeInHierarchy_) continue;
+    guard("Update", c, [c] { c->update(); });
+    if (updates[i] == c && c->noUpdate_) removeFromList(kUpdating, c);
   }
 
   tasks.resumeDue();
@@ -177,16 +177,84 @@ void Engine::logDropped(const std::string& what) { Log::info("Dropped " + what +
 
 void Engine::registerComponent(Component* c) {
   QM_ASSERT_MAIN_THREAD();
+  c->slot_ = components_.size();
   components_.push_back(c);
   ++liveComponents_;
 }
 
 void Engine::unregisterComponent(Component* c) {
-  auto it = std::find(components_.begin(), components_.end(), c);
-  if (it != components_.end()) {
-    *it = nullptr;
-    ++deadSlots_;
-    --liveComponents_;
+  if (c->slot_ == Component::kNoSlot) return;
+  components_[c->slot_] = nullptr;
+  c->slot_ = Component::kNoSlot;
+  ++deadSlots_;
+  --liveComponents_;
+  for (int l = 0; l < kStepLists; ++l) removeFromList(StepList(l), c);
+}
+
+void Engine::componentAwoken(Component* c) { addToList(kStarting, c); }
+
+void Engine::addToList(StepList l, Component* c) {
+  c->stepSlots_[l] = stepLists_[l].size();
+  stepLists_[l].push_back(c);
+}
+
+void Engine::removeFromList(StepList l, Component* c) {
+  size_t& slot = c->stepSlots_[l];
+  if (slot == Component::kNoSlot) return;
+  stepLists_[l][slot] = nullptr;
+  slot = Component::kNoSlot;
+  ++stepListDead_[l];
+}
+
+void Engine::compactList(StepList l, bool always) {
+  auto& list = stepLists_[l];
+  const size_t dead = stepListDead_[l];
+  if (dead == 0 || (!always && (dead <= 64 || dead * 4 <= list.size()))) return;
+  size_t kept = 0;
+  for (Component* c : list)
+    if (c) {
+      c->stepSlots_[l] = kept;
+      list[kept++] = c;
+    }
+  list.resize(kept);
+  stepListDead_[l] = 0;
+}
+
+// Components that joined out of registration order (a panel shown long after load) take their
+// place in it, so steps keep running in the order the scene lists its objects.
+void Engine::orderList(StepList l) {
+  auto& list = stepLists_[l];
+  auto bySlot = [](const Component* a, const Component* b) { return a->slot_ < b->slot_; };
+  if (std::is_sorted(list.begin(), list.end(), bySlot)) return;
+  std::stable_sort(list.begin(), list.end(), bySlot);
+  for (size_t i = 0; i < list.size(); ++i) list[i]->stepSlots_[l] = i;
+}
+
+// Start steps that are due, in registration order. A component awoken by another's start step
+// starts in the same pass when it was registered before the pass began; one that is disabled or
+// on an inactive object waits.
+void Engine::runStarts() {
+  auto& starting = stepLists_[kStarting];
+  if (starting.empty()) return;
+  compactList(kStarting, true);
+  orderList(kStarting);
+  const size_t registered = components_.size();
+  bool added = false;
+  for (size_t i = 0; i < starting.size(); ++i) {
+    Component* c = starting[i];
+    if (!c || c->slot_ >= registered || !c->enabled || !c->owner_->activeInHierarchy_) continue;
+    removeFromList(kStarting, c);
+    c->started_ = true;
+    addToList(kUpdating, c);
+    addToList(kFixed, c);
+    added = true;
+    guard("Start", c, [c] { c->start(); });
+  }
+  compactList(kStarting, true);
+  if (!added) return;
+  for (StepList l : {kUpdating, kFixed}) {
+    compactList(l, true);
+    orderList(l);
   }
 }
 
@@ -230,8 +298,11 @@ void Engine::destroyMarked() {
   }
   if (deadSlots_ > 64 && deadSlots_ * 4 > components_.size()) {
     std::erase(components_, nullptr);
+    for (size_t i = 0; i < components_.size(); ++i) components_[i]->slot_ = i;
     deadSlots_ = 0;
   }
+  compactList(kUpdating, false);
+  compactList(kFixed, false);
 }
 
 void Engine::destroyNow(SceneObject* o) {

@@ -89,6 +89,8 @@ public:
   // Called by scene objects.
   void registerComponent(Component* c);
   void unregisterComponent(Component* c);
+  // The component's creation step ran: it waits for its start step.
+  void componentAwoken(Component* c);
   void registerObject(SceneObject* o);
   void unregisterObject(SceneObject* o);
   void markForDestroy(SceneObject* o);
@@ -103,15 +105,26 @@ private:
   void deliverMessages();
   void destroyMarked();
   void destroyNow(SceneObject* o);
+  // The step lists: awoken components waiting for their start step, and started ones that have a
+  // per-frame or a fixed-rate step. Each in registration order; a removed entry stays null until
+  // the list is compacted, between passes.
+  enum StepList { kStarting, kUpdating, kFixed, kStepLists };
+  void runStarts();
+  void addToList(StepList l, Component* c);
+  void removeFromList(StepList l, Component* c);
+  void compactList(StepList l, bool always);
+  void orderList(StepList l);
 
   std::unique_ptr<SceneObject> root_;
   MainThreadQueue queue_;
   std::mutex messagesMutex_;
   std::vector<Message> messages_;
   std::vector<Message> delivering_;
-  std::vector<Component*> components_;
+  std::vector<Component*> components_; // registration order; null where one was destroyed
   size_t liveComponents_ = 0;
   size_t deadSlots_ = 0;
+  std::vector<Component*> stepLists_[kStepLists];
+  size_t stepListDead_[kStepLists] = {};
   std::unordered_map<uint64_t, SceneObject*> objects_;
   std::vector<uint64_t> destroyObjects_;
   std::vector<Component*> destroyComponents_;

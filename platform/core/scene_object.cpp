@@ -96,6 +96,7 @@ void SceneObject::updateHierarchy(bool parentActive) {
     if (now) {
       if (!c->awoken_) {
         c->awoken_ = true;
+        engine_.componentAwoken(c);
         guard("Creation step", c, [c] { c->awake(); });
       }
       if (c->enabled && activeInHierarchy_) guard("Enable step", c, [c] { c->onEnable(); });
@@ -138,6 +139,7 @@ Component& SceneObject::attachComponent(std::unique_ptr<Component> component) {
   engine_.registerComponent(c);
   if (activeInHierarchy_) {
     c->awoken_ = true;
+    engine_.componentAwoken(c);
     guard("Creation step", c, [c] { c->awake(); });
     if (c->enabled && activeInHierarchy_) guard("Enable step", c, [c] { c->onEnable(); });
   }

@@ -70,6 +70,38 @@ TEST_F(LifecycleTest, StepsRunInOrderAndOnlyWhileActiveInHierarchy) {
   EXPECT_EQ(calls, (std::vector<std::string>{"Child:update", "Live:update", "Child:disable", "Child:destroy"}));
 }
 
+// The engine keeps its own lists of the components with a step; through many destroys (the
+// lists compacted), late joins and a start step that shows another object, steps still run in
+// the order the components joined, each once a frame.
+TEST_F(LifecycleTest, StepOrderSurvivesDestroysAndLateJoins) {
+  struct Numbered : qm::Component {
+    int number = 0;
+    void update() override { calls.push_back(std::to_string(number)); }
+  };
+  struct Shower : qm::Component {
+    qm::SceneObject* target = nullptr;
+    void start() override { target->setActive(true); }
+  };
+  std::vector<qm::SceneObject*> objects;
+  auto& hidden = engine->createObject("Hidden");
+  hidden.setActive(false);
+  for (int i = 0; i < 300; ++i) {
+    objects.push_back(&engine->createObject("N" + std::to_string(i), i == 151 ? &hidden : nullptr));
+    objects.back()->addComponent<Numbered>().number = i;
+  }
+  engine->createObject("Shower").addComponent<Shower>().target = &hidden;
+  frames(1);
+  for (int i = 0; i < 300; i += 2) objects[i]->destroy();
+  frames(1);
+  for (int i = 300; i < 303; ++i) engine->createObject("N" + std::to_string(i)).addComponent<Numbered>().number = i;
+  calls.clear();
+  frames(1);
+  std::vector<std::string> expected;
+  for (int i = 1; i < 300; i += 2) expected.push_back(std::to_string(i));
+  for (int i = 300; i < 303; ++i) expected.push_back(std::to_string(i));
+  EXPECT_EQ(calls, expected);
+}
+
 TEST_F(LifecycleTest, FixedStepsFollowScaledTime) {
   auto& o = engine->createObject("O");
   auto& r = o.addComponent<Recorder>();
