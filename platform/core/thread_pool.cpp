@@ -31,11 +31,8 @@ void ThreadPool::CancelHook::reset() {
   pool_ = nullptr;
 }
 
-ThreadPool::ThreadPool(size_t threads, bool lowPriority) {
-  if (threads == 0) threads = 1;
-  workers_.reserve(threads);
-  for (size_t i = 0; i < threads; ++i) workers_.emplace_back([this, lowPriority] { run(lowPriority); });
-}
+ThreadPool::ThreadPool(size_t maxThreads, bool lowPriority)
+    : maxThreads_(maxThreads == 0 ? 1 : maxThreads), lowPriority_(lowPriority) {}
 
 ThreadPool::~ThreadPool() {
   {
@@ -54,6 +51,8 @@ void ThreadPool::post(std::function<void()> job) {
     if (!stopping_) {
       jobs_.push_back(std::move(job));
       job = nullptr;
+      // Each idle worker takes one waiting job; a job more than that starts a worker.
+      if (jobs_.size() > idle_ && workers_.size() < maxThreads_) workers_.emplace_back([this] { run(); });
     }
   }
   if (job) {
@@ -102,6 +101,11 @@ void ThreadPool::removeHook(uint64_t id) {
   hooks_.erase(id);
 }
 
+size_t ThreadPool::threadCount() const {
+  std::lock_guard lock(mutex_);
+  return workers_.size();
+}
+
 size_t ThreadPool::pending() const {
   std::lock_guard lock(mutex_);
   return jobs_.size() + running_;
@@ -115,21 +119,24 @@ ThreadPool& ThreadPool::shared() {
   return *pool;
 }
 
-void ThreadPool::run(bool lowPriority) {
-  if (lowPriority) setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
+void ThreadPool::run() {
+  if (lowPriority_) setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
   currentPool = this;
+  std::unique_lock lock(mutex_);
   for (;;) {
-    std::function<void()> job;
-    {
-      std::unique_lock lock(mutex_);
-      wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
-      if (jobs_.empty()) return;
-      job = std::move(jobs_.front());
-      jobs_.pop_front();
-      ++running_;
-    }
+    // A worker that finished its job is idle in the same step, so a job posted once pending()
+    // is 0 finds it and starts no other.
+    ++idle_;
+    wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+    --idle_;
+    if (jobs_.empty()) return;
+    std::function<void()> job = std::move(jobs_.front());
+    jobs_.pop_front();
+    ++running_;
+    lock.unlock();
     guard("Job", "a worker", job);
-    std::lock_guard lock(mutex_);
+    job = nullptr; // what the job holds is released outside the lock
+    lock.lock();
     --running_;
   }
 }

@@ -1,5 +1,6 @@
-// A fixed set of worker threads taking jobs from one queue. post() may be called from any
-// thread; jobs run in the order posted, on whichever worker is free. The destructor finishes
+// Worker threads taking jobs from one queue, started on demand: a job posted while no worker is
+// free starts one more, up to the pool's limit, so a pool that is never used has none. post()
+// may be called from any thread; jobs run in the order posted, on whichever worker is free. The destructor finishes
 // every job already posted, then joins the workers; stop() instead cancels, then joins.
 // A running job learns of a stop through cancelRequested() (polled) or through an interrupt it
 // registers with onCancel() (a socket shut down under a blocking read), both from its worker.
@@ -38,15 +39,18 @@ public:
     uint64_t id_ = 0;
   };
 
-  // lowPriority lowers each worker's scheduling priority (nice 10), as background transfers want.
-  explicit ThreadPool(size_t threads, bool lowPriority = false);
+  // At most maxThreads workers (at least one). lowPriority lowers each worker's scheduling
+  // priority (nice 10), as background transfers want.
+  explicit ThreadPool(size_t maxThreads, bool lowPriority = false);
   ~ThreadPool();
   ThreadPool(const ThreadPool&) = delete;
   ThreadPool& operator=(const ThreadPool&) = delete;
 
   // After stop() the job is dropped with a warning.
   void post(std::function<void()> job);
-  size_t threadCount() const { return workers_.size(); }
+  // Workers started so far.
+  size_t threadCount() const;
+  size_t maxThreads() const { return maxThreads_; }
   // Jobs posted and not yet finished.
   size_t pending() const;
 
@@ -62,25 +66,29 @@ public:
   // lives, or at once when it already is. Elsewhere it does nothing and never runs.
   [[nodiscard]] static CancelHook onCancel(std::function<void()> interrupt);
 
-  // The process-wide pool for network transfers, sized for the twelve parallel picture downloads.
+  // The process-wide pool for network transfers, up to sixteen workers: room for the twelve
+  // parallel picture downloads and a few more.
   // Its workers end with the host's shutdown (stop()); the pool object itself is never destroyed.
   static ThreadPool& shared();
 
 private:
-  void run(bool lowPriority);
+  void run();
   void removeHook(uint64_t id);
 
+  const size_t maxThreads_;
+  const bool lowPriority_;
   mutable std::mutex mutex_;
   std::condition_variable wake_;
   std::deque<std::function<void()>> jobs_;
   size_t running_ = 0;
+  size_t idle_ = 0; // workers waiting for a job
   bool stopping_ = false;
   std::atomic<bool> cancelled_{false};
   std::mutex hooksMutex_; // guards hooks_ and runs the interrupts, so none outlives its hook
   std::map<uint64_t, std::function<void()>> hooks_;
   uint64_t nextHook_ = 1;
   std::once_flag joined_;
-  std::vector<std::thread> workers_;
+  std::vector<std::thread> workers_; // grows under mutex_ until stopping_
 };
 
 } // namespace qm

@@ -1,4 +1,4 @@
-// Stopping the transfer pool: cancel, then join. A job blocked reading from a server that never
+// Workers started on demand, up to the pool's limit. Stopping the transfer pool: cancel, then join. A job blocked reading from a server that never
 // answers is interrupted at once (not after its read time-out), jobs not started are dropped,
 // and later posts are refused instead of queued for workers that are gone.
 #include "platform/core/log.h"
@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
+#include <thread>
 #include <chrono>
 #include <netinet/in.h>
 #include <stdexcept>
@@ -69,6 +71,53 @@ TEST(ThreadPoolStopThreads, CancelsBlockedReadsDropsQueuedJobsAndRefusesLaterOne
   EXPECT_EQ(pool.pending(), 0u);
   EXPECT_TRUE(log.contains("Worker job dropped"));
   pool.stop(); // a second stop is harmless
+}
+
+// Jobs that hold their worker until released.
+struct Gate {
+  std::atomic<bool> open{false};
+  std::atomic<int> entered{0};
+  std::atomic<int> finished{0};
+  std::function<void()> job() {
+    return [this] {
+      ++entered;
+      while (!open) std::this_thread::yield();
+      ++finished;
+    };
+  }
+};
+
+// Workers start only when a job finds none free: none for an unused pool, one for jobs posted
+// one after another, and as many as jobs run together up to the limit; the rest wait in order.
+TEST(ThreadPoolThreads, WorkersStartOnDemandUpToTheLimit) {
+  qm::ThreadPool pool(3);
+  EXPECT_EQ(pool.threadCount(), 0u);
+
+  for (int i = 0; i < 5; ++i) {
+    std::atomic<bool> ran{false};
+    pool.post([&] { ran = true; });
+    ASSERT_TRUE(qmtest::waitFor([&] { return ran.load() && pool.pending() == 0; }));
+  }
+  EXPECT_EQ(pool.threadCount(), 1u);
+
+  Gate gate;
+  for (int i = 0; i < 5; ++i) pool.post(gate.job());
+  ASSERT_TRUE(qmtest::waitFor([&] { return gate.entered == 3; }));
+  EXPECT_EQ(pool.threadCount(), 3u);
+  EXPECT_EQ(pool.pending(), 5u);
+  gate.open = true;
+  ASSERT_TRUE(qmtest::waitFor([&] { return gate.finished == 5; }));
+  EXPECT_EQ(pool.threadCount(), 3u);
+}
+
+// The destructor runs what was posted before it, on the workers started for it.
+TEST(ThreadPoolThreads, DestructorFinishesPostedJobs) {
+  std::atomic<int> done{0};
+  {
+    qm::ThreadPool pool(2);
+    for (int i = 0; i < 20; ++i) pool.post([&] { ++done; });
+  }
+  EXPECT_EQ(done, 20);
 }
 
 } // namespace
