@@ -32,6 +32,19 @@ const SqliteDatabase::Schema& quizSchema() {
   return schema;
 }
 
+// The indexes a unit's questions are found through, also in a working copy installed before the
+// package had them (its answers are kept, so it is not installed again). The schema readers see
+// is unchanged; a copy that cannot take them (read-only) is only slower.
+void ensureIndexes(SqliteDatabase& db) {
+  if (!db.isOpen() || !db.canQuery()) return;
+  try {
+    db.executeQuery("CREATE INDEX IF NOT EXISTS quiz_unity ON quiz (Unity, Answered)");
+    db.executeQuery("CREATE INDEX IF NOT EXISTS quiz_en_unity ON quiz_en (Unity, Answered)");
+  } catch (const std::exception& e) {
+    qm::Log::warning(std::string("Quiz questions are found without an index: ") + e.what());
+  }
+}
+
 void removeJournals(const std::filesystem::path& working) {
   std::error_code ec;
   for (const char* suffix : {"-journal", "-wal", "-shm"}) std::filesystem::remove(working.string() + suffix, ec);
@@ -73,6 +86,7 @@ void DataManagement::startDb() {
   healWorkingCopy(working);
   DB = std::make_unique<SqliteDatabase>(kFileName, paths.dataDir, paths.packageDir);
   DB->open(DB->workingPath());
+  ensureIndexes(*DB);
 }
 
 SqliteDatabase* DataManagement::database(const char* operation) {

@@ -26,6 +26,9 @@ CREATE TABLE quiz_en (
   GoodAnswer INTEGER NOT NULL CHECK (GoodAnswer IN (1, 2, 3)),
   Answered INTEGER
 );
+-- A unit's questions are found through an index, not by reading the whole table.
+CREATE INDEX quiz_unity ON quiz (Unity, Answered);
+CREATE INDEX quiz_en_unity ON quiz_en (Unity, Answered);
 
 -- quiz: unit 1
 INSERT INTO quiz (Id, Unity, Question, Answer1, Answer2, Answer3, GoodAnswer) VALUES (1, 1, '¿Dónde crece el bebé antes de nacer?', 'En el estómago de la madre', 'En el corazón de la madre', 'En el útero de la madre', 3);

@@ -154,6 +154,30 @@ TEST_F(QuizDatabase, InstallKeepAndRefreshByCreationTime) {
   EXPECT_EQ(sqliteText(fresh->Rows[0]["Question"]), "ES 1");
 }
 
+// A working copy installed before the package had its indexes gets them at the next start, and
+// keeps its marks; then a unit's questions are found through the index, not by a table scan.
+TEST_F(QuizDatabase, AWorkingCopyWithoutTheIndexesGetsThemAndKeepsItsMarks) {
+  makeQuizDb(packageCopy(), unitRows(1, 1, 4));
+  data().startDb();
+  data().SetCorrectAnswer(2);
+  data().DB.reset();
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(workingCopy().string().c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "DROP INDEX quiz_unity; DROP INDEX quiz_en_unity;", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+  const std::string unanswered = " WHERE Unity=1 AND Answered is null";
+  ASSERT_EQ(queryPlan(workingCopy(), "SELECT * FROM quiz" + unanswered).find("USING INDEX"), std::string::npos);
+
+  data().startDb();
+  EXPECT_EQ(answeredMark(workingCopy(), "quiz", 2), 1);
+  for (const char* table : {"quiz", "quiz_en"}) {
+    for (const std::string& where : {unanswered, std::string(" WHERE Unity=1")})
+      EXPECT_NE(queryPlan(workingCopy(), std::string("SELECT * FROM ") + table + where).find("USING INDEX " + std::string(table) + "_unity"),
+                std::string::npos)
+          << table << where;
+  }
+}
+
 TEST_F(QuizDatabase, MissingPackageCopyRefusesQueriesWithoutFailingStart) {
   setLanguage("ES");
   ASSERT_NO_THROW(data().startDb());

@@ -60,6 +60,13 @@ TEST(QuizContent, PackageQuestionsArePairedCompleteAndDistinct) {
     EXPECT_EQ(sqliteText(row->Rows[0]["Question"]).value_or(""), w.question) << w.table;
   }
 
+  // A unit's questions are found through the unit's index in both tables.
+  for (const char* table : {"quiz", "quiz_en"})
+    EXPECT_NE(queryPlan(package / "quillmere_quiz.db", std::string("SELECT * FROM ") + table + " WHERE Unity=3 AND Answered is null")
+                  .find(std::string("USING INDEX ") + table + "_unity"),
+              std::string::npos)
+        << table;
+
   // The declared type of Answered makes the integer the update writes match the text the count uses.
   db.executeQuery("UPDATE quiz SET Answered=1 WHERE Id=?", {int32_t{1}});
   EXPECT_EQ(db.executeQuery("SELECT * from quiz WHERE Answered='1'")->rowCount(), 1u);

@@ -34,6 +34,7 @@ void makeQuizDb(const std::filesystem::path& file, const std::vector<QuizRow>& r
     sql += "CREATE TABLE " + table +
            " (Id INTEGER PRIMARY KEY, Unity INTEGER, Question TEXT, Answer1 TEXT, Answer2 TEXT, Answer3 TEXT,"
            " GoodAnswer INTEGER, Answered INTEGER);";
+    sql += "CREATE INDEX " + table + "_unity ON " + table + " (Unity, Answered);";
     for (const QuizRow& r : rows) {
       const std::string id = std::to_string(r.id);
       sql += "INSERT INTO " + table + " VALUES (" + id + ", " + std::to_string(r.unity) + ", '" + prefix + " " + id +
@@ -43,6 +44,19 @@ void makeQuizDb(const std::filesystem::path& file, const std::vector<QuizRow>& r
   }
   exec(db, sql + "COMMIT;");
   sqlite3_close(db);
+}
+
+std::string queryPlan(const std::filesystem::path& file, const std::string& sql) {
+  sqlite3* db = nullptr;
+  std::string plan;
+  if (sqlite3_open_v2(file.string().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, ("EXPLAIN QUERY PLAN " + sql).c_str(), -1, &stmt, nullptr) == SQLITE_OK)
+      while (sqlite3_step(stmt) == SQLITE_ROW) plan += std::string(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 3))) + "\n";
+    sqlite3_finalize(stmt);
+  }
+  sqlite3_close(db);
+  return plan;
 }
 
 std::optional<int> answeredMark(const std::filesystem::path& file, const std::string& table, int id) {

@@ -20,9 +20,12 @@ struct QuizRow {
 // Rows ids first..first+count-1 of one unit.
 std::vector<QuizRow> unitRows(int unity, int first, int count, int good = 1);
 
-// Tables `quiz` ("ES <id> ..." texts) and `quiz_en` ("EN <id> ..."), Answered NULL. Without
-// English, `quiz_en` is left out (a statement on it cannot be prepared).
+// Tables `quiz` ("ES <id> ..." texts) and `quiz_en` ("EN <id> ..."), Answered NULL, with the
+// package's indexes on the unit. Without English, `quiz_en` is left out (a statement on it
+// cannot be prepared).
 void makeQuizDb(const std::filesystem::path& file, const std::vector<QuizRow>& rows, bool withEnglish = true);
+// How SQLite would run `sql` on the file: the details of its query plan, one a line.
+std::string queryPlan(const std::filesystem::path& file, const std::string& sql);
 // The Answered column of one row, read directly; nothing for NULL or a missing row.
 std::optional<int> answeredMark(const std::filesystem::path& file, const std::string& table, int id);
 
