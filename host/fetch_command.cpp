@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -16,7 +17,9 @@
 
 namespace {
 
-const char* usage = "usage: quillmere fetch [--ca-file FILE [--ca-native]] [-v] URL [OUT]\n";
+const char* usage =
+    "usage: quillmere fetch [--ca-file FILE [--ca-native]] [-v] URL [OUT]\n"
+    "       quillmere fetch [--ca-file FILE [--ca-native]] [-v] --output-dir DIR URL...\n";
 
 int badArguments(const std::string& why) {
   std::fprintf(stderr, "fetch: %s\n%s", why.c_str(), usage);
@@ -55,81 +58,35 @@ private:
   std::string previous_;
 };
 
-} // namespace
-
-int runFetchCommand(const std::vector<std::string>& args) {
-  std::optional<std::string> caFile;
-  bool verbose = false;
-  std::vector<std::string> positional;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--ca-file") {
-      if (i + 1 >= args.size()) return badArguments("--ca-file needs a file");
-      caFile = args[++i];
-    } else if (a == "--ca-native") {
-      qm::NetworkConfig::setAlsoSystemStore(true);
-    } else if (a == "-v") {
-      verbose = true;
-    } else if (a.size() > 1 && a[0] == '-') {
-      return badArguments("unknown option " + a);
-    } else {
-      positional.push_back(a);
-    }
-  }
-  if (positional.empty()) return badArguments("no URL given");
-  if (positional.size() > 2) return badArguments("too many arguments");
-  if (caFile && ::access(caFile->c_str(), R_OK) != 0) return badArguments("cannot read CA file " + *caFile);
-
+// One transfer of the command: its request, where its body goes, and how it ended.
+struct Transfer {
+  std::string url;
+  std::optional<std::string> out;  // the file; none: standard output
+  std::optional<std::string> part; // out + ".part" while the body arrives
   std::shared_ptr<HTTP::Request> request;
-  try {
-    request = std::make_shared<HTTP::Request>("GET", positional[0], false);
-  } catch (const std::exception& e) {
-    return badArguments(e.what());
-  }
-  const std::string scheme = request->uri().scheme();
-  if (scheme != "http" && scheme != "https") return badArguments("only http and https URLs can be fetched");
+};
 
-  CaFileOverride override(caFile);
-  // The client's own log lines are for -v; without it only our summary reaches standard error.
-  if (verbose) qm::Log::setStderrLevel(qm::LogLevel::Info);
-  else qm::Log::setStderrLevel(qm::LogLevel::Error, false);
+// The body's file name in an output folder: the last segment of the URL's path, as sent (no
+// query, no percent decoding, so never a separator).
+std::string fileNameOf(const HTTP::Request& request) {
+  std::string path = request.uri().pathAndQuery();
+  path = path.substr(0, path.find_first_of("?#"));
+  const size_t slash = path.find_last_of('/');
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  return name.empty() || name == "." || name == ".." ? "index.html" : name;
+}
 
-  std::mutex mutex;
-  std::condition_variable doneSignal;
-  bool finished = false;
-  std::optional<std::string> out;
-  if (positional.size() == 2) out = positional[1];
-  // The body goes to OUT.part and takes the name OUT only once it is known to be whole.
-  std::optional<std::string> part;
-  if (out) part = *out + ".part";
-  // Only the worker draws the bar, and only on change (sized bodies report every buffer).
-  int32_t lastDrawn = -1;
-  auto progress = [&lastDrawn](int32_t percent) {
-    if (percent == lastDrawn) return;
-    lastDrawn = percent;
-    drawBar(percent);
+// Whether the transfer ended with a whole body and a status below 400; says why not on stderr.
+bool finish(Transfer& t, bool verbose, bool several) {
+  const std::string who = several ? t.url + ": " : "";
+  auto fail = [&](const std::string& why) {
+    std::fprintf(stderr, "fetch: %s%s\n", who.c_str(), why.c_str());
+    if (t.part) std::remove(t.part->c_str());
+    return false;
   };
-  request->Send(
-      [&](const std::string&) {
-        std::lock_guard lock(mutex);
-        finished = true;
-        doneSignal.notify_one();
-      },
-      part, part ? HTTP::Request::ProgressCallback(progress) : nullptr);
-  {
-    std::unique_lock lock(mutex);
-    doneSignal.wait(lock, [&] { return finished; });
-  }
-  if (lastDrawn >= 0) std::fputc('\n', stderr);
-
-  auto fail = [&part](const std::string& why) {
-    std::fprintf(stderr, "fetch: %s\n", why.c_str());
-    if (part) std::remove(part->c_str());
-    return 1;
-  };
-  if (request->exception()) return fail(request->exceptionMessage());
-  auto response = request->response();
-  std::fprintf(stderr, "%d %s\n", static_cast<int>(response->status), response->message.c_str());
+  if (t.request->exception()) return fail(t.request->exceptionMessage());
+  auto response = t.request->response();
+  std::fprintf(stderr, "%s%d %s\n", who.c_str(), static_cast<int>(response->status), response->message.c_str());
   if (verbose) {
     for (const auto& [name, values] : response->headers.entries()) {
       for (const auto& value : values) std::fprintf(stderr, "%s: %s\n", name.c_str(), value.c_str());
@@ -141,14 +98,97 @@ int runFetchCommand(const std::vector<std::string>& args) {
   const bool noBody = response->status < 200 || response->status == 204 || response->status == 304;
   if (!noBody && !response->isChunked() && !response->contentLength())
     return fail("the answer has neither a Content-Length nor a chunked body, so it cannot be known to be complete");
-  if (part && std::rename(part->c_str(), out->c_str()) != 0)
-    return fail("cannot rename " + *part + " to " + *out + ": " + std::strerror(errno));
-  if (!out && response->bytes) {
+  if (t.part && std::rename(t.part->c_str(), t.out->c_str()) != 0)
+    return fail("cannot rename " + *t.part + " to " + *t.out + ": " + std::strerror(errno));
+  if (!t.out && response->bytes) {
     std::fflush(stdout);
     if (!writeAll(STDOUT_FILENO, response->bytes->data(), response->bytes->size())) {
       std::fprintf(stderr, "fetch: cannot write to standard output\n");
-      return 1;
+      return false;
     }
   }
-  return 0;
+  return true;
+}
+
+} // namespace
+
+int runFetchCommand(const std::vector<std::string>& args) {
+  std::optional<std::string> caFile;
+  std::optional<std::string> outputDir;
+  bool verbose = false;
+  std::vector<std::string> positional;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--ca-file" || a == "--output-dir") {
+      if (i + 1 >= args.size()) return badArguments(a + " needs a " + (a == "--ca-file" ? "file" : "folder"));
+      (a == "--ca-file" ? caFile : outputDir) = args[++i];
+    } else if (a == "--ca-native") {
+      qm::NetworkConfig::setAlsoSystemStore(true);
+    } else if (a == "-v") {
+      verbose = true;
+    } else if (a.size() > 1 && a[0] == '-') {
+      return badArguments("unknown option " + a);
+    } else {
+      positional.push_back(a);
+    }
+  }
+  if (positional.empty()) return badArguments("no URL given");
+  if (!outputDir && positional.size() > 2) return badArguments("too many arguments");
+  if (caFile && ::access(caFile->c_str(), R_OK) != 0) return badArguments("cannot read CA file " + *caFile);
+  if (outputDir && !std::filesystem::is_directory(*outputDir)) return badArguments("no folder " + *outputDir);
+
+  std::vector<Transfer> transfers;
+  for (size_t i = 0; i < positional.size(); ++i) {
+    if (!outputDir && i == 1) break; // OUT
+    Transfer t;
+    t.url = positional[i];
+    try {
+      t.request = std::make_shared<HTTP::Request>("GET", t.url, false);
+    } catch (const std::exception& e) {
+      return badArguments(e.what());
+    }
+    const std::string scheme = t.request->uri().scheme();
+    if (scheme != "http" && scheme != "https") return badArguments("only http and https URLs can be fetched");
+    if (outputDir) t.out = (std::filesystem::path(*outputDir) / fileNameOf(*t.request)).string();
+    else if (positional.size() == 2) t.out = positional[1];
+    // The body goes to OUT.part and takes the name OUT only once it is known to be whole.
+    if (t.out) t.part = *t.out + ".part";
+    transfers.push_back(std::move(t));
+  }
+  const bool several = transfers.size() > 1;
+
+  CaFileOverride override(caFile);
+  // The client's own log lines are for -v; without it only our summary reaches standard error.
+  if (verbose) qm::Log::setStderrLevel(qm::LogLevel::Info);
+  else qm::Log::setStderrLevel(qm::LogLevel::Error, false);
+
+  std::mutex mutex;
+  std::condition_variable doneSignal;
+  size_t finished = 0;
+  // Only the worker draws the bar, and only on change (sized bodies report every buffer); with
+  // several transfers at once there is none.
+  int32_t lastDrawn = -1;
+  auto progress = [&lastDrawn](int32_t percent) {
+    if (percent == lastDrawn) return;
+    lastDrawn = percent;
+    drawBar(percent);
+  };
+  // All at once, on the transfer pool.
+  for (Transfer& t : transfers)
+    t.request->Send(
+        [&](const std::string&) {
+          std::lock_guard lock(mutex);
+          ++finished;
+          doneSignal.notify_one();
+        },
+        t.part, t.part && !several ? HTTP::Request::ProgressCallback(progress) : nullptr);
+  {
+    std::unique_lock lock(mutex);
+    doneSignal.wait(lock, [&] { return finished == transfers.size(); });
+  }
+  if (lastDrawn >= 0) std::fputc('\n', stderr);
+
+  bool allWhole = true;
+  for (Transfer& t : transfers) allWhole = finish(t, verbose, several) && allWhole;
+  return allWhole ? 0 : 1;
 }

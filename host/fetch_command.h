@@ -1,9 +1,13 @@
-// `quillmere fetch [--ca-file FILE] [-v] URL [OUT]`: downloads one URL through HTTP::Request,
-// streamed into OUT.part with a progress bar on standard error and renamed to OUT once whole, or
-// held in memory and written to standard output. Exit 0 when a whole body arrived with a status
-// below 400; 1 with a message when the request failed, the status is 400 or more, or the answer
-// has no length or chunks by which it could be known complete (OUT is then not written); 2 for
-// bad arguments. Runs on the calling thread and waits for the worker.
+// `quillmere fetch [--ca-file FILE [--ca-native]] [-v] URL [OUT]`: downloads one URL through
+// HTTP::Request, streamed into OUT.part with a progress bar on standard error and renamed to OUT
+// once whole, or held in memory and written to standard output.
+// `quillmere fetch [...] --output-dir DIR URL...`: downloads every URL at once, each into DIR
+// under the last segment of its path (through a part file too), without a bar; each status line
+// and failure names its URL.
+// Exit 0 when every body arrived whole with a status below 400; 1 with a message when a request
+// failed, a status is 400 or more, or an answer has no length or chunks by which it could be
+// known complete (that OUT is then not written); 2 for bad arguments. Runs on the calling thread
+// and waits for the workers.
 #pragma once
 
 #include <string>

@@ -9,6 +9,7 @@ const char* HostOptions::usage() {
          "                 [--content-url URL] [--ca-file FILE [--ca-native]] [--language CODE] [--offline]\n"
          "                 [--seed N] [--set KEY=VALUE]... [-v]\n"
          "       quillmere fetch [--ca-file FILE [--ca-native]] [-v] URL [OUT]\n"
+         "       quillmere fetch [--ca-file FILE [--ca-native]] [-v] --output-dir DIR URL...\n"
          "       quillmere po FILE\n"
          "       quillmere --help | --version\n";
 }
@@ -18,6 +19,7 @@ const char* HostOptions::usage() {
 const char* HostOptions::help() {
   return R"(Usage: quillmere [OPTION]...
   or:  quillmere fetch [--ca-file FILE [--ca-native]] [-v] URL [OUT]
+  or:  quillmere fetch [--ca-file FILE [--ca-native]] [-v] --output-dir DIR URL...
   or:  quillmere po FILE
 A primary-school science application, in Spanish by default and in English: six topics as
 interactive scenes, 360 degree panorama pictures and 360 degree videos, and a quiz. Opens the
@@ -54,10 +56,11 @@ Options:
 Fetch command:
   quillmere fetch downloads URL over HTTP or HTTPS with the application's own client (the same
   certificate and host-name checks), into OUT (through OUT.part, renamed once whole) with a
-  progress bar, or to standard output. It prints the status line on standard error; -v adds
-  the response headers. It exits 0 when a whole body arrived with a status below 400, 1 when
-  the request failed, the status is 400 or more or the body cannot be known whole, 2 for bad
-  arguments.
+  progress bar, or to standard output. With --output-dir it downloads every URL at once, each
+  into DIR under the last segment of its path. It prints each status line on standard error;
+  -v adds the response headers. It exits 0 when every body arrived whole with a status below
+  400, 1 when a request failed, a status is 400 or more or a body cannot be known whole, 2 for
+  bad arguments.
 
 Script language:
   A script holds one command a line; a line starting with '#' is a comment. PATH is an object

@@ -1,5 +1,5 @@
-// `quillmere fetch` through runFetchCommand against nginx: files and standard output, -v,
-// --ca-file, failures — error statuses, bodies not known whole, cut transfers — with exit 1 and
+// `quillmere fetch` through runFetchCommand against nginx: files and standard output, several
+// URLs at once into a folder, -v, --ca-file, failures — error statuses, bodies not known whole, cut transfers — with exit 1 and
 // no file, and bad arguments (exit 2).
 #include "host/fetch_command.h"
 #include "support/fault_server.h"
@@ -128,6 +128,24 @@ TEST_F(HttpFetch, FailuresExitOneAndLeaveNoFile) {
   EXPECT_EQ(r.out, "");
 }
 
+// Several URLs at once into a folder, each under its path's last segment; one that fails is
+// named, leaves no file and makes the exit 1 while the others arrive whole.
+TEST_F(HttpFetch, SeveralAtOnceIntoAFolder) {
+  const auto& certs = qmtest::TestCertificates::get();
+  auto r = fetch({"--ca-file", certs.caFile.string(), "--output-dir", dir.str(), server->tlsUrl("/VideoEarth.mp4"),
+                  server->url("/test.txt?lang=es"), server->url("/missing.txt")},
+                 dir);
+  EXPECT_EQ(r.exit, 1);
+  EXPECT_EQ(qmtest::readFile(dir / "VideoEarth.mp4"), qmtest::readFile(server->root() / "VideoEarth.mp4"));
+  EXPECT_EQ(qmtest::readFile(dir / "test.txt"), "hola\n");
+  EXPECT_NE(r.err.find(server->url("/missing.txt") + ": the server answered 404"), std::string::npos) << r.err;
+  EXPECT_FALSE(std::filesystem::exists(dir / "missing.txt"));
+  EXPECT_EQ(r.err.find("%"), std::string::npos) << "no progress bar for several: " << r.err;
+
+  r = fetch({"--output-dir", dir.str(), server->url("/test.txt"), server->url("/VideoEarth.mp4")}, dir);
+  EXPECT_EQ(r.exit, 0) << r.err;
+}
+
 TEST_F(HttpFetch, BadArgumentsExitTwo) {
   const std::vector<std::vector<std::string>> cases = {
       {},
@@ -137,6 +155,8 @@ TEST_F(HttpFetch, BadArgumentsExitTwo) {
       {"--ca-file", "/no/such/ca.pem", server->url("/test.txt")},
       {"not a url"},
       {"ftp://127.0.0.1/file"},
+      {"--output-dir", "/no/such/folder", server->url("/test.txt")},
+      {"--output-dir"},
   };
   for (const auto& args : cases) {
     auto r = fetch(args, dir);
