@@ -95,30 +95,41 @@ void VelmoraBridgePlugin::start(const std::string& server, const std::string& ap
   } catch (const std::exception& e) {
     error = e.what();
   }
-  std::lock_guard lock(mutex_);
-  if (!error.empty()) {
-    startError_ = "cannot start the push service: " + error;
-    qm::Log::info("push: " + startError_);
-    return;
-  }
-  broker_ = broker;
-  token_ = token;
-  lastError_.clear();
-  reportedDown_ = false;
-  qm::Log::info("push: connecting to " + broker_->text());
   MqttClient::Options options;
-  options.broker = *broker_;
-  options.clientId = token_;
-  options.persistentSession = true;
-  options.caFile = config_.caFile;
-  options.retryDelayMin = config_.retryDelayMin;
-  options.retryDelayMax = config_.retryDelayMax;
   MqttClient::Handlers handlers;
+  {
+    std::lock_guard lock(mutex_);
+    if (!error.empty()) {
+      startError_ = "cannot start the push service: " + error;
+      qm::Log::info("push: " + startError_);
+      return;
+    }
+    broker_ = broker;
+    token_ = token;
+    lastError_.clear();
+    reportedDown_ = false;
+    qm::Log::info("push: connecting to " + broker_->text());
+    options.broker = *broker_;
+    options.clientId = token_;
+    options.persistentSession = true;
+    options.caFile = config_.caFile;
+    options.retryDelayMin = config_.retryDelayMin;
+    options.retryDelayMax = config_.retryDelayMax;
+  }
   handlers.connected = [this](bool accepted, bool refused, const std::string& why) { onConnected(accepted, refused, why); };
   handlers.message = [this](const std::string& topic, const std::string& payload, bool) { onMessage(topic, payload); };
   handlers.subscribed = [this](int mid, bool granted) { onSubscribed(mid, granted); };
   handlers.tick = [this] { onTick(); };
-  client_ = std::make_shared<MqttClient>(std::move(options), std::move(handlers));
+  // Made outside mutex_: the client's thread runs these handlers, which take mutex_, while it holds
+  // libmosquitto's callback lock, and making the client takes that lock too. Until client_ is set,
+  // a handler that runs finds no client; a registration wanted from an earlier start is
+  // subscribed here should the connection already be up.
+  auto client = std::make_shared<MqttClient>(std::move(options), std::move(handlers));
+  {
+    std::lock_guard lock(mutex_);
+    client_ = std::move(client);
+  }
+  subscribeIfWanted();
 }
 
 void VelmoraBridgePlugin::registerDevice() {
