@@ -1,5 +1,7 @@
 #include "platform/net/picture_decoder.h"
 
+#include "platform/render/pixel_buffers.h"
+
 #include <stb_image.h>
 #include <turbojpeg.h>
 
@@ -36,12 +38,14 @@ std::shared_ptr<Texture> decodeJpeg(const uint8_t* data, size_t size) {
   auto srcSize = static_cast<unsigned long>(size);
   if (tjDecompressHeader3(tj, src, srcSize, &width, &height, &subsampling, &colorspace) == 0 &&
       sizeAcceptable(width, height)) {
-    std::vector<uint8_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
+    std::vector<uint8_t> pixels = PixelBuffers::take(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
     int rc = tjDecompress2(tj, src, srcSize, pixels.data(), width, 0, height, TJPF_RGB, 0);
     // A warning (a truncated or slightly damaged stream) still leaves a usable picture, as a
     // browser would show it; only errors count as undecodable.
     if (rc == 0 || tjGetErrorCode(tj) == TJERR_WARNING)
       result = makeTexture(width, height, TextureFormat::RGB24, std::move(pixels));
+    else
+      PixelBuffers::give(std::move(pixels));
   }
   tjDestroy(tj);
   return result;
@@ -101,9 +105,10 @@ Result<void> PictureDecoder::checkJpeg(const uint8_t* data, size_t size) {
     result = fail("picture of " + std::to_string(width) + "x" + std::to_string(height) + " is over the limit of " +
                   std::to_string(pixelLimit.load()) + " pixels");
   } else {
-    std::vector<uint8_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
+    std::vector<uint8_t> pixels = PixelBuffers::take(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
     if (tjDecompress2(tj, src, srcSize, pixels.data(), width, 0, height, TJPF_RGB, TJFLAG_STOPONWARNING) != 0)
       result = fail(std::string("damaged JPEG data: ") + tjGetErrorStr2(tj));
+    PixelBuffers::give(std::move(pixels));
   }
   tjDestroy(tj);
   return result;

@@ -1,5 +1,7 @@
 #include "platform/render/texture.h"
 
+#include "platform/render/pixel_buffers.h"
+
 #include <stdexcept>
 
 namespace qm {
@@ -7,6 +9,8 @@ namespace qm {
 Texture::Texture(int width, int height, TextureFormat format)
     : width_(width), height_(height), format_(format),
       pixels_(static_cast<size_t>(width) * static_cast<size_t>(height) * (format == TextureFormat::RGB24 ? 3 : 4), 0) {}
+
+Texture::~Texture() { PixelBuffers::give(std::move(pixels_)); }
 
 std::shared_ptr<Texture> Texture::placeholder() {
   auto t = std::make_shared<Texture>(8, 8, TextureFormat::RGBA32);
@@ -32,7 +36,8 @@ void Texture::setPixels(int width, int height, TextureFormat format, std::vector
   width_ = width;
   height_ = height;
   format_ = format;
-  pixels_ = std::move(pixels);
+  std::swap(pixels_, pixels);
+  PixelBuffers::give(std::move(pixels));
   ++version_;
 }
 

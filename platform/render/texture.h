@@ -18,6 +18,12 @@ class Texture {
 public:
   Texture() = default;
   Texture(int width, int height, TextureFormat format);
+  // Large pixel buffers go back to PixelBuffers for the next picture.
+  ~Texture();
+  Texture(const Texture&) = default;
+  Texture& operator=(const Texture&) = default;
+  Texture(Texture&&) = default;
+  Texture& operator=(Texture&&) = default;
 
   // An 8x8 grey and magenta checker with no name, shown where a picture could not be decoded.
   static std::shared_ptr<Texture> placeholder();

@@ -1,4 +1,5 @@
 #include "platform/net/picture_decoder.h"
+#include "platform/render/pixel_buffers.h"
 #include "support/test_support.h"
 
 #include <gmock/gmock.h>
@@ -151,6 +152,29 @@ TEST(PictureDecoder, UndecodableOrOversizedBodiesGiveThePlaceholder) {
     ASSERT_TRUE(t);
     expectPlaceholder(*t);
   }
+}
+
+// A large picture decoded after another of its size was released reuses that memory, and every
+// byte of it is the new picture's; the strict check keeps no more buffers than the few kept.
+TEST(PictureDecoder, ALargePictureReusesTheMemoryAnotherLeft) {
+  const int w = 1024, h = 512; // 1.5 MiB of RGB
+  Bytes noiseA(size_t{w} * h * 3), noiseB(size_t{w} * h * 3);
+  for (size_t i = 0; i < noiseA.size(); ++i) {
+    noiseA[i] = static_cast<uint8_t>(i * 131 + i / 7);
+    noiseB[i] = static_cast<uint8_t>(i * 29 + i / 3);
+  }
+  const Bytes a = jpeg(w, h, noiseA), b = jpeg(w, h, noiseB);
+  auto first = PictureDecoder::decode(a);
+  auto fresh = PictureDecoder::decode(b);
+  const std::vector<uint8_t> expected = fresh->pixels();
+  const uint8_t* left[] = {first->pixels().data(), fresh->pixels().data()};
+  first.reset();
+  fresh.reset();
+  auto again = PictureDecoder::decode(b);
+  EXPECT_TRUE(again->pixels().data() == left[0] || again->pixels().data() == left[1]);
+  EXPECT_EQ(again->pixels(), expected);
+  for (int i = 0; i < 4; ++i) EXPECT_TRUE(PictureDecoder::checkJpeg(a.data(), a.size()).ok());
+  EXPECT_LE(qm::PixelBuffers::kept(), qm::PixelBuffers::kKept);
 }
 
 TEST(PictureDecoder, PixelLimitIsASettingAndTheStrictCheckNamesTheFault) {
