@@ -30,11 +30,12 @@ inline std::string env(const char* name) {
   return v ? v : "";
 }
 
-inline double toSeconds(const timeval& tv) { return static_cast<double>(tv.tv_sec) + static_cast<double>(tv.tv_usec) / 1e6; }
+inline double toSeconds(const timeval& tv) {
+  return static_cast<double>(tv.tv_sec) + static_cast<double>(tv.tv_usec) / 1e6;
+}
 
 // `child` returns the child's exit status (0: it worked).
-template <typename ChildFn>
-Usage inChild(ChildFn child) {
+template <typename ChildFn> Usage inChild(ChildFn child) {
   const auto start = std::chrono::steady_clock::now();
   const pid_t pid = ::fork();
   if (pid == 0) ::_exit(child());

@@ -46,7 +46,8 @@ void BM_PointerFixedStep(benchmark::State& state, const char* panel, const char*
 }
 
 BENCHMARK_CAPTURE(BM_PointerFixedStep, MainMenu, "", "/VRMenu/MainMenu/OpenEarthButton")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_PointerFixedStep, Planets, "/VRMenu/SolarSystem", "/VRMenu/SolarSystem/UI/StartButton")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_PointerFixedStep, Planets, "/VRMenu/SolarSystem", "/VRMenu/SolarSystem/UI/StartButton")
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
 BENCHMARK_MAIN();

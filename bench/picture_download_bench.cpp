@@ -93,9 +93,10 @@ int runVideosManager(const fs::path& dir) {
 }
 
 int runCurl(const fs::path& dir) {
-  std::vector<std::string> args = {"curl", "-s", "--no-progress-meter", "-f", "--cacert", env("QM_BENCH_CA"),
-                                   "--parallel", "--parallel-max", "12"};
-  for (const auto& name : names()) args.insert(args.end(), {env("QM_BENCH_BASE") + name + ".jpeg", "-o", (dir / (name + ".jpeg")).string()});
+  std::vector<std::string> args = {
+      "curl", "-s", "--no-progress-meter", "-f", "--cacert", env("QM_BENCH_CA"), "--parallel", "--parallel-max", "12"};
+  for (const auto& name : names())
+    args.insert(args.end(), {env("QM_BENCH_BASE") + name + ".jpeg", "-o", (dir / (name + ".jpeg")).string()});
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -114,8 +115,7 @@ bool allStored(const fs::path& dir, uintmax_t* bytes) {
   return true;
 }
 
-template <typename OursFn>
-void compare(benchmark::State& state, OursFn ours) {
+template <typename OursFn> void compare(benchmark::State& state, OursFn ours) {
   if (env("QM_BENCH_BASE").empty()) {
     state.SkipWithError("run through bench/pictures_vs_curl.sh (QM_BENCH_BASE unset)");
     return;

@@ -78,8 +78,7 @@ double percentile(std::vector<double> v, double p) {
 }
 
 // Receivers ready; one broadcast; the receivers' arrival times (ns, 0: none) gathered by `collect`.
-template <class Collect>
-void broadcastOnce(benchmark::State& state, double setupSeconds, Collect collect) {
+template <class Collect> void broadcastOnce(benchmark::State& state, double setupSeconds, Collect collect) {
   const auto n = static_cast<size_t>(state.range(0));
   PushSender sender(PushSender::Login::read(bench::env("QM_BENCH_CREDENTIALS")), kKey, 30s);
   const double rss = brokerRssMiB();
@@ -117,12 +116,13 @@ constexpr size_t kDevicesPerProcess = 250;
 
 struct DeviceGroup {
   pid_t pid = -1;
-  int events = -1; // read end: the group's reports
+  int events = -1;  // read end: the group's reports
   int control = -1; // write end: closed to end the group
   std::string pending;
 };
 
-[[noreturn]] void runDeviceGroup(size_t first, size_t count, const std::filesystem::path& dir, int events, int control) {
+[[noreturn]] void runDeviceGroup(size_t first, size_t count, const std::filesystem::path& dir, int events,
+                                 int control) {
   std::vector<std::unique_ptr<VelmoraBridgePlugin>> devices;
   for (size_t i = first; i < first + count; ++i) {
     VelmoraBridgePlugin::Config c;
@@ -132,7 +132,8 @@ struct DeviceGroup {
     c.deliver = [events, i](const std::string&, const std::string& operation, const std::string&) {
       std::string line;
       if (operation == "_onRegisterDevice") line = "r\n";
-      else if (operation == "_onReceiveRemoteNotification") line = "a " + std::to_string(i) + " " + std::to_string(nowNs()) + "\n";
+      else if (operation == "_onReceiveRemoteNotification")
+        line = "a " + std::to_string(i) + " " + std::to_string(nowNs()) + "\n";
       if (!line.empty()) (void)!::write(events, line.data(), line.size()); // below PIPE_BUF: one piece
     };
     devices.push_back(std::make_unique<VelmoraBridgePlugin>(c));
@@ -140,8 +141,7 @@ struct DeviceGroup {
     devices.back()->call("RegisterDevice", {});
   }
   char c;
-  while (::read(control, &c, 1) > 0) {
-  }
+  while (::read(control, &c, 1) > 0) {}
   devices.clear();
   std::_Exit(0);
 }
@@ -196,7 +196,12 @@ void BM_BroadcastOurs(benchmark::State& state) {
         }
       }
     };
-    if (!waitFor([&] { drain(); return registered == n; }, 120s)) {
+    if (!waitFor(
+            [&] {
+              drain();
+              return registered == n;
+            },
+            120s)) {
       state.SkipWithError("not every device registered within 120 s");
     } else {
       const double setup = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -228,8 +233,27 @@ void BM_BroadcastMosquittoSub(benchmark::State& state) {
       std::snprintf(id, sizeof id, "%032zx", i + 1);
       outs.push_back(dir / (std::string(id) + ".out"));
       // Line-buffered: the bench reads "Subscribed" and the arrival time while the receiver runs.
-      std::vector<std::string> args = {"stdbuf", "-oL", "mosquitto_sub", "-h", host, "-p", port, "-i", id, "-c", "-q", "1", "-t",
-                                       PushTopics::broadcast(kKey), "-C", "1", "-F", "%U", "-d", "-W", "120"};
+      std::vector<std::string> args = {"stdbuf",
+                                       "-oL",
+                                       "mosquitto_sub",
+                                       "-h",
+                                       host,
+                                       "-p",
+                                       port,
+                                       "-i",
+                                       id,
+                                       "-c",
+                                       "-q",
+                                       "1",
+                                       "-t",
+                                       PushTopics::broadcast(kKey),
+                                       "-C",
+                                       "1",
+                                       "-F",
+                                       "%U",
+                                       "-d",
+                                       "-W",
+                                       "120"};
       std::vector<char*> argv;
       for (auto& a : args) argv.push_back(a.data());
       argv.push_back(nullptr);

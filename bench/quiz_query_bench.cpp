@@ -30,7 +30,8 @@ struct Copies {
     if (db) return *db;
     const std::string name = "quiz_" + std::to_string(units) + (indexed ? "_indexed" : "_scan") + ".db";
     fs::create_directories(dir);
-    fs::copy_file(fs::path(QM_DEFAULT_PACKAGE_DIR) / "quillmere_quiz.db", dir / name, fs::copy_options::overwrite_existing);
+    fs::copy_file(fs::path(QM_DEFAULT_PACKAGE_DIR) / "quillmere_quiz.db", dir / name,
+                  fs::copy_options::overwrite_existing);
     db = std::make_unique<SqliteDatabase>(name, dir, dir);
     db->open(db->workingPath());
     db->executeQuery("BEGIN");
@@ -40,8 +41,10 @@ struct Copies {
       auto top = db->executeQuery("SELECT MAX(Id) AS Top FROM " + t);
       const int32_t rows = sqliteInt(top->Rows[0]["Top"]).value_or(0);
       for (int unit = 7; unit <= units; ++unit)
-        db->executeQuery("INSERT INTO " + t + " (Id, Unity, Question, Answer1, Answer2, Answer3, GoodAnswer) SELECT Id + ?, ?,"
-                         " Question, Answer1, Answer2, Answer3, GoodAnswer FROM " + t + " WHERE Unity = ?",
+        db->executeQuery("INSERT INTO " + t +
+                             " (Id, Unity, Question, Answer1, Answer2, Answer3, GoodAnswer) SELECT Id + ?, ?,"
+                             " Question, Answer1, Answer2, Answer3, GoodAnswer FROM " +
+                             t + " WHERE Unity = ?",
                          {int32_t{rows * ((unit - 1) / 6)}, int32_t{unit}, int32_t{(unit - 1) % 6 + 1}});
       if (!indexed) db->executeQuery("DROP INDEX " + t + "_unity");
     }
@@ -67,10 +70,14 @@ void BM_UnitQuestions(benchmark::State& state) {
     benchmark::DoNotOptimize(found);
   }
   state.counters["questions"] = double(found);
-  state.counters["rows"] = double(sqliteInt(db.executeQuery("SELECT COUNT(*) AS N FROM quiz")->Rows[0]["N"]).value_or(0));
+  state.counters["rows"] =
+      double(sqliteInt(db.executeQuery("SELECT COUNT(*) AS N FROM quiz")->Rows[0]["N"]).value_or(0));
   state.SetLabel(indexed ? "index" : "scan");
 }
-BENCHMARK(BM_UnitQuestions)->ArgsProduct({{6, 60, 600}, {1, 0}})->ArgNames({"units", "indexed"})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UnitQuestions)
+    ->ArgsProduct({{6, 60, 600}, {1, 0}})
+    ->ArgNames({"units", "indexed"})
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -23,9 +23,11 @@ namespace {
 std::string clipPath() {
   static const std::string path = [] {
     if (const char* p = std::getenv("QM_BENCH_VIDEO")) return std::string(p);
-    std::string out = (std::filesystem::temp_directory_path() / ("qm-video-bench-" + std::to_string(getpid()) + ".mp4")).string();
+    std::string out =
+        (std::filesystem::temp_directory_path() / ("qm-video-bench-" + std::to_string(getpid()) + ".mp4")).string();
     std::string cmd = "ffmpeg -hide_banner -loglevel error -y -f lavfi -i testsrc2=size=1920x960:rate=30 -t 10 "
-                      "-c:v libx264 -preset veryfast -pix_fmt yuv420p " + out;
+                      "-c:v libx264 -preset veryfast -pix_fmt yuv420p " +
+                      out;
     if (std::system(cmd.c_str()) != 0) throw std::runtime_error("ffmpeg could not make " + out);
     return out;
   }();

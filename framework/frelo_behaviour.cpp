@@ -23,13 +23,15 @@ float FreloBehaviour::RandomRange(float min, float max) const { return engine().
 
 int32_t FreloBehaviour::RandomRange(int32_t min, int32_t max) const { return engine().random.range(min, max); }
 
-std::shared_ptr<GenericAnimation> FreloBehaviour::Animate(FRELO_ANIMATION_TYPE Type, FRELO_CURVE Curve, float Delay, float Duration,
-                                                          float Repeat, TickDelegate Tick, EndDelegate End) {
+std::shared_ptr<GenericAnimation> FreloBehaviour::Animate(FRELO_ANIMATION_TYPE Type, FRELO_CURVE Curve, float Delay,
+                                                          float Duration, float Repeat, TickDelegate Tick,
+                                                          EndDelegate End) {
   if (!ListAnimations) {
     ListAnimations.emplace();
     ListAnimations->reserve(2);
   }
-  auto animation = std::make_shared<GenericAnimation>(Type, Curve, Delay, Duration, Repeat, std::move(Tick), std::move(End));
+  auto animation =
+      std::make_shared<GenericAnimation>(Type, Curve, Delay, Duration, Repeat, std::move(Tick), std::move(End));
   ListAnimations->push_back(animation);
   return animation;
 }

@@ -40,8 +40,8 @@ public:
   int32_t RandomRange(int32_t min, int32_t max) const;
 
   // The first tick comes in the next per-frame step.
-  std::shared_ptr<GenericAnimation> Animate(FRELO_ANIMATION_TYPE Type, FRELO_CURVE Curve, float Delay, float Duration, float Repeat,
-                                            TickDelegate Tick, EndDelegate End = {});
+  std::shared_ptr<GenericAnimation> Animate(FRELO_ANIMATION_TYPE Type, FRELO_CURVE Curve, float Delay, float Duration,
+                                            float Repeat, TickDelegate Tick, EndDelegate End = {});
   // Ends an animation that has end callbacks and has not ended; it leaves the list in the next
   // step without another tick. Does nothing for one without end callbacks.
   void StopAnimation(const std::shared_ptr<GenericAnimation>& G);

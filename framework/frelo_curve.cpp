@@ -100,29 +100,43 @@ float easeInOutCirc(float b, float c, float t, float d) {
 }
 
 constexpr std::array<EasingFunction, FreloCurves::kCount> kTable = {
-    linear,       easeInQuad,     easeOutQuad,   easeInOutQuad,  easeInCubic,   easeOutCubic,   easeInOutCubic, easeInQuart,
-    easeOutQuart, easeInOutQuart, easeInQuint,   easeOutQuint,   easeInOutQuint, easeInSine,    easeOutSine,    easeInOutSine,
-    easeInExpo,   easeOutExpo,    easeInOutExpo, easeInCirc,     easeOutCirc,   easeInOutCirc};
+    linear,         easeInQuad,  easeOutQuad,  easeInOutQuad,  easeInCubic, easeOutCubic,
+    easeInOutCubic, easeInQuart, easeOutQuart, easeInOutQuart, easeInQuint, easeOutQuint,
+    easeInOutQuint, easeInSine,  easeOutSine,  easeInOutSine,  easeInExpo,  easeOutExpo,
+    easeInOutExpo,  easeInCirc,  easeOutCirc,  easeInOutCirc};
 
 } // namespace
 
 const std::vector<std::pair<const char*, FRELO_CURVE>>& enumNames(FRELO_CURVE*) {
   static const std::vector<std::pair<const char*, FRELO_CURVE>> names = {
-      {"LINEAR", FRELO_CURVE::LINEAR},           {"EASEINQUAD", FRELO_CURVE::EASEINQUAD},
-      {"EASEOUTQUAD", FRELO_CURVE::EASEOUTQUAD}, {"EASEINOUTQUAD", FRELO_CURVE::EASEINOUTQUAD},
-      {"EASEINCUBIC", FRELO_CURVE::EASEINCUBIC}, {"EASEOUTCUBIC", FRELO_CURVE::EASEOUTCUBIC},
-      {"EASEINOUTCUBIC", FRELO_CURVE::EASEINOUTCUBIC}, {"EASEINQUART", FRELO_CURVE::EASEINQUART},
-      {"EASEOUTQUART", FRELO_CURVE::EASEOUTQUART}, {"EASEINOUTQUART", FRELO_CURVE::EASEINOUTQUART},
-      {"EASEINQUINT", FRELO_CURVE::EASEINQUINT}, {"EASEOUTQUINT", FRELO_CURVE::EASEOUTQUINT},
-      {"EASEINOUTQUINT", FRELO_CURVE::EASEINOUTQUINT}, {"EASEINSINE", FRELO_CURVE::EASEINSINE},
-      {"EASEOUTSINE", FRELO_CURVE::EASEOUTSINE}, {"EASEINOUTSINE", FRELO_CURVE::EASEINOUTSINE},
-      {"EASEINEXPO", FRELO_CURVE::EASEINEXPO},   {"EASEOUTEXPO", FRELO_CURVE::EASEOUTEXPO},
-      {"EASEINOUTEXPO", FRELO_CURVE::EASEINOUTEXPO}, {"EASEINCIRC", FRELO_CURVE::EASEINCIRC},
-      {"EASEOUTCIRC", FRELO_CURVE::EASEOUTCIRC}, {"EASEINOUTCIRC", FRELO_CURVE::EASEINOUTCIRC}};
+      {"LINEAR", FRELO_CURVE::LINEAR},
+      {"EASEINQUAD", FRELO_CURVE::EASEINQUAD},
+      {"EASEOUTQUAD", FRELO_CURVE::EASEOUTQUAD},
+      {"EASEINOUTQUAD", FRELO_CURVE::EASEINOUTQUAD},
+      {"EASEINCUBIC", FRELO_CURVE::EASEINCUBIC},
+      {"EASEOUTCUBIC", FRELO_CURVE::EASEOUTCUBIC},
+      {"EASEINOUTCUBIC", FRELO_CURVE::EASEINOUTCUBIC},
+      {"EASEINQUART", FRELO_CURVE::EASEINQUART},
+      {"EASEOUTQUART", FRELO_CURVE::EASEOUTQUART},
+      {"EASEINOUTQUART", FRELO_CURVE::EASEINOUTQUART},
+      {"EASEINQUINT", FRELO_CURVE::EASEINQUINT},
+      {"EASEOUTQUINT", FRELO_CURVE::EASEOUTQUINT},
+      {"EASEINOUTQUINT", FRELO_CURVE::EASEINOUTQUINT},
+      {"EASEINSINE", FRELO_CURVE::EASEINSINE},
+      {"EASEOUTSINE", FRELO_CURVE::EASEOUTSINE},
+      {"EASEINOUTSINE", FRELO_CURVE::EASEINOUTSINE},
+      {"EASEINEXPO", FRELO_CURVE::EASEINEXPO},
+      {"EASEOUTEXPO", FRELO_CURVE::EASEOUTEXPO},
+      {"EASEINOUTEXPO", FRELO_CURVE::EASEINOUTEXPO},
+      {"EASEINCIRC", FRELO_CURVE::EASEINCIRC},
+      {"EASEOUTCIRC", FRELO_CURVE::EASEOUTCIRC},
+      {"EASEINOUTCIRC", FRELO_CURVE::EASEINOUTCIRC}};
   return names;
 }
 
-EasingFunction FreloCurves::function(FRELO_CURVE curve) { return isKnown(curve) ? kTable[static_cast<size_t>(curve)] : nullptr; }
+EasingFunction FreloCurves::function(FRELO_CURVE curve) {
+  return isKnown(curve) ? kTable[static_cast<size_t>(curve)] : nullptr;
+}
 
 float FreloCurves::evaluate(FRELO_CURVE curve, float start, float distance, float elapsed, float duration) {
   EasingFunction f = function(curve);

@@ -20,7 +20,9 @@ void FreloDeviceText::awake() {
 }
 
 void FreloDeviceText::reflect(qm::TypeBuilder<FreloDeviceText>& t) {
-  t.field("Label", &FreloDeviceText::Label).field("TabletText", &FreloDeviceText::TabletText).field("PhoneText", &FreloDeviceText::PhoneText);
+  t.field("Label", &FreloDeviceText::Label)
+      .field("TabletText", &FreloDeviceText::TabletText)
+      .field("PhoneText", &FreloDeviceText::PhoneText);
 }
 
 } // namespace Frelo

@@ -44,7 +44,8 @@ void writeWhole(const std::string& path, std::span<const uint8_t> bytes) {
 // Holds an exclusive lock on the cache directory while it lives.
 class DirectoryLock {
 public:
-  explicit DirectoryLock(const std::filesystem::path& dir) : fd_(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+  explicit DirectoryLock(const std::filesystem::path& dir)
+      : fd_(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
     if (fd_ < 0) failed("Cannot open", dir.string());
     while (::flock(fd_, LOCK_EX) != 0)
       if (errno != EINTR) {
@@ -141,7 +142,8 @@ void FreloHttpCache::Store(const std::string& base, const std::string& extension
   DirectoryLock lock(dir);
   removeStaleParts(dir, std::filesystem::path(base).filename().string() + ".");
   try {
-    writeWhole(validatorPart, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(validator.data()), validator.size()));
+    writeWhole(validatorPart,
+               std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(validator.data()), validator.size()));
     writeWhole(bodyPart, body);
     // From here the old validator would vouch for a body that is going away.
     if (::unlink(validatorFile.c_str()) != 0 && errno != ENOENT) failed("Cannot remove", validatorFile);

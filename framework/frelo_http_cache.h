@@ -26,10 +26,10 @@ inline constexpr const char* kContentBaseUrlSetting = "ContentBaseUrl";
 class FreloHttpCache {
 public:
   // Codes the loaders' error callbacks receive.
-  static constexpr int32_t kNotFound = 404;          // nothing gave a picture or bundle
-  static constexpr int32_t kUnusableBody = 415;      // a body that is not a picture or no valid bundle
-  static constexpr int32_t kCannotPlace = 422;       // a valid bundle whose template cannot be placed
-  static constexpr int32_t kUnreadableAnswer = 502;  // a status line without a code
+  static constexpr int32_t kNotFound = 404;         // nothing gave a picture or bundle
+  static constexpr int32_t kUnusableBody = 415;     // a body that is not a picture or no valid bundle
+  static constexpr int32_t kCannotPlace = 422;      // a valid bundle whose template cannot be placed
+  static constexpr int32_t kUnreadableAnswer = 502; // a status line without a code
 
   // An address without a scheme ("Animals1.jpeg") is taken relative to the content base URL
   // (the setting "ContentBaseUrl"), so scene files need not name the content server; any other

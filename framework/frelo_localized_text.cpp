@@ -9,6 +9,8 @@ void FreloLocalizedText::awake() {
   if (Label) Label->text = _(Label->text);
 }
 
-void FreloLocalizedText::reflect(qm::TypeBuilder<FreloLocalizedText>& t) { t.field("Label", &FreloLocalizedText::Label); }
+void FreloLocalizedText::reflect(qm::TypeBuilder<FreloLocalizedText>& t) {
+  t.field("Label", &FreloLocalizedText::Label);
+}
 
 } // namespace Frelo

@@ -18,7 +18,9 @@ const std::vector<std::pair<const char*, ORIENTATIONS>>& enumNames(ORIENTATIONS*
   return names;
 }
 
-glm::vec3 FreloPaginatedScroll::contentPosition() const { return Content ? glm::vec3(Content->anchoredPosition, 0) : glm::vec3(0); }
+glm::vec3 FreloPaginatedScroll::contentPosition() const {
+  return Content ? glm::vec3(Content->anchoredPosition, 0) : glm::vec3(0);
+}
 
 float FreloPaginatedScroll::pageSize() const {
   if (!Content) return 0;
@@ -60,7 +62,8 @@ void FreloPaginatedScroll::OnDrag() {
   glm::vec3 p = contentPosition();
   float dt = engine().time.deltaTime();
   // A frame without time (paused clock) measures no speed.
-  if (dt > 0) Velocity = Pagination == ORIENTATIONS::HORIZONTAL ? (p.x - LastPosition.x) / dt : (LastPosition.y - p.y) / dt;
+  if (dt > 0)
+    Velocity = Pagination == ORIENTATIONS::HORIZONTAL ? (p.x - LastPosition.x) / dt : (LastPosition.y - p.y) / dt;
   LastPosition = p;
   StartPage = _CurrentPage;
 }
@@ -82,7 +85,8 @@ void FreloPaginatedScroll::CurrentPage(int32_t value) {
   MoveToPage = true;
   sEvent = true;
   float step = pageSize() * static_cast<float>(value - 1);
-  TargetPosition = InitialPosition + (Pagination == ORIENTATIONS::HORIZONTAL ? glm::vec3(-step, 0, 0) : glm::vec3(0, step, 0));
+  TargetPosition =
+      InitialPosition + (Pagination == ORIENTATIONS::HORIZONTAL ? glm::vec3(-step, 0, 0) : glm::vec3(0, step, 0));
 }
 
 void FreloPaginatedScroll::NextPage() { CurrentPage(std::min(_CurrentPage + 1, pages())); }

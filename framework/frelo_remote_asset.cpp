@@ -81,8 +81,7 @@ qm::Task FreloRemoteAsset::_Loading(uint64_t load) {
   if (!Res) co_return;
   const auto headers = Res->responseHeaders();
   if (auto status = headers.find("STATUS"); status == headers.end()) Code = -1;
-  else if (auto code = FreloHttpCache::StatusCode(status->second))
-    Code = *code;
+  else if (auto code = FreloHttpCache::StatusCode(status->second)) Code = *code;
   else {
     release(Res);
     Fail(FreloHttpCache::kUnreadableAnswer, "Unreadable answer: no code in the status line " + status->second);
@@ -178,15 +177,16 @@ void FreloRemoteAsset::LoadFromPreloadCacheAsync() {
 }
 
 qm::Task FreloRemoteAsset::LoadFromPreloadCache(uint64_t load) {
-  const std::string path = "file://" + engine().paths.packageDir.string() + "/PreloadCache/" + FreloHttpCache::Key(Url) + kExtension;
+  const std::string path =
+      "file://" + engine().paths.packageDir.string() + "/PreloadCache/" + FreloHttpCache::Key(Url) + kExtension;
   qm::Log::info("Load from preload cache: " + path);
   auto read = qm::WebFetch::getAssetBundle(path);
   waiting_ = true;
   co_await read;
   if (!current(load)) co_return;
   waiting_ = false;
-  qm::Log::info("Preload ended " + FreloHttpCache::Text(read->isDone()) + " progress " + FreloHttpCache::Text(read->progress()) +
-                " Status " + StatusName(Status) + " " + Url);
+  qm::Log::info("Preload ended " + FreloHttpCache::Text(read->isDone()) + " progress " +
+                FreloHttpCache::Text(read->progress()) + " Status " + StatusName(Status) + " " + Url);
   if (Status == LS::CANCELLED) co_return;
   if (read->error().empty() && read->assetBundle()) {
     qm::Log::info("Has preload for " + Url);
@@ -204,8 +204,7 @@ void FreloRemoteAsset::OnLoadCB(AssetBundlePtr asst, int32_t code) {
   Status = LS::LOADED;
   if (!Place(asst)) return;
   if (LastOnLoad) (*LastOnLoad)(asst, code);
-  else
-    qm::Log::info("OnLoadCB is null " + Url);
+  else qm::Log::info("OnLoadCB is null " + Url);
   qm::Log::info(std::string("OnLoadCB END ") + StatusName(Status) + " " + Url);
 }
 
@@ -218,7 +217,8 @@ void FreloRemoteAsset::WriteCache(const qm::WebFetch& res) {
   qm::Log::info("guardado en -> " + base);
   try {
     FreloHttpCache::Store(base, kExtension,
-                          FreloHttpCache::ValidatorText(lastModified->second, etag == headers.end() ? std::nullopt : std::optional(etag->second)),
+                          FreloHttpCache::ValidatorText(
+                              lastModified->second, etag == headers.end() ? std::nullopt : std::optional(etag->second)),
                           res.bytes());
   } catch (const std::exception& e) {
     // The bundle is placed; only the next load will have to download it again.

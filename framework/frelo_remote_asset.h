@@ -16,10 +16,10 @@ namespace Frelo {
 
 class FreloRemoteAsset : public FreloRemoteAssetBase {
 public:
-  std::shared_ptr<qm::WebFetch> Res;      // network fetch
-  std::shared_ptr<qm::WebFetch> ResCache; // the fetch that read the stored bundle
-  bool progressCache = false;             // a stored bundle is being read
-  bool progress = false;                  // a network download without stored copy is running
+  std::shared_ptr<qm::WebFetch> Res;        // network fetch
+  std::shared_ptr<qm::WebFetch> ResCache;   // the fetch that read the stored bundle
+  bool progressCache = false;               // a stored bundle is being read
+  bool progress = false;                    // a network download without stored copy is running
   std::shared_ptr<qm::WebFetch> cacheFetch; // the stored-bundle read; kept after it ends
 
   void Stop() override;

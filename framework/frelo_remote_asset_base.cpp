@@ -49,13 +49,16 @@ void FreloRemoteAssetBase::Load(const LoadDelegate& OnLoad, const ErrorDelegate&
 
 void FreloRemoteAssetBase::LoadForceCache() { LoadingForceCache(std::nullopt, std::nullopt); }
 
-void FreloRemoteAssetBase::LoadForceCache(const std::string& url) { LoadForceCache(url, LoadDelegate(), ErrorDelegate()); }
+void FreloRemoteAssetBase::LoadForceCache(const std::string& url) {
+  LoadForceCache(url, LoadDelegate(), ErrorDelegate());
+}
 
 void FreloRemoteAssetBase::LoadForceCache(const std::string& url, const LoadDelegate& OnLoad) {
   LoadForceCache(url, OnLoad, ErrorDelegate());
 }
 
-void FreloRemoteAssetBase::LoadForceCache(const std::string& url, const LoadDelegate& OnLoad, const ErrorDelegate& OnError) {
+void FreloRemoteAssetBase::LoadForceCache(const std::string& url, const LoadDelegate& OnLoad,
+                                          const ErrorDelegate& OnError) {
   Url = url;
   qm::Log::info("place url -> " + url);
   LoadingForceCache(OnLoad, OnError);
@@ -95,9 +98,13 @@ void FreloRemoteAssetBase::Unload() {
   assetBundle.reset();
 }
 
-std::string FreloRemoteAssetBase::MD5(const std::string& strToEncrypt) const { return FreloHttpCache::Key(strToEncrypt); }
+std::string FreloRemoteAssetBase::MD5(const std::string& strToEncrypt) const {
+  return FreloHttpCache::Key(strToEncrypt);
+}
 
-FreloRemoteAsset& FreloRemoteAssetBase::CreateAsset() { return qm::engine().createObject("RemoteAsset").addComponent<FreloRemoteAsset>(); }
+FreloRemoteAsset& FreloRemoteAssetBase::CreateAsset() {
+  return qm::engine().createObject("RemoteAsset").addComponent<FreloRemoteAsset>();
+}
 
 void FreloRemoteAssetBase::reflect(qm::TypeBuilder<FreloRemoteAssetBase>& t) {
   t.field("Url", &FreloRemoteAssetBase::Url)

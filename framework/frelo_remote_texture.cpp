@@ -11,7 +11,9 @@ using SS = FreloRemoteTextureBase::LOAD_SUB_STATUS;
 
 namespace {
 
-bool readable(const qm::WebFetch& read) { return read.error().empty() && !FreloRemoteTexture::IsQuestionImage(read.texture()); }
+bool readable(const qm::WebFetch& read) {
+  return read.error().empty() && !FreloRemoteTexture::IsQuestionImage(read.texture());
+}
 
 } // namespace
 
@@ -24,8 +26,9 @@ void FreloRemoteTexture::release(std::shared_ptr<qm::WebFetch>& fetch) {
 std::string FreloRemoteTexture::cacheBase() const { return FreloHttpCache::BasePath(engine().paths.cacheDir, Url); }
 
 bool FreloRemoteTexture::IsQuestionImage(const std::shared_ptr<qm::Texture>& tex) {
-  return tex && tex->name.empty() && tex->height() == 8 && tex->width() == 8 && tex->filterMode == qm::FilterMode::Bilinear &&
-         tex->anisoLevel == 1 && tex->wrapMode == qm::WrapMode::Repeat && tex->mipMapBias == 0.0f;
+  return tex && tex->name.empty() && tex->height() == 8 && tex->width() == 8 &&
+         tex->filterMode == qm::FilterMode::Bilinear && tex->anisoLevel == 1 && tex->wrapMode == qm::WrapMode::Repeat &&
+         tex->mipMapBias == 0.0f;
 }
 
 void FreloRemoteTexture::begin(std::optional<LoadDelegate> OnLoad, std::optional<ErrorDelegate> OnError) {
@@ -76,8 +79,7 @@ qm::Task FreloRemoteTexture::ReadETag(uint64_t load, bool force) {
   SubStatus = SS::REQUEST;
   if (Status == LS::PAUSED) co_return;
   if (force && HasCache) startTask(ForceCacheRead(load));
-  else
-    startTask(_Loading(load, force));
+  else startTask(_Loading(load, force));
 }
 
 qm::Task FreloRemoteTexture::ForceCacheRead(uint64_t load) {
@@ -116,8 +118,7 @@ qm::Task FreloRemoteTexture::_Loading(uint64_t load, bool force) {
   if (!Res) co_return;
   const auto headers = Res->responseHeaders();
   if (auto status = headers.find("STATUS"); status == headers.end()) Code = -1;
-  else if (auto code = FreloHttpCache::StatusCode(status->second))
-    Code = *code;
+  else if (auto code = FreloHttpCache::StatusCode(status->second)) Code = *code;
   else {
     release(Res);
     Fail(FreloHttpCache::kUnreadableAnswer, "Unreadable answer: no code in the status line " + status->second);
@@ -125,7 +126,8 @@ qm::Task FreloRemoteTexture::_Loading(uint64_t load, bool force) {
   }
 
   if (Code != 200 && HasCache) {
-    auto read = qm::WebFetch::getPicture("file://" + FreloHttpCache::BasePath(engine().paths.cacheDir, Res->url()) + ".image");
+    auto read =
+        qm::WebFetch::getPicture("file://" + FreloHttpCache::BasePath(engine().paths.cacheDir, Res->url()) + ".image");
     waiting_ = true;
     co_await read;
     if (!current(load)) co_return;
@@ -149,8 +151,7 @@ qm::Task FreloRemoteTexture::_Loading(uint64_t load, bool force) {
     if (!current(load)) co_return;
     if (UseCache && Res) {
       if (force) WriteForceCache(*Res);
-      else
-        WriteCache(*Res);
+      else WriteCache(*Res);
     }
     release(Res);
     Status = LS::LOADED;
@@ -195,15 +196,16 @@ void FreloRemoteTexture::LoadFromPreloadCacheAsync() {
 }
 
 qm::Task FreloRemoteTexture::LoadFromPreloadCache(uint64_t load) {
-  const std::string path = "file://" + engine().paths.packageDir.string() + "/PreloadCache/" + FreloHttpCache::Key(Url) + ".image";
+  const std::string path =
+      "file://" + engine().paths.packageDir.string() + "/PreloadCache/" + FreloHttpCache::Key(Url) + ".image";
   qm::Log::info("Load from preload cache: " + path);
   auto read = qm::WebFetch::getPicture(path);
   waiting_ = true;
   co_await read;
   if (!current(load)) co_return;
   waiting_ = false;
-  qm::Log::info("Preload ended " + FreloHttpCache::Text(read->isDone()) + " progress " + FreloHttpCache::Text(read->progress()) +
-                " Status " + StatusName(Status) + " " + Url);
+  qm::Log::info("Preload ended " + FreloHttpCache::Text(read->isDone()) + " progress " +
+                FreloHttpCache::Text(read->progress()) + " Status " + StatusName(Status) + " " + Url);
   if (Status == LS::CANCELLED) co_return;
   if (readable(*read)) {
     qm::Log::info("Has preload for " + Url);
@@ -221,8 +223,7 @@ void FreloRemoteTexture::OnLoadCB(std::shared_ptr<qm::Texture> Tex, int32_t code
   Image(Tex);
   if (AutoFit) DoAutoFit();
   if (LastOnLoad) (*LastOnLoad)(Tex, code);
-  else
-    qm::Log::info("OnLoadCB is null " + Url);
+  else qm::Log::info("OnLoadCB is null " + Url);
   qm::Log::info(std::string("OnLoadCB END ") + StatusName(Status) + " " + Url);
 }
 
@@ -233,7 +234,8 @@ void FreloRemoteTexture::WriteCache(const qm::WebFetch& res) {
   auto etag = headers.find("ETAG");
   try {
     FreloHttpCache::Store(FreloHttpCache::BasePath(engine().paths.cacheDir, res.url()), ".image",
-                          FreloHttpCache::ValidatorText(lastModified->second, etag == headers.end() ? std::nullopt : std::optional(etag->second)),
+                          FreloHttpCache::ValidatorText(
+                              lastModified->second, etag == headers.end() ? std::nullopt : std::optional(etag->second)),
                           res.bytes());
   } catch (const std::exception& e) {
     // The picture is shown; only the next load will have to download it again.
@@ -245,10 +247,11 @@ void FreloRemoteTexture::WriteForceCache(const qm::WebFetch& res) {
   const auto headers = res.responseHeaders();
   auto etag = headers.find("ETAG");
   try {
-    FreloHttpCache::Store(FreloHttpCache::BasePath(engine().paths.cacheDir, res.url()), ".image",
-                          FreloHttpCache::ValidatorText(FreloHttpCache::LocalTimeText(),
-                                                        etag == headers.end() ? std::nullopt : std::optional(etag->second)),
-                          res.bytes());
+    FreloHttpCache::Store(
+        FreloHttpCache::BasePath(engine().paths.cacheDir, res.url()), ".image",
+        FreloHttpCache::ValidatorText(FreloHttpCache::LocalTimeText(),
+                                      etag == headers.end() ? std::nullopt : std::optional(etag->second)),
+        res.bytes());
   } catch (const std::exception& e) {
     qm::Log::warning("Cannot store the picture of " + res.url() + " in the cache: " + e.what());
   }

@@ -12,8 +12,8 @@ namespace Frelo {
 using LS = FreloRemoteTextureBase::LOAD_STATUS;
 
 const std::vector<std::pair<const char*, LS>>& enumNames(LS*) {
-  static const std::vector<std::pair<const char*, LS>> names = {{"EMPTY", LS::EMPTY},   {"LOADING", LS::LOADING},
-                                                                {"PAUSED", LS::PAUSED}, {"LOADED", LS::LOADED},
+  static const std::vector<std::pair<const char*, LS>> names = {{"EMPTY", LS::EMPTY},         {"LOADING", LS::LOADING},
+                                                                {"PAUSED", LS::PAUSED},       {"LOADED", LS::LOADED},
                                                                 {"CANCELLED", LS::CANCELLED}, {"ERROR", LS::ERROR}};
   return names;
 }
@@ -47,7 +47,9 @@ void FreloRemoteTextureBase::Load(const std::string& url, const LoadDelegate& On
 
 void FreloRemoteTextureBase::Load(const LoadDelegate& OnLoad) { Loading(OnLoad, std::nullopt); }
 
-void FreloRemoteTextureBase::Load(const LoadDelegate& OnLoad, const ErrorDelegate& OnError) { Loading(OnLoad, OnError); }
+void FreloRemoteTextureBase::Load(const LoadDelegate& OnLoad, const ErrorDelegate& OnError) {
+  Loading(OnLoad, OnError);
+}
 
 void FreloRemoteTextureBase::LoadForceCache() { LoadingForceCache(std::nullopt, std::nullopt); }
 
@@ -63,7 +65,8 @@ void FreloRemoteTextureBase::LoadForceCache(const std::string& url, const LoadDe
   LoadingForceCache(OnLoad, std::nullopt);
 }
 
-void FreloRemoteTextureBase::LoadForceCache(const std::string& url, const LoadDelegate& OnLoad, const ErrorDelegate& OnError) {
+void FreloRemoteTextureBase::LoadForceCache(const std::string& url, const LoadDelegate& OnLoad,
+                                            const ErrorDelegate& OnError) {
   Url = url;
   qm::Log::info("place url -> " + url);
   LoadingForceCache(OnLoad, OnError);
@@ -76,8 +79,7 @@ std::shared_ptr<qm::Texture> FreloRemoteTextureBase::Image() const {
 
 void FreloRemoteTextureBase::Image(std::shared_ptr<qm::Texture> picture) {
   if (auto* widget = getComponent<qm::RawImage>()) widget->texture = std::move(picture);
-  else
-    qm::Log::warning("FreloRemoteTexture on " + gameObject().path() + " has no raw image to show its picture in");
+  else qm::Log::warning("FreloRemoteTexture on " + gameObject().path() + " has no raw image to show its picture in");
 }
 
 namespace {
@@ -104,11 +106,12 @@ void FreloRemoteTextureBase::DoAutoFit() {
   const float f = rect.width / rect.height;
   auto& t = gameObject().transform();
   if (a > f) t.localScale = {1.0f, f / a, 1.0f};
-  else if (a < f)
-    t.localScale = {a / f, 1.0f, 1.0f};
+  else if (a < f) t.localScale = {a / f, 1.0f, 1.0f};
 }
 
-std::string FreloRemoteTextureBase::MD5(const std::string& strToEncrypt) const { return FreloHttpCache::Key(strToEncrypt); }
+std::string FreloRemoteTextureBase::MD5(const std::string& strToEncrypt) const {
+  return FreloHttpCache::Key(strToEncrypt);
+}
 
 FreloRemoteTexture& FreloRemoteTextureBase::CreateTexture() {
   auto& o = qm::engine().createObject("RemoteTexture");

@@ -86,6 +86,7 @@ public:
   static void reflect(qm::TypeBuilder<FreloRemoteTextureBase>& t);
 };
 
-const std::vector<std::pair<const char*, FreloRemoteTextureBase::LOAD_STATUS>>& enumNames(FreloRemoteTextureBase::LOAD_STATUS*);
+const std::vector<std::pair<const char*, FreloRemoteTextureBase::LOAD_STATUS>>&
+enumNames(FreloRemoteTextureBase::LOAD_STATUS*);
 
 } // namespace Frelo

@@ -6,8 +6,9 @@ namespace Frelo {
 
 const std::vector<std::pair<const char*, STATE>>& enumNames(STATE*) {
   static const std::vector<std::pair<const char*, STATE>> names = {
-      {"NOT_READY", STATE::NOT_READY}, {"READY", STATE::READY},     {"END", STATE::END},     {"PLAYING", STATE::PLAYING},
-      {"PAUSED", STATE::PAUSED},       {"STOPPED", STATE::STOPPED}, {"ERROR", STATE::ERROR}, {"PAUSED_APP", STATE::PAUSED_APP}};
+      {"NOT_READY", STATE::NOT_READY}, {"READY", STATE::READY},          {"END", STATE::END},
+      {"PLAYING", STATE::PLAYING},     {"PAUSED", STATE::PAUSED},        {"STOPPED", STATE::STOPPED},
+      {"ERROR", STATE::ERROR},         {"PAUSED_APP", STATE::PAUSED_APP}};
   return names;
 }
 

@@ -18,7 +18,16 @@ class SceneObject;
 
 namespace Frelo {
 
-enum class STATE : int32_t { NOT_READY = 0, READY = 1, END = 2, PLAYING = 3, PAUSED = 4, STOPPED = 5, ERROR = 6, PAUSED_APP = 7 };
+enum class STATE : int32_t {
+  NOT_READY = 0,
+  READY = 1,
+  END = 2,
+  PLAYING = 3,
+  PAUSED = 4,
+  STOPPED = 5,
+  ERROR = 6,
+  PAUSED_APP = 7
+};
 const std::vector<std::pair<const char*, STATE>>& enumNames(STATE*);
 
 enum class SCALE_MODE : int32_t {

@@ -26,8 +26,7 @@ struct FreloViewAction {
 
 } // namespace Frelo
 
-template <>
-struct qm::FieldCodec<Frelo::FreloViewAction> {
+template <> struct qm::FieldCodec<Frelo::FreloViewAction> {
   // {"Button": PATH, "View": NAME, "OpenMode": "HIDE_CURRENT"}; every key may be left out.
   static void read(const nlohmann::json& j, Frelo::FreloViewAction& a, FieldContext& c);
 };

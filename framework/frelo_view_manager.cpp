@@ -61,7 +61,8 @@ FreloView* FreloViewManager::InstantiateView(const std::string& View, FreloView*
   qm::SceneObject& under = parent->gameObject();
   qm::SceneObject* clone = nullptr;
   try {
-    clone = &qm::SceneLoader(e).instantiate(e.resources.templateFile(path), &under, nlohmann::json::object(), freeName(under, View));
+    clone = &qm::SceneLoader(e).instantiate(e.resources.templateFile(path), &under, nlohmann::json::object(),
+                                            freeName(under, View));
   } catch (const std::exception& ex) {
     qm::Log::warning("Cannot load view " + View + ": " + ex.what());
     return nullptr;
@@ -94,6 +95,8 @@ void FreloViewManager::DeleteAllViews(const std::string& NewView) {
   CreateView(NewView, nullptr);
 }
 
-void FreloViewManager::reflect(qm::TypeBuilder<FreloViewManager>& t) { t.field("InitialView", &FreloViewManager::InitialView); }
+void FreloViewManager::reflect(qm::TypeBuilder<FreloViewManager>& t) {
+  t.field("InitialView", &FreloViewManager::InitialView);
+}
 
 } // namespace Frelo

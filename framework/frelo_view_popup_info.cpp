@@ -4,7 +4,8 @@
 
 namespace Frelo {
 
-void FreloViewPopupInfo::SetTitles(const std::string& titleOK, const std::string& title, const std::string& description) {
+void FreloViewPopupInfo::SetTitles(const std::string& titleOK, const std::string& title,
+                                   const std::string& description) {
   setText(TitleOK, titleOK);
   setText(Title, title);
   setText(Description, description);

@@ -12,8 +12,8 @@ public:
 
   // Opens View under Parent (hiding it when the template says so); null when no view was made
   // or it is not an information pop-up.
-  static FreloViewPopupInfo* Popup(const std::string& View, FreloView* Parent, const std::string& TitleOK, const std::string& Title,
-                                   const std::string& Description);
+  static FreloViewPopupInfo* Popup(const std::string& View, FreloView* Parent, const std::string& TitleOK,
+                                   const std::string& Title, const std::string& Description);
 
   static void reflect(qm::TypeBuilder<FreloViewPopupInfo>& t);
 };

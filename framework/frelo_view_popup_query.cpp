@@ -4,8 +4,8 @@
 
 namespace Frelo {
 
-void FreloViewPopupQuery::SetTitles(const std::string& titleOK, const std::string& titleCancel, const std::string& title,
-                                    const std::string& description) {
+void FreloViewPopupQuery::SetTitles(const std::string& titleOK, const std::string& titleCancel,
+                                    const std::string& title, const std::string& description) {
   FreloViewPopupInfo::SetTitles(titleOK, title, description);
   setText(TitleCancel, titleCancel);
 }

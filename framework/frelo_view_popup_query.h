@@ -18,7 +18,8 @@ public:
   void OnBackAction() override;
 
   static FreloViewPopupQuery* Popup(const std::string& View, FreloView* Parent, const std::string& TitleOK,
-                                    const std::string& TitleCancel, const std::string& Title, const std::string& Description);
+                                    const std::string& TitleCancel, const std::string& Title,
+                                    const std::string& Description);
 
   static void reflect(qm::TypeBuilder<FreloViewPopupQuery>& t);
 };

@@ -5,8 +5,9 @@
 
 namespace Frelo {
 
-void FreloViewPopupThree::SetTitles(const std::string& titleOK, const std::string& titleCancel, const std::string& titleMaybe,
-                                    const std::string& title, const std::string& description) {
+void FreloViewPopupThree::SetTitles(const std::string& titleOK, const std::string& titleCancel,
+                                    const std::string& titleMaybe, const std::string& title,
+                                    const std::string& description) {
   FreloViewPopupQuery::SetTitles(titleOK, titleCancel, title, description);
   setText(TitleMaybe, titleMaybe);
 }

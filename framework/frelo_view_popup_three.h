@@ -17,8 +17,8 @@ public:
   virtual void OnMaybeButton();
 
   static FreloViewPopupThree* Popup(const std::string& View, FreloView* Parent, const std::string& TitleOK,
-                                    const std::string& TitleCancel, const std::string& TitleMaybe, const std::string& Title,
-                                    const std::string& Description);
+                                    const std::string& TitleCancel, const std::string& TitleMaybe,
+                                    const std::string& Title, const std::string& Description);
 
   static void reflect(qm::TypeBuilder<FreloViewPopupThree>& t);
 };

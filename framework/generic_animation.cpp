@@ -7,17 +7,18 @@
 namespace Frelo {
 
 const std::vector<std::pair<const char*, FRELO_ANIMATION_TYPE>>& enumNames(FRELO_ANIMATION_TYPE*) {
-  static const std::vector<std::pair<const char*, FRELO_ANIMATION_TYPE>> names = {{"ONCE", FRELO_ANIMATION_TYPE::ONCE},
-                                                                                  {"LOOP", FRELO_ANIMATION_TYPE::LOOP},
-                                                                                  {"PINGPONG", FRELO_ANIMATION_TYPE::PINGPONG},
-                                                                                  {"PINGPONG_LOOP", FRELO_ANIMATION_TYPE::PINGPONG_LOOP}};
+  static const std::vector<std::pair<const char*, FRELO_ANIMATION_TYPE>> names = {
+      {"ONCE", FRELO_ANIMATION_TYPE::ONCE},
+      {"LOOP", FRELO_ANIMATION_TYPE::LOOP},
+      {"PINGPONG", FRELO_ANIMATION_TYPE::PINGPONG},
+      {"PINGPONG_LOOP", FRELO_ANIMATION_TYPE::PINGPONG_LOOP}};
   return names;
 }
 
-GenericAnimation::GenericAnimation(FRELO_ANIMATION_TYPE type, FRELO_CURVE curve, float delay, float duration, float repeat,
-                                   TickDelegate tick, EndDelegate end)
-    : Type(type), Curve(curve), Duration(duration), Delay(delay), Repeat(repeat), Tick(std::move(tick)), End(std::move(end)),
-      CurrentDuration(duration) {}
+GenericAnimation::GenericAnimation(FRELO_ANIMATION_TYPE type, FRELO_CURVE curve, float delay, float duration,
+                                   float repeat, TickDelegate tick, EndDelegate end)
+    : Type(type), Curve(curve), Duration(duration), Delay(delay), Repeat(repeat), Tick(std::move(tick)),
+      End(std::move(end)), CurrentDuration(duration) {}
 
 bool GenericAnimation::NextTick(float realDelta) {
   float d = realDelta;

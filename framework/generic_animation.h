@@ -23,8 +23,8 @@ using EndDelegate = qm::Event<>;
 
 class GenericAnimation {
 public:
-  GenericAnimation(FRELO_ANIMATION_TYPE type, FRELO_CURVE curve, float delay, float duration, float repeat, TickDelegate tick,
-                   EndDelegate end);
+  GenericAnimation(FRELO_ANIMATION_TYPE type, FRELO_CURVE curve, float delay, float duration, float repeat,
+                   TickDelegate tick, EndDelegate end);
 
   FRELO_ANIMATION_TYPE Type;
   FRELO_CURVE Curve;

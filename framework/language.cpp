@@ -56,6 +56,8 @@ bool Language::LoadLanguage(const std::string& language) {
 
 std::string Language::SelectedLocale() { return SelectedLanguageISO.substr(0, 2); }
 
-std::string Language::SelectedLanguage() { return SelectedLanguageISO.size() > 3 ? SelectedLanguageISO.substr(3) : std::string(); }
+std::string Language::SelectedLanguage() {
+  return SelectedLanguageISO.size() > 3 ? SelectedLanguageISO.substr(3) : std::string();
+}
 
 } // namespace Frelo

@@ -24,9 +24,10 @@ std::string LibLanguage::CodeFor(const std::string& deviceCode) {
   // Indonesian, Italian, Japanese, Korean, Latvian, Lithuanian, Norwegian, Polish, Portuguese,
   // Romanian, Russian, Serbo-Croatian, Slovak, Slovenian, Spanish, Swedish, Thai, Turkish,
   // Ukrainian, Vietnamese.
-  static constexpr std::string_view known[] = {"af", "ar", "eu", "be", "bg", "ca", "zh", "cs", "da", "nl", "en", "et", "fo", "fi",
-                                               "fr", "de", "el", "he", "hu", "is", "id", "it", "ja", "ko", "lv", "lt", "nb", "pl",
-                                               "pt", "ro", "ru", "sr", "sk", "sl", "es", "sv", "th", "tr", "uk", "vi"};
+  static constexpr std::string_view known[] = {"af", "ar", "eu", "be", "bg", "ca", "zh", "cs", "da", "nl",
+                                               "en", "et", "fo", "fi", "fr", "de", "el", "he", "hu", "is",
+                                               "id", "it", "ja", "ko", "lv", "lt", "nb", "pl", "pt", "ro",
+                                               "ru", "sr", "sk", "sl", "es", "sv", "th", "tr", "uk", "vi"};
   // Other codes systems report for the same languages.
   static constexpr std::pair<std::string_view, std::string_view> aliases[] = {
       {"iw", "he"}, {"in", "id"}, {"no", "nb"}, {"nn", "nb"}, {"sh", "sr"}, {"hr", "sr"}, {"bs", "sr"}};

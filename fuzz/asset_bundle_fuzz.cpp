@@ -12,7 +12,8 @@
 #include <exception>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static bool quiet = (qm::Log::setStderrLevel(qm::LogLevel::Error, false), qm::AssetBundle::setMaxBytes(1 << 20), true);
+  static bool quiet =
+      (qm::Log::setStderrLevel(qm::LogLevel::Error, false), qm::AssetBundle::setMaxBytes(1 << 20), true);
   (void)quiet;
   auto parsed = qm::AssetBundle::parse({data, size}, "fuzz.qmbundle");
   auto* bundle = std::get_if<std::shared_ptr<const qm::AssetBundle>>(&parsed);
@@ -26,8 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       case qm::AssetBundle::Kind::Model: (void)(*bundle)->model(e.name); break;
       case qm::AssetBundle::Kind::Data: (void)(*bundle)->data(e); break;
       }
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
   }
   return 0;
 }

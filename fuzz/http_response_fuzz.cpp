@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t mode = data[0];
   const char* bytes = reinterpret_cast<const char*>(data + 1);
   const size_t length = size - 1;
-  const size_t readSize = 1 + (mode >> 2) * 7;        // 1 .. 442 bytes per read
+  const size_t readSize = 1 + (mode >> 2) * 7; // 1 .. 442 bytes per read
   const size_t bufferSize = (mode & 2) ? 16 : 64 * 1024;
   size_t offset = 0;
   qm::BufferedReader reader(
@@ -52,10 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } else {
       response.ReadFromStream(reader);
       (void)response.Text();
-      while (response.TakeChunk()) {
-      }
+      while (response.TakeChunk()) {}
     }
-  } catch (const std::exception&) {
-  }
+  } catch (const std::exception&) {}
   return 0;
 }

@@ -26,8 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
       auto address = BrokerAddress::parse(text);
       if (address.port <= 0 || address.port > 65535 || address.host.empty()) std::abort();
-    } catch (const std::invalid_argument&) {
-    }
+    } catch (const std::invalid_argument&) {}
     break;
   }
   return 0;

@@ -54,8 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     if (data[0] & 1) qm::SceneLoader(engine).instantiate(file, nullptr, {{"title", "t"}, {"count", 2}}, "Clone");
     else qm::SceneLoader(engine).loadScene(file);
-  } catch (const qm::SceneError&) {
-  }
+  } catch (const qm::SceneError&) {}
   std::vector<qm::SceneObject*> loaded;
   for (auto& child : engine.root().children()) loaded.push_back(child.get());
   for (qm::SceneObject* o : loaded) engine.destroyImmediate(*o);

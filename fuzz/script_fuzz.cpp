@@ -51,7 +51,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       default: break;
       }
     }
-  } catch (const ScriptError&) {
-  }
+  } catch (const ScriptError&) {}
   return 0;
 }

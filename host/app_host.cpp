@@ -52,9 +52,9 @@ void AppHost::start() {
   dir(options_.packageDir, paths.packageDir);
   dir(options_.assetsDir, paths.assetsDir);
   paths.ensureWritable();
-  qm::Log::info("Directories: assets " + paths.assetsDir.string() + ", package " + paths.packageDir.string() + ", modules " +
-                paths.modulesDir.string() + ", data " + paths.dataDir.string() + ", settings " + paths.configDir.string() +
-                ", cache " + paths.cacheDir.string());
+  qm::Log::info("Directories: assets " + paths.assetsDir.string() + ", package " + paths.packageDir.string() +
+                ", modules " + paths.modulesDir.string() + ", data " + paths.dataDir.string() + ", settings " +
+                paths.configDir.string() + ", cache " + paths.cacheDir.string());
 
   qm::TypeRegistry& registry = qm::TypeRegistry::global();
   qm::registerPlatformComponents(registry);
@@ -77,12 +77,14 @@ void AppHost::start() {
   qm::NetworkConfig::setAlsoSystemStore(options_.caNative);
   // The largest picture decoded; a picture claiming more is refused before memory is taken.
   const int maxPixels = engine_->settings.getInt("MaxPicturePixels", 0);
-  qm::PictureDecoder::setMaxPixels(maxPixels > 0 ? static_cast<uint64_t>(maxPixels) : qm::PictureDecoder::kDefaultMaxPixels);
+  qm::PictureDecoder::setMaxPixels(maxPixels > 0 ? static_cast<uint64_t>(maxPixels)
+                                                 : qm::PictureDecoder::kDefaultMaxPixels);
   // The largest asset bundle read; one that is (or claims to be) larger is refused unread.
   const int maxBundle = engine_->settings.getInt("MaxAssetBundleBytes", 0);
   qm::AssetBundle::setMaxBytes(maxBundle > 0 ? static_cast<uint64_t>(maxBundle) : qm::AssetBundle::kDefaultMaxBytes);
 
-  std::filesystem::path scene = options_.scene.empty() ? paths.assetsDir / defaultScene() : std::filesystem::path(options_.scene);
+  std::filesystem::path scene =
+      options_.scene.empty() ? paths.assetsDir / defaultScene() : std::filesystem::path(options_.scene);
   qm::SceneLoader(*engine_).loadScene(scene);
 }
 

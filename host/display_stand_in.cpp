@@ -43,7 +43,8 @@ DisplayMetricsValues DisplayStandIn::fromSettings(const qm::Settings& settings) 
 void DisplayStandIn::install(Source source) {
   auto display = std::make_shared<StandInObject>("android.view.Display");
   display->method("getMetrics", [source](const qm::JavaArgs& args) {
-    if (args.size() != 1 || !args[0].asObject()) throw qm::JavaException("android.view.Display.getMetrics takes a DisplayMetrics");
+    if (args.size() != 1 || !args[0].asObject())
+      throw qm::JavaException("android.view.Display.getMetrics takes a DisplayMetrics");
     auto metrics = args[0].asObject();
     DisplayMetricsValues d = source();
     metrics->setField("widthPixels", qm::JavaValue(static_cast<int32_t>(d.widthPixels)));
@@ -53,7 +54,9 @@ void DisplayStandIn::install(Source source) {
     return qm::JavaValue();
   });
   auto windowManager = std::make_shared<StandInObject>("android.view.WindowManager");
-  windowManager->method("getDefaultDisplay", [display](const qm::JavaArgs&) { return qm::JavaValue(std::shared_ptr<qm::JavaObject>(display)); });
+  windowManager->method("getDefaultDisplay", [display](const qm::JavaArgs&) {
+    return qm::JavaValue(std::shared_ptr<qm::JavaObject>(display));
+  });
   auto activity = std::make_shared<StandInObject>("android.app.Activity");
   activity->method("getWindowManager", [windowManager](const qm::JavaArgs&) {
     return qm::JavaValue(std::shared_ptr<qm::JavaObject>(windowManager));

@@ -17,9 +17,8 @@
 
 namespace {
 
-const char* usage =
-    "usage: quillmere fetch [--ca-file FILE [--ca-native]] [-v] URL [OUT]\n"
-    "       quillmere fetch [--ca-file FILE [--ca-native]] [-v] --output-dir DIR URL...\n";
+const char* usage = "usage: quillmere fetch [--ca-file FILE [--ca-native]] [-v] URL [OUT]\n"
+                    "       quillmere fetch [--ca-file FILE [--ca-native]] [-v] --output-dir DIR URL...\n";
 
 int badArguments(const std::string& why) {
   std::fprintf(stderr, "fetch: %s\n%s", why.c_str(), usage);

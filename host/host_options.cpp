@@ -5,7 +5,8 @@
 
 const char* HostOptions::usage() {
   return "usage: quillmere [--headless] [--scene FILE] [--script FILE|-] [--frames N] [--frame-time S]\n"
-         "                 [--data-dir DIR] [--config-dir DIR] [--cache-dir DIR] [--package-dir DIR] [--assets-dir DIR]\n"
+         "                 [--data-dir DIR] [--config-dir DIR] [--cache-dir DIR] [--package-dir DIR] [--assets-dir "
+         "DIR]\n"
          "                 [--content-url URL] [--ca-file FILE [--ca-native]] [--language CODE] [--offline]\n"
          "                 [--seed N] [--set KEY=VALUE]... [-v]\n"
          "       quillmere fetch [--ca-file FILE [--ca-native]] [-v] URL [OUT]\n"

@@ -19,17 +19,17 @@ struct HostOptions {
   bool showVersion = false; // --version: print the version and exit
   bool headless = false;
   bool verbose = false;
-  std::string scene;       // empty: the default scene
-  std::string script;      // file, "-" for standard input, empty for none
+  std::string scene;  // empty: the default scene
+  std::string script; // file, "-" for standard input, empty for none
   std::string dataDir, configDir, cacheDir, packageDir, assetsDir;
   std::string contentUrl;
   std::string caFile;
-  bool caNative = false;   // with --ca-file, trust the system's store as well
-  std::string language;    // device language, e.g. "es"
+  bool caNative = false; // with --ca-file, trust the system's store as well
+  std::string language;  // device language, e.g. "es"
   bool offline = false;
   float frameTime = 1.0f / 60.0f;
   std::optional<unsigned long long> seed;
-  int maxFrames = 0;       // headless without a script: frames to run (0: until quit)
+  int maxFrames = 0;                                         // headless without a script: frames to run (0: until quit)
   std::vector<std::pair<std::string, std::string>> settings; // --set KEY=VALUE
 
   static HostOptions parse(const std::vector<std::string>& args);

@@ -31,7 +31,8 @@ extern "C" __attribute__((visibility("default"), used)) int dlclose(void*) { ret
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   if (!args.empty() && args[0] == "fetch") return runFetchCommand({args.begin() + 1, args.end()});
-  if (!args.empty() && args[0] == "push") return ModuleCommand::run("plugin-push.so", "quillmere_push_command", {args.begin() + 1, args.end()});
+  if (!args.empty() && args[0] == "push")
+    return ModuleCommand::run("plugin-push.so", "quillmere_push_command", {args.begin() + 1, args.end()});
   if (!args.empty() && args[0] == "po") return runPoCommand({args.begin() + 1, args.end()}, std::cout, std::cerr);
 
   HostOptions options;

@@ -14,10 +14,9 @@
 
 namespace {
 
-const char* usage =
-    "usage: quillmere push send (--all | --device TOKEN) MESSAGE [--info JSON] [options]\n"
-    "       quillmere push devices [options]\n"
-    "options: --credentials FILE  --broker URL  --ca-file FILE  --app-key KEY  --timeout SECONDS\n";
+const char* usage = "usage: quillmere push send (--all | --device TOKEN) MESSAGE [--info JSON] [options]\n"
+                    "       quillmere push devices [options]\n"
+                    "options: --credentials FILE  --broker URL  --ca-file FILE  --app-key KEY  --timeout SECONDS\n";
 
 int badArguments(const std::string& why) {
   std::fprintf(stderr, "push: %s\n%s", why.c_str(), usage);
@@ -84,7 +83,8 @@ int runPushCommand(const std::vector<std::string>& args) {
   nlohmann::json payload;
   if (verb == "send") {
     if (all == token.has_value()) return badArguments("send needs either --all or --device TOKEN");
-    if (token && !PushTopics::validToken(*token)) return badArguments("a device token is 32 hexadecimal digits (see push devices)");
+    if (token && !PushTopics::validToken(*token))
+      return badArguments("a device token is 32 hexadecimal digits (see push devices)");
     if (positional.size() != 1) return badArguments("send needs one MESSAGE");
     payload["message"] = positional[0];
     if (info) {

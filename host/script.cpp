@@ -11,7 +11,21 @@
 
 namespace {
 
-enum class Shape { None, Count, Seconds, Path, PathText, Text, Numbers4, Numbers1or2, Number1, Key, File, Transform, Swipe };
+enum class Shape {
+  None,
+  Count,
+  Seconds,
+  Path,
+  PathText,
+  Text,
+  Numbers4,
+  Numbers1or2,
+  Number1,
+  Key,
+  File,
+  Transform,
+  Swipe
+};
 
 struct VerbInfo {
   ScriptVerb verb;
@@ -191,7 +205,9 @@ Script Script::parse(const std::string& text, const std::string& name) {
     case Shape::Number1: {
       auto t = tokens();
       size_t lo = shape == Shape::Numbers4 ? 4 : 1, hi = shape == Shape::Numbers1or2 ? 2 : lo;
-      need(t.size() >= lo && t.size() <= hi, shape == Shape::Numbers4 ? "four numbers" : shape == Shape::Number1 ? "one number" : "one or two numbers");
+      need(t.size() >= lo && t.size() <= hi, shape == Shape::Numbers4  ? "four numbers"
+                                             : shape == Shape::Number1 ? "one number"
+                                                                       : "one or two numbers");
       for (auto& x : t) c.numbers.push_back(number(x, where));
       break;
     }

@@ -32,16 +32,38 @@ struct ScriptError : std::runtime_error {
 };
 
 enum class ScriptVerb {
-  Frames, Wait, Sleep, Click, Key, Gaze, Orient, Drag, Pinch, ExpectShown, ExpectHidden, ExpectText, ExpectLog,
-  WaitLog, WaitShown, ExpectInView, ExpectLayout, Layout, Transform, ExpectTransform, Dump, Screenshot, Quit, Swipe
+  Frames,
+  Wait,
+  Sleep,
+  Click,
+  Key,
+  Gaze,
+  Orient,
+  Drag,
+  Pinch,
+  ExpectShown,
+  ExpectHidden,
+  ExpectText,
+  ExpectLog,
+  WaitLog,
+  WaitShown,
+  ExpectInView,
+  ExpectLayout,
+  Layout,
+  Transform,
+  ExpectTransform,
+  Dump,
+  Screenshot,
+  Quit,
+  Swipe
 };
 
 struct ScriptCommand {
   int line = 0;
-  std::string source;              // the line as written
+  std::string source; // the line as written
   ScriptVerb verb = ScriptVerb::Dump;
   std::vector<std::string> args;
-  std::vector<double> numbers;     // the numeric arguments, checked
+  std::vector<double> numbers; // the numeric arguments, checked
 };
 
 class Script {

@@ -39,7 +39,8 @@ void dumpBelow(const qm::SceneObject& o, std::ostream& out) {
 
 std::string vec(const glm::vec3& v) {
   char buf[96];
-  std::snprintf(buf, sizeof buf, "[%.3f, %.3f, %.3f]", static_cast<double>(v.x + 0.0f), static_cast<double>(v.y + 0.0f), static_cast<double>(v.z + 0.0f));
+  std::snprintf(buf, sizeof buf, "[%.3f, %.3f, %.3f]", static_cast<double>(v.x + 0.0f), static_cast<double>(v.y + 0.0f),
+                static_cast<double>(v.z + 0.0f));
   return buf;
 }
 
@@ -71,7 +72,8 @@ int ScriptRunner::play(const std::string& source, qm::Engine& engine, float fram
     err << "quillmere: bad script: " << ex.what() << "\n";
     return 2;
   }
-  if (!hooks.orient) hooks.orient = [](float x, float y, float z, float w) { DeviceOrientation::set(glm::quat(w, x, y, z)); };
+  if (!hooks.orient)
+    hooks.orient = [](float x, float y, float z, float w) { DeviceOrientation::set(glm::quat(w, x, y, z)); };
   if (!hooks.gaze) hooks.gaze = [&engine](const std::string& path) { return GazeAim::aim(engine, path); };
   hooks.frame(); // the scene's first frame runs the start steps before the script's first command
   ScriptRunner runner(engine, frameTime, std::move(hooks), out);
@@ -140,7 +142,8 @@ ScriptRunner::Outcome ScriptRunner::run(const Script& script, const qm::Capturin
       else if (!scroll) ok = fail(c, script.name(), c.args[0] + " has no scroll view");
       else {
         long steps = std::max(1L, std::lround(std::ceil(c.numbers[2] / frameTime_ - 1e-6)));
-        glm::vec2 step = glm::vec2(static_cast<float>(c.numbers[0]), static_cast<float>(c.numbers[1])) / static_cast<float>(steps);
+        glm::vec2 step =
+            glm::vec2(static_cast<float>(c.numbers[0]), static_cast<float>(c.numbers[1])) / static_cast<float>(steps);
         qm::WeakRef<qm::ScrollRect> held(scroll);
         scroll->beginDrag({960, 540});
         for (long i = 0; i < steps && held; ++i) {
@@ -157,8 +160,9 @@ ScriptRunner::Outcome ScriptRunner::run(const Script& script, const qm::Capturin
     }
     case ScriptVerb::Orient: {
       if (!hooks_.orient) ok = fail(c, script.name(), "no orientation sensor in this run");
-      else hooks_.orient(static_cast<float>(c.numbers[0]), static_cast<float>(c.numbers[1]), static_cast<float>(c.numbers[2]),
-                         static_cast<float>(c.numbers[3]));
+      else
+        hooks_.orient(static_cast<float>(c.numbers[0]), static_cast<float>(c.numbers[1]),
+                      static_cast<float>(c.numbers[2]), static_cast<float>(c.numbers[3]));
       break;
     }
     case ScriptVerb::Gaze: {
@@ -201,8 +205,9 @@ ScriptRunner::Outcome ScriptRunner::run(const Script& script, const qm::Capturin
       else if (cameras.empty()) ok = fail(c, script.name(), "no camera draws");
       else if (std::none_of(cameras.begin(), cameras.end(), seen)) {
         const qm::SceneObject& first = cameras.front()->gameObject();
-        ok = fail(c, script.name(), c.args[0] + " is in no camera's view; " + first.path() + " looks along " +
-                                        vec(first.transform().forward()));
+        ok = fail(c, script.name(),
+                  c.args[0] + " is in no camera's view; " + first.path() + " looks along " +
+                      vec(first.transform().forward()));
       }
       break;
     }
@@ -233,8 +238,9 @@ ScriptRunner::Outcome ScriptRunner::run(const Script& script, const qm::Capturin
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
       }
       if (!held())
-        ok = fail(c, script.name(), c.verb == ScriptVerb::WaitLog ? "no log line contains " + jsonQuoted(c.args[0]) + " within 30 s"
-                                                    : c.args[0] + " was not shown within 30 s");
+        ok = fail(c, script.name(),
+                  c.verb == ScriptVerb::WaitLog ? "no log line contains " + jsonQuoted(c.args[0]) + " within 30 s"
+                                                : c.args[0] + " was not shown within 30 s");
       break;
     }
     case ScriptVerb::ExpectLog: {
@@ -258,14 +264,17 @@ ScriptRunner::Outcome ScriptRunner::run(const Script& script, const qm::Capturin
     }
     case ScriptVerb::ExpectTransform: {
       qm::SceneObject* o = object(c.args[0]);
-      glm::vec3 want(static_cast<float>(c.numbers[0]), static_cast<float>(c.numbers[1]), static_cast<float>(c.numbers[2]));
+      glm::vec3 want(static_cast<float>(c.numbers[0]), static_cast<float>(c.numbers[1]),
+                     static_cast<float>(c.numbers[2]));
       float tolerance = static_cast<float>(c.numbers[3]);
       if (!o) ok = fail(c, script.name(), "no object at " + c.args[0]);
       else if (c.args[1] == "rotation") {
         glm::quat have = o->transform().localRotation, expected = qm::eulerToQuat(want);
         float degrees = glm::degrees(2.0f * std::acos(std::min(1.0f, std::abs(glm::dot(have, expected)))));
         if (degrees > tolerance)
-          ok = fail(c, script.name(), "rotation is " + vec(o->transform().localEulerAngles()) + ", " + std::to_string(degrees) + " degrees away");
+          ok = fail(c, script.name(),
+                    "rotation is " + vec(o->transform().localEulerAngles()) + ", " + std::to_string(degrees) +
+                        " degrees away");
       } else {
         glm::vec3 have = c.args[1] == "position" ? o->transform().localPosition : o->transform().localScale;
         glm::vec3 d = glm::abs(have - want);

@@ -19,11 +19,11 @@ class CapturingLogSink;
 class ScriptRunner {
 public:
   struct Hooks {
-    std::function<void()> frame;                              // advance one frame
+    std::function<void()> frame;                               // advance one frame
     std::function<std::string(const std::string&)> screenshot; // empty result: written
-    std::function<void(float, float, float, float)> orient;  // the orientation sensor's quaternion
-    std::function<std::string(const std::string&)> gaze;      // aim the gaze; empty result: done
-    std::function<std::string(const std::string&)> click;     // a window's own pointer click; empty result: pressed
+    std::function<void(float, float, float, float)> orient;    // the orientation sensor's quaternion
+    std::function<std::string(const std::string&)> gaze;       // aim the gaze; empty result: done
+    std::function<std::string(const std::string&)> click;      // a window's own pointer click; empty result: pressed
   };
 
   ScriptRunner(qm::Engine& engine, float frameTime, Hooks hooks, std::ostream& out);

@@ -5,8 +5,7 @@
 
 namespace {
 
-template <typename Fn>
-qm::Result<Fn*> windowFunction(const char* name) {
+template <typename Fn> qm::Result<Fn*> windowFunction(const char* name) {
   try {
     return qm::SharedModule::open(qm::PluginModules::besideExecutable() / "window.so").function<Fn>(name);
   } catch (const qm::SharedModuleError& e) {

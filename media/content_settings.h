@@ -21,7 +21,9 @@ inline constexpr int kMaxVideoBytesDefault = 1024 * 1024 * 1024;
 inline constexpr const char* kMaxPictureBytes = "MaxPictureBytes";
 inline constexpr int kMaxPictureBytesDefault = 32 * 1024 * 1024;
 
-inline std::string contentBaseUrl(const qm::Settings& s) { return s.getString(kContentBaseUrl, kContentBaseUrlDefault); }
+inline std::string contentBaseUrl(const qm::Settings& s) {
+  return s.getString(kContentBaseUrl, kContentBaseUrlDefault);
+}
 inline int64_t maxVideoBytes(const qm::Settings& s) { return s.getInt(kMaxVideoBytes, kMaxVideoBytesDefault); }
 inline int64_t maxPictureBytes(const qm::Settings& s) { return s.getInt(kMaxPictureBytes, kMaxPictureBytesDefault); }
 

@@ -14,10 +14,8 @@
 #include <charconv>
 #include <vector>
 
-
 qm::WeakRef<LibVideo> LibVideo::_Instance;
 std::shared_ptr<qm::JavaObject> LibVideo::plugin_;
-
 
 LibVideo& LibVideo::Instance() {
   if (LibVideo* lib = _Instance.get()) return *lib;

@@ -27,7 +27,7 @@
 namespace HTTP {
 class Request;
 class Response;
-}
+} // namespace HTTP
 
 // How one download is checked and kept.
 struct MediaDownloadOptions {

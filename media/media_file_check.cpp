@@ -30,7 +30,8 @@ qm::Result<void> walkBoxes(uint64_t size, const std::function<bool(uint64_t, siz
   bool first = true, movie = false, data = false;
   while (at < size) {
     uint8_t head[16];
-    if (size - at < 8 || !read(at, 8, head)) return qm::fail("not an MP4 file: a box header is cut at " + std::to_string(at));
+    if (size - at < 8 || !read(at, 8, head))
+      return qm::fail("not an MP4 file: a box header is cut at " + std::to_string(at));
     uint64_t boxSize = bigEndian(head, 4);
     const std::string type(reinterpret_cast<const char*>(head + 4), 4);
     for (char c : type)
@@ -47,7 +48,7 @@ qm::Result<void> walkBoxes(uint64_t size, const std::function<bool(uint64_t, siz
     }
     if (boxSize < headSize || boxSize > size - at) {
       return qm::fail("not a whole MP4 file: box \"" + type + "\" at " + std::to_string(at) + " needs " +
-             std::to_string(boxSize) + " bytes, " + std::to_string(size - at) + " are left");
+                      std::to_string(boxSize) + " bytes, " + std::to_string(size - at) + " are left");
     }
     if (type == "moov") movie = true;
     if (type == "mdat") data = true;

@@ -50,8 +50,7 @@ void checkLine(const std::string& text) {
 
 } // namespace
 
-Request::Request(std::string method, std::string_view uri)
-    : method(std::move(method)), uri_(qm::Uri::parse(uri)) {}
+Request::Request(std::string method, std::string_view uri) : method(std::move(method)), uri_(qm::Uri::parse(uri)) {}
 
 Request::Request(std::string method, std::string_view uri, bool useCache) : Request(std::move(method), uri) {
   this->useCache = useCache;
@@ -159,14 +158,11 @@ void Request::Send(Callback CB, std::optional<std::string> fileName, ProgressCal
     SetHeader("Range", "bytes=" + std::to_string(resumeFrom) + "-");
     if (!resumeValidator.empty()) SetHeader("If-Range", resumeValidator);
   }
-  qm::ThreadPool::shared().post(
-      [self, CB = std::move(CB), fileName = std::move(fileName), progress = std::move(progress)] {
-        self->run(CB, fileName, progress);
-      });
+  qm::ThreadPool::shared().post([self, CB = std::move(CB), fileName = std::move(fileName),
+                                 progress = std::move(progress)] { self->run(CB, fileName, progress); });
 }
 
-void Request::run(const Callback& CB, const std::optional<std::string>& fileName,
-                  const ProgressCallback& progress) {
+void Request::run(const Callback& CB, const std::optional<std::string>& fileName, const ProgressCallback& progress) {
   std::string text;
   try {
     for (int32_t attemptCount = 1; attemptCount < maximumRetryCount; ++attemptCount) {
@@ -188,8 +184,8 @@ void Request::run(const Callback& CB, const std::optional<std::string>& fileName
       qm::Uri next = qm::Uri::parse(current->GetHeader("Location"));
       // Only the web's own schemes are followed; a server may not send us to file: or ftp:.
       if (next.scheme() != "http" && next.scheme() != "https") {
-        throw HTTPException("Redirect to \"" + next.text() + "\" is not followed: scheme \"" +
-                            next.scheme() + "\" is not http or https");
+        throw HTTPException("Redirect to \"" + next.text() + "\" is not followed: scheme \"" + next.scheme() +
+                            "\" is not http or https");
       }
       // What came over TLS never sends us on in the clear.
       if (target.scheme() == "https" && next.scheme() != "https") {

@@ -88,8 +88,7 @@ public:
   // into it and progress gets whole percentages; without, the body lands in response()->bytes.
   // CB gets the body text (empty for a file) — and also after a failure, with the empty text
   // and exception() set and response() null, so a caller can tell the two apart.
-  void Send(Callback CB, std::optional<std::string> fileName = std::nullopt,
-            ProgressCallback progress = nullptr);
+  void Send(Callback CB, std::optional<std::string> fileName = std::nullopt, ProgressCallback progress = nullptr);
   // Stops the request in whatever phase it is: a connect, handshake or header read in progress
   // ends the request as failed ("Cancelled"), a body streamed to a file stops after the current
   // buffer (a sized body then ends as the protocol describes for a cancel), and no attempt
@@ -114,13 +113,11 @@ public:
   static void clearETags();
 
 private:
-  void run(const Callback& CB, const std::optional<std::string>& fileName,
-           const ProgressCallback& progress);
+  void run(const Callback& CB, const std::optional<std::string>& fileName, const ProgressCallback& progress);
   // A resumed transfer's answer: keep the file's bytes for a 206 that continues them, throw for
   // one that does not, start the file afresh for any other status.
   void continueOrRestart(Response& answer, std::ofstream& file, const std::string& fileName);
-  void attempt(const qm::Uri& target, const std::optional<std::string>& fileName,
-               const ProgressCallback& progress);
+  void attempt(const qm::Uri& target, const std::optional<std::string>& fileName, const ProgressCallback& progress);
 
   mutable std::mutex mutex_;
   qm::Uri uri_;

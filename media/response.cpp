@@ -58,8 +58,7 @@ std::optional<std::pair<std::string, std::string>> splitKeyValue(const std::stri
 }
 
 // A decimal number that fits its type; an optional sign as the usual integer parsers take it.
-template <typename T>
-std::optional<T> parseDecimal(const std::string& text, bool allowNegative) {
+template <typename T> std::optional<T> parseDecimal(const std::string& text, bool allowNegative) {
   size_t i = 0;
   bool negative = false;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
@@ -113,8 +112,7 @@ int32_t percent(uint64_t n, int64_t total) {
 
 // Chunked progress is per byte and only on change. The value never falls as n grows, so the
 // changes inside a block of bytes are found by bisection instead of one division per byte.
-void reportChanges(uint64_t first, uint64_t count, int64_t total, int32_t& last,
-                   const Response::Progress& progress) {
+void reportChanges(uint64_t first, uint64_t count, int64_t total, int32_t& last, const Response::Progress& progress) {
   const uint64_t end = first + count - 1;
   const int32_t pEnd = percent(end, total);
   if (pEnd == last) return;
@@ -281,8 +279,7 @@ void Response::ReadFromStream(qm::BufferedReader& inputStream) {
   else readSizedInMemory(inputStream);
 }
 
-void Response::ReadFromStream(qm::BufferedReader& inputStream, std::ostream& outputStream,
-                              const Progress& progress) {
+void Response::ReadFromStream(qm::BufferedReader& inputStream, std::ostream& outputStream, const Progress& progress) {
   readHead(inputStream);
   if (headRead) headRead();
   if (isChunked()) streamChunked(inputStream, outputStream, progress);
@@ -336,8 +333,8 @@ void Response::readSizedInMemory(qm::BufferedReader& in) {
   while (remaining > 0) {
     size_t avail = in.fill();
     if (avail == 0) {
-      throw HTTPException("Connection closed after " + std::to_string(body.size()) + " of " +
-                          std::to_string(length) + " body bytes");
+      throw HTTPException("Connection closed after " + std::to_string(body.size()) + " of " + std::to_string(length) +
+                          " body bytes");
     }
     size_t take = static_cast<size_t>(std::min<uint64_t>(avail, remaining));
     body.insert(body.end(), in.data(), in.data() + take);
@@ -398,8 +395,8 @@ void Response::streamSized(qm::BufferedReader& in, std::ostream& out, const Prog
       // A cancel may close the connection under a waiting read; that is the cancel, not a cut.
       if (n == 0 && cancelDownload.load()) break;
       if (n == 0) {
-        throw HTTPException("Connection closed after " + std::to_string(written) + " of " +
-                            std::to_string(total) + " body bytes");
+        throw HTTPException("Connection closed after " + std::to_string(written) + " of " + std::to_string(total) +
+                            " body bytes");
       }
       written += n;
       writeOut(out, buffer.get(), n);

@@ -25,7 +25,7 @@ videosManager::~videosManager() { transfer_.detach(); }
 
 const std::vector<std::string>& videosManager::defaultImageNames() {
   static const std::vector<std::string> names = {"Animals1", "Animals2", "Animals3", "Earth2", "Earth3", "Plants1",
-                                                 "Plants2",  "Plants3",  "Water1",  "Water2", "Water3", "Water4"};
+                                                 "Plants2",  "Plants3",  "Water1",   "Water2", "Water3", "Water4"};
   return names;
 }
 
@@ -86,7 +86,8 @@ void videosManager::loadManifest() {
         const auto* entry = manifest->find(object);
         if (!entry || !qm::FileSystem::exists(file)) continue;
         if (auto checked = ContentManifest::check(file, *entry); !checked) {
-          qm::Log::warning("Stored picture " + object + " is not the server's (" + checked.error() + "); it is fetched again");
+          qm::Log::warning("Stored picture " + object + " is not the server's (" + checked.error() +
+                           "); it is fetched again");
           qm::FileSystem::remove(file);
         }
       }
@@ -100,7 +101,8 @@ void videosManager::loadManifest() {
 MediaDownload::Options videosManager::downloadOptions(const std::string& objectName) const {
   MediaDownload::Options options;
   const bool video = objectName.ends_with(".mp4");
-  options.maximumBytes = video ? ContentSettings::maxVideoBytes(engine().settings) : ContentSettings::maxPictureBytes(engine().settings);
+  options.maximumBytes =
+      video ? ContentSettings::maxVideoBytes(engine().settings) : ContentSettings::maxPictureBytes(engine().settings);
   options.resume = video;
   if (auto m = manifest())
     if (const auto* entry = m->find(objectName)) options.expected = *entry;

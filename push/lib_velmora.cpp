@@ -8,7 +8,8 @@ std::shared_ptr<qm::JavaObject> LibVelmora::_InstancePlugin;
 qm::WeakRef<LibVelmora> LibVelmora::_Instance;
 qm::Event<const std::string&> LibVelmora::onRegister;
 qm::Event<const std::string&> LibVelmora::onFailRegister;
-qm::Event<const std::optional<std::string>&, const std::optional<LibVelmora::InfoMap>&, bool> LibVelmora::onRemoteNotification;
+qm::Event<const std::optional<std::string>&, const std::optional<LibVelmora::InfoMap>&, bool>
+    LibVelmora::onRemoteNotification;
 qm::Event<const std::string&, int32_t, int32_t> LibVelmora::onEnterBeaconRegion;
 qm::Event<const std::string&, int32_t, int32_t> LibVelmora::onLeaveBeaconRegion;
 

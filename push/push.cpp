@@ -6,11 +6,10 @@
 #include "platform/core/log.h"
 
 void Push::start() {
-  LibVelmora::onRemoteNotification.add(
-      [this](const std::optional<std::string>& message, const std::optional<LibVelmora::InfoMap>& info, bool running) {
-        onNotification(message, info, running);
-      },
-      this);
+  LibVelmora::onRemoteNotification.add([this](const std::optional<std::string>& message,
+                                              const std::optional<LibVelmora::InfoMap>& info,
+                                              bool running) { onNotification(message, info, running); },
+                                       this);
   qm::Log::info("velmora start");
   Register();
 }

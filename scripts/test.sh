@@ -30,7 +30,7 @@ start=$(date +%s)
 stage() { echo; echo "=== $* ($(( $(date +%s) - start )) s)"; }
 
 stage "format"
-bash scripts/check_format.sh --lenient
+bash scripts/check_format.sh --strict
 stage "build"
 bash scripts/build.sh release
 stage "tests"

@@ -8,10 +8,8 @@ namespace {
 
 void play(qm::SceneObject* o, const std::string& state) {
   if (!o) return;
-  if (auto* a = o->getComponent<qm::Animator>())
-    a->play(state);
-  else
-    qm::Log::warning("No animator on " + o->path() + " for " + state);
+  if (auto* a = o->getComponent<qm::Animator>()) a->play(state);
+  else qm::Log::warning("No animator on " + o->path() + " for " + state);
 }
 
 const std::array<HumanCanvas::Organ, 6> kOrgans{{
@@ -104,10 +102,8 @@ void HumanCanvas::setIddlePosition() {
     play(BackButton, "ShowButton");
   }
   // Only reachable with nothing open through a stray binding; the body is back, nothing to rest.
-  if (ActiveGO)
-    play(ActiveGO, ActiveGO->name() + "Iddle" + suffix);
-  else
-    qm::Log::warning("setIddlePosition with no organ open");
+  if (ActiveGO) play(ActiveGO, ActiveGO->name() + "Iddle" + suffix);
+  else qm::Log::warning("setIddlePosition with no organ open");
   ActiveGO = nullptr;
   shownGallery = false;
 }

@@ -12,7 +12,9 @@
 #include <array>
 #include <string>
 
-namespace qm { class Animator; }
+namespace qm {
+class Animator;
+}
 
 class HumanCanvas : public qm::Component {
 public:

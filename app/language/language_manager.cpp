@@ -4,7 +4,8 @@
 #include "platform/core/engine.h"
 
 void LanguageManager::start() {
-  if (engine().settings.getString(AppSettings::kLanguage).empty()) engine().settings.setString(AppSettings::kLanguage, "ES");
+  if (engine().settings.getString(AppSettings::kLanguage).empty())
+    engine().settings.setString(AppSettings::kLanguage, "ES");
 }
 
 void LanguageManager::reflect(qm::TypeBuilder<LanguageManager>& t) { (void)t; }

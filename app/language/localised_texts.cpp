@@ -8,7 +8,9 @@
 
 #include <algorithm>
 
-bool LocalisedTexts::english(const qm::Settings& settings) { return settings.getString(AppSettings::kLanguage) == "EN"; }
+bool LocalisedTexts::english(const qm::Settings& settings) {
+  return settings.getString(AppSettings::kLanguage) == "EN";
+}
 
 std::string LocalisedTexts::withLineBreaks(const std::string& text) {
   std::string out = text;
@@ -16,7 +18,8 @@ std::string LocalisedTexts::withLineBreaks(const std::string& text) {
   return out;
 }
 
-bool LocalisedTexts::applyTexts(const std::vector<qm::Text*>& labels, std::vector<std::string>& texts, const std::string& owner) {
+bool LocalisedTexts::applyTexts(const std::vector<qm::Text*>& labels, std::vector<std::string>& texts,
+                                const std::string& owner) {
   for (size_t i = 0; i < labels.size(); ++i) {
     if (i >= texts.size()) {
       qm::Log::warning(owner + ": no text for label " + std::to_string(i) + " of " + std::to_string(labels.size()));
@@ -28,8 +31,8 @@ bool LocalisedTexts::applyTexts(const std::vector<qm::Text*>& labels, std::vecto
   return true;
 }
 
-bool LocalisedTexts::applyImages(const std::vector<qm::Image*>& images, const std::vector<std::shared_ptr<qm::Texture>>& pictures,
-                                 const std::string& owner) {
+bool LocalisedTexts::applyImages(const std::vector<qm::Image*>& images,
+                                 const std::vector<std::shared_ptr<qm::Texture>>& pictures, const std::string& owner) {
   for (size_t i = 0; i < images.size(); ++i) {
     if (i >= pictures.size()) {
       qm::Log::warning(owner + ": no picture for image " + std::to_string(i) + " of " + std::to_string(images.size()));

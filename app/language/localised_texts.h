@@ -23,7 +23,8 @@ public:
   // Puts texts[i] (its underscores replaced, also in `texts`) on labels[i]. A text array shorter
   // than the labels is a fault of the panel: it stops at the first missing entry, logs it under
   // `owner` and returns false, so the caller's later passes do not run either.
-  static bool applyTexts(const std::vector<qm::Text*>& labels, std::vector<std::string>& texts, const std::string& owner);
-  static bool applyImages(const std::vector<qm::Image*>& images, const std::vector<std::shared_ptr<qm::Texture>>& pictures,
-                          const std::string& owner);
+  static bool applyTexts(const std::vector<qm::Text*>& labels, std::vector<std::string>& texts,
+                         const std::string& owner);
+  static bool applyImages(const std::vector<qm::Image*>& images,
+                          const std::vector<std::shared_ptr<qm::Texture>>& pictures, const std::string& owner);
 };

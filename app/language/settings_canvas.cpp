@@ -17,10 +17,11 @@ void settingsCanvas::update() {
     qm::SceneObject* downloaded;
     qm::SceneObject* remove;
   };
-  const std::array<Row, 4> rows = {{{"VideoEarth.mp4", videoEarthDownload, videoEarthDownloaded, videoEarthDelete},
-                                    {"VideoWater.mp4", videoWaterDownload, videoWaterDownloaded, videoWaterDelete},
-                                    {"VideoFlower.mp4", videoFlowersDownload, videoFlowersDownloaded, videoFlowersDelete},
-                                    {"VideoAnimals.mp4", videoAnimalsDownload, videoAnimalsDownloaded, videoAnimalsDelete}}};
+  const std::array<Row, 4> rows = {
+      {{"VideoEarth.mp4", videoEarthDownload, videoEarthDownloaded, videoEarthDelete},
+       {"VideoWater.mp4", videoWaterDownload, videoWaterDownloaded, videoWaterDelete},
+       {"VideoFlower.mp4", videoFlowersDownload, videoFlowersDownloaded, videoFlowersDelete},
+       {"VideoAnimals.mp4", videoAnimalsDownload, videoAnimalsDownloaded, videoAnimalsDelete}}};
   // Not cached: a finished download or a deletion shows on the next frame.
   for (const Row& r : rows) {
     bool stored = qm::FileSystem::exists(engine().paths.dataDir / r.file);

@@ -61,8 +61,8 @@ void healWorkingCopy(const std::filesystem::path& working) {
   std::filesystem::rename(working, aside, ec);
   if (ec) std::filesystem::remove(working, ec);
   removeJournals(working);
-  qm::Log::warning("Quiz working copy " + working.string() + " is unusable (" + checked.error() + "); moved to " + aside +
-                   " and installed again from the package");
+  qm::Log::warning("Quiz working copy " + working.string() + " is unusable (" + checked.error() + "); moved to " +
+                   aside + " and installed again from the package");
 }
 
 } // namespace

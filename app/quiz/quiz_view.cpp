@@ -29,8 +29,7 @@ std::string textOf(const ResultRow& row, const char* column) { return sqliteText
 
 // A query that fails (a damaged or foreign working copy) ends the step it serves with one log
 // line instead of escaping: the screen stays on a state the user can leave.
-template <typename F>
-bool guarded(const std::string& what, F&& step) {
+template <typename F> bool guarded(const std::string& what, F&& step) {
   try {
     step();
     return true;
@@ -165,7 +164,8 @@ qm::Task QuizView::WaitSeconds(int answer) {
   if (answer == CorrectAnswer) {
     if (label) label->color = qm::Color::green();
     ++CorrectRespondAnswer;
-    guarded("marking question " + std::to_string(IdQuestion), [&] { DataManagement::Instance().SetCorrectAnswer(IdQuestion); });
+    guarded("marking question " + std::to_string(IdQuestion),
+            [&] { DataManagement::Instance().SetCorrectAnswer(IdQuestion); });
     setShown(tick, true);
     setShown(cross, false);
   } else {
@@ -183,7 +183,8 @@ qm::Task QuizView::WaitSeconds(int answer) {
 
 void QuizView::setAnswersInteractable(bool interactable) {
   for (qm::Text* label : {answer1, answer2, answer3})
-    if (auto* button = label ? label->gameObject().getComponent<qm::Button>() : nullptr) button->interactable = interactable;
+    if (auto* button = label ? label->gameObject().getComponent<qm::Button>() : nullptr)
+      button->interactable = interactable;
 }
 
 void QuizView::clearMarks() {

@@ -23,16 +23,12 @@ void bind(sqlite3* db, sqlite3_stmt* stmt, int index, const SqliteValue& value) 
   int rc = std::visit(
       [&](const auto& v) -> int {
         using V = std::decay_t<decltype(v)>;
-        if constexpr (std::is_same_v<V, std::monostate>)
-          return sqlite3_bind_null(stmt, index);
-        else if constexpr (std::is_same_v<V, int32_t>)
-          return sqlite3_bind_int(stmt, index, v);
-        else if constexpr (std::is_same_v<V, double>)
-          return sqlite3_bind_double(stmt, index, v);
+        if constexpr (std::is_same_v<V, std::monostate>) return sqlite3_bind_null(stmt, index);
+        else if constexpr (std::is_same_v<V, int32_t>) return sqlite3_bind_int(stmt, index, v);
+        else if constexpr (std::is_same_v<V, double>) return sqlite3_bind_double(stmt, index, v);
         else if constexpr (std::is_same_v<V, std::string>)
           return sqlite3_bind_text(stmt, index, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
-        else
-          return sqlite3_bind_blob(stmt, index, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+        else return sqlite3_bind_blob(stmt, index, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
       },
       value);
   if (rc != SQLITE_OK) throw SqliteError(sqlite3_errmsg(db));
@@ -80,7 +76,8 @@ void SqliteDatabase::install(const std::filesystem::path& packageCopy) {
     bytes.assign(fetch->bytes().begin(), fetch->bytes().end());
   } else {
     std::error_code ec;
-    auto text = std::filesystem::is_regular_file(packageCopy, ec) ? qm::FileSystem::readText(packageCopy) : std::nullopt;
+    auto text =
+        std::filesystem::is_regular_file(packageCopy, ec) ? qm::FileSystem::readText(packageCopy) : std::nullopt;
     if (!text) {
       qm::Log::error("Database file not found: " + source);
       canQuery_ = false;
@@ -110,7 +107,8 @@ void SqliteDatabase::open(const std::filesystem::path& path) {
   db_ = db;
 }
 
-std::optional<ResultTable> SqliteDatabase::executeQuery(const std::string& sql, const std::vector<SqliteValue>& params) {
+std::optional<ResultTable> SqliteDatabase::executeQuery(const std::string& sql,
+                                                        const std::vector<SqliteValue>& params) {
   if (!canQuery_) {
     qm::Log::error("Can't execute the query, the database file could not be installed: " + sql);
     return std::nullopt;
@@ -147,7 +145,8 @@ qm::Result<void> SqliteDatabase::check(const std::filesystem::path& file, const 
     sqlite3* db;
     ~Closer() { sqlite3_close(db); }
   } closer{db};
-  auto firstColumns = [db](const std::string& sql, const std::string& param, std::vector<std::string>& out) -> std::string {
+  auto firstColumns = [db](const std::string& sql, const std::string& param,
+                           std::vector<std::string>& out) -> std::string {
     Statement stmt;
     if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt.handle, nullptr) != SQLITE_OK) return sqlite3_errmsg(db);
     if (!param.empty()) sqlite3_bind_text(stmt.handle, 1, param.c_str(), -1, SQLITE_TRANSIENT);
@@ -164,7 +163,8 @@ qm::Result<void> SqliteDatabase::check(const std::filesystem::path& file, const 
     return qm::fail("integrity check: " + (verdict.empty() ? std::string("no answer") : verdict.front()));
   for (const auto& [table, columns] : schema) {
     std::vector<std::string> have;
-    if (std::string why = firstColumns("SELECT name FROM pragma_table_info(?)", table, have); !why.empty()) return qm::fail(why);
+    if (std::string why = firstColumns("SELECT name FROM pragma_table_info(?)", table, have); !why.empty())
+      return qm::fail(why);
     if (have.empty()) return qm::fail("no table " + table);
     for (const auto& column : columns)
       if (std::find(have.begin(), have.end(), column) == have.end())

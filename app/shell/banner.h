@@ -18,8 +18,8 @@ public:
   qm::SceneObject* description = nullptr;
   qm::SceneObject* closeImage = nullptr;
   qm::SceneObject* closeButton = nullptr;
-  float startTime = 0;     // window start, exclusive
-  float endtimeTime = 0;   // window end, inclusive
+  float startTime = 0;   // window start, exclusive
+  float endtimeTime = 0; // window end, inclusive
   bool continueBanner = false;
   bool showingBanner = false;
   float time = 0;

@@ -7,7 +7,8 @@ bool BarrelDistorsion::CheckResources() {
   return isSupported;
 }
 
-void BarrelDistorsion::renderImage(qm::ImageBlit& graphics, const qm::RenderImage& source, const qm::RenderImage& destination) {
+void BarrelDistorsion::renderImage(qm::ImageBlit& graphics, const qm::RenderImage& source,
+                                   const qm::RenderImage& destination) {
   if (!CheckResources()) {
     graphics.blit(source, destination, nullptr);
     return;

@@ -12,8 +12,8 @@ class BarrelDistorsion : public qm::PostEffect {
 public:
   float strengthX = 0.05f;
   float strengthY = 0.05f;
-  std::string BarrelShader;                      // the distortion shader's name
-  std::shared_ptr<qm::Material> BarrelMaterial;  // made from BarrelShader on the first check
+  std::string BarrelShader;                     // the distortion shader's name
+  std::shared_ptr<qm::Material> BarrelMaterial; // made from BarrelShader on the first check
 
   bool CheckResources() override;
   void renderImage(qm::ImageBlit& graphics, const qm::RenderImage& source, const qm::RenderImage& destination) override;

@@ -44,7 +44,8 @@ void EyePointer::fixedUpdate() {
   const bool selectable = h->tag == kSelectableTag;
   if (TimeOutClick <= timeIndex) TimeOutClick -= engine().time.fixedDeltaTime();
   if (TimeOutClick <= 0) {
-    qm::Log::info(std::string("OnClick / ") + (CurrentObj ? CurrentObj->name() : std::string("none")) + " / " + h->name());
+    qm::Log::info(std::string("OnClick / ") + (CurrentObj ? CurrentObj->name() : std::string("none")) + " / " +
+                  h->name());
     if (!OnClick.empty() && CurrentObj && selectable) {
       OnClick(h);
       showWait(false);

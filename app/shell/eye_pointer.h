@@ -22,9 +22,9 @@ public:
   // Handlers take the scene object concerned.
   using ActionDelegate = qm::Event<qm::SceneObject*>;
 
-  float TimeToClick = 0;                   // not read by the pointer
-  qm::Renderer* Pointer = nullptr;         // the reticle; not read by the pointer
-  qm::Renderer* PointerWait = nullptr;     // the waiting indicator, with a "clickAnimation" state
+  float TimeToClick = 0;                      // not read by the pointer
+  qm::Renderer* Pointer = nullptr;            // the reticle; not read by the pointer
+  qm::Renderer* PointerWait = nullptr;        // the waiting indicator, with a "clickAnimation" state
   qm::SceneObject* PointerPosition = nullptr; // origin of the ray; it points along its −y axis
 
   ActionDelegate OnEnter;

@@ -49,8 +49,8 @@ void Manager::update() {
 }
 
 void Manager::unactiveMenus() {
-  for (qm::SceneObject* panel : {animal, flower, water, earth, mainMenu, img, videoEarth, videoWater, videoAnimals, videoFlowers,
-                                 solarSystem, humanBody})
+  for (qm::SceneObject* panel : {animal, flower, water, earth, mainMenu, img, videoEarth, videoWater, videoAnimals,
+                                 videoFlowers, solarSystem, humanBody})
     Panels::show(panel, false);
   Panels::stopMusic(solarSystem);
 }
@@ -133,10 +133,8 @@ namespace {
 
 void playState(qm::SceneObject* o, const std::string& state) {
   if (!o) return;
-  if (auto* a = o->getComponent<qm::Animator>())
-    a->play(state);
-  else
-    qm::Log::warning("No animator on " + o->path() + " for " + state);
+  if (auto* a = o->getComponent<qm::Animator>()) a->play(state);
+  else qm::Log::warning("No animator on " + o->path() + " for " + state);
 }
 
 template <class T> T* componentOf(qm::SceneObject* panel, const char* what) {
@@ -293,7 +291,8 @@ void Manager::playOn(qm::Renderer* sphere) {
 
 void Manager::HandleOnLoadEarth() {
   if (vid && vid->VideoTexture)
-    qm::Log::info("Video texture " + std::to_string(vid->VideoTexture->width()) + "x" + std::to_string(vid->VideoTexture->height()));
+    qm::Log::info("Video texture " + std::to_string(vid->VideoTexture->width()) + "x" +
+                  std::to_string(vid->VideoTexture->height()));
   playOn(videoMatEarth);
 }
 void Manager::HandleOnLoadWater() { playOn(videoMatWater); }

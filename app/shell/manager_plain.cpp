@@ -217,8 +217,9 @@ void managerPlain::cancelDownload() {
 }
 
 void managerPlain::unactiveMenus() {
-  for (qm::SceneObject* panel : {menuAnimal, menuPlants, menuWater, menuEarth, menuMain, menuSettings, imageEarth, videoEarth,
-                                 videoWater, videoAnimals, videoFlowers, solarSystem, HumanBody, downloadPopUp, menuQuiz})
+  for (qm::SceneObject* panel :
+       {menuAnimal, menuPlants, menuWater, menuEarth, menuMain, menuSettings, imageEarth, videoEarth, videoWater,
+        videoAnimals, videoFlowers, solarSystem, HumanBody, downloadPopUp, menuQuiz})
     Panels::show(panel, false);
   Panels::stopMusic(solarSystem);
 }
@@ -333,7 +334,8 @@ qm::Task managerPlain::getImage(std::string BannerNames) {
 }
 
 void managerPlain::MailTo() {
-  std::string url = "mailto:" + AppSettings::contactMail(engine().settings) + "?subject=" + escapeData("Contacto Quillmere");
+  std::string url =
+      "mailto:" + AppSettings::contactMail(engine().settings) + "?subject=" + escapeData("Contacto Quillmere");
   qm::Log::info("Mail to");
   engine().application.openURL(url);
 }

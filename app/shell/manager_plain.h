@@ -55,8 +55,8 @@ public:
   qm::SceneObject* videoWater = nullptr;
   qm::SceneObject* videoAnimals = nullptr;
   qm::SceneObject* videoFlowers = nullptr;
-  qm::SceneObject* solarSystem = nullptr;  // carries the music's AudioSource
-  qm::Renderer* sphereimage = nullptr;     // the panorama sphere
+  qm::SceneObject* solarSystem = nullptr; // carries the music's AudioSource
+  qm::Renderer* sphereimage = nullptr;    // the panorama sphere
   qm::SceneObject* downloadPopUp = nullptr;
   qm::Text* ProgressText = nullptr;
   qm::SceneObject* loadingPopUp = nullptr;

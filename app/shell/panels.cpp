@@ -11,10 +11,8 @@ void Panels::show(qm::SceneObject* panel, bool shown) {
 
 void Panels::setLanguage(qm::SceneObject* panel) {
   if (!panel) return;
-  if (auto* lang = panel->getComponent<CanvasLanguageManager>())
-    lang->setLanguage();
-  else
-    qm::Log::warning("No CanvasLanguageManager on " + panel->path());
+  if (auto* lang = panel->getComponent<CanvasLanguageManager>()) lang->setLanguage();
+  else qm::Log::warning("No CanvasLanguageManager on " + panel->path());
 }
 
 void Panels::stopMusic(qm::SceneObject* panel) {

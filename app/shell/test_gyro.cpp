@@ -30,8 +30,8 @@ void TestGyro::ApplyPinchZoom() {
   const auto& b = input.touch(1);
   const float before = glm::distance(a.position - a.deltaPosition, b.position - b.deltaPosition);
   const float now = glm::distance(a.position, b.position);
-  camZoom->fieldOfView = std::clamp(camZoom->fieldOfView + (before - now) * perspectiveZoomSpeed, kMinFieldOfView,
-                                    kMaxFieldOfView);
+  camZoom->fieldOfView =
+      std::clamp(camZoom->fieldOfView + (before - now) * perspectiveZoomSpeed, kMinFieldOfView, kMaxFieldOfView);
 }
 
 void TestGyro::reflect(qm::TypeBuilder<TestGyro>& t) {

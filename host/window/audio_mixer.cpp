@@ -46,7 +46,8 @@ AudioMixer::~AudioMixer() {
 }
 
 void AudioMixer::callback(void* self, Uint8* stream, int bytes) {
-  static_cast<AudioMixer*>(self)->mix(reinterpret_cast<float*>(stream), static_cast<size_t>(bytes) / sizeof(float) / kChannels);
+  static_cast<AudioMixer*>(self)->mix(reinterpret_cast<float*>(stream),
+                                      static_cast<size_t>(bytes) / sizeof(float) / kChannels);
 }
 
 void AudioMixer::mix(float* out, size_t frames) {

@@ -42,14 +42,16 @@ float CameraView::eyeSeparation(qm::Engine& engine) {
   double mm = std::strtod(text.c_str(), &end);
   if (*end || !(mm >= 0 && mm <= 100)) {
     static bool warned = false;
-    if (!warned) qm::Log::warning("InterpupillaryDistance must be millimetres from 0 to 100, not \"" + text + "\"; using 64");
+    if (!warned)
+      qm::Log::warning("InterpupillaryDistance must be millimetres from 0 to 100, not \"" + text + "\"; using 64");
     warned = true;
     return kDefaultEyeSeparation;
   }
   return static_cast<float>(mm / 1000.0);
 }
 
-std::vector<CameraView::Eye> CameraView::eyes(const qm::Camera& camera, const UiLayout::Letterbox& area, float eyeSeparation) {
+std::vector<CameraView::Eye> CameraView::eyes(const qm::Camera& camera, const UiLayout::Letterbox& area,
+                                              float eyeSeparation) {
   std::vector<Eye> out;
   int count = camera.stereo ? 2 : 1;
   float fov = std::clamp(camera.fieldOfView, 1.0f, 179.0f);
@@ -81,10 +83,12 @@ std::optional<qm::Ray> CameraView::ray(const qm::Camera& camera, const UiLayout:
   return std::nullopt;
 }
 
-std::optional<glm::vec2> CameraView::project(const qm::Camera& camera, const UiLayout::Letterbox& area, const glm::vec3& world) {
+std::optional<glm::vec2> CameraView::project(const qm::Camera& camera, const UiLayout::Letterbox& area,
+                                             const glm::vec3& world) {
   Eye e = eyes(camera, area).front();
   glm::vec4 clip = e.projection * e.view * glm::vec4(world, 1);
   if (clip.w <= 0) return std::nullopt;
   glm::vec2 ndc = glm::vec2(clip) / clip.w;
-  return glm::vec2{e.viewport.x + (ndc.x + 1) / 2 * e.viewport.width, e.viewport.y + (ndc.y + 1) / 2 * e.viewport.height};
+  return glm::vec2{e.viewport.x + (ndc.x + 1) / 2 * e.viewport.width,
+                   e.viewport.y + (ndc.y + 1) / 2 * e.viewport.height};
 }

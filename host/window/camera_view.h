@@ -36,5 +36,6 @@ public:
   // The world ray through a window point (pixels, origin bottom left); none outside the eyes.
   static std::optional<qm::Ray> ray(const qm::Camera& camera, const UiLayout::Letterbox& area, glm::vec2 windowPoint);
   // A world point in window pixels; none behind the camera.
-  static std::optional<glm::vec2> project(const qm::Camera& camera, const UiLayout::Letterbox& area, const glm::vec3& world);
+  static std::optional<glm::vec2> project(const qm::Camera& camera, const UiLayout::Letterbox& area,
+                                          const glm::vec3& world);
 };

@@ -56,7 +56,8 @@ FontSet::Extent FontSet::measure(const std::string& text, int pixelSize, bool bo
   align(f, alignment);
   // The same line breaking as the drawn raster; one bit a pixel (palette index 0 is background)
   // is the cheapest to lay out and to scan for strokes.
-  SDL_Surface* s = TTF_RenderUTF8_Solid_Wrapped(f, text.c_str(), SDL_Color{255, 255, 255, 255}, static_cast<Uint32>(std::max(0, wrapWidth)));
+  SDL_Surface* s = TTF_RenderUTF8_Solid_Wrapped(f, text.c_str(), SDL_Color{255, 255, 255, 255},
+                                                static_cast<Uint32>(std::max(0, wrapWidth)));
   if (!s) return {};
   Extent e;
   e.size = {s->w, s->h};

@@ -25,7 +25,7 @@ public:
   TTF_Font* font(int pixelSize, bool bold);
   enum class Align { Left, Center, Right };
   struct Extent {
-    glm::ivec2 size{0};        // of the whole raster, as drawn
+    glm::ivec2 size{0};              // of the whole raster, as drawn
     glm::ivec2 inkMin{0}, inkMax{0}; // the strokes' bounds in it, pixels from the top left; empty: none
   };
   // `text` wrapped at `wrapWidth` (0: only at "\n") with its lines aligned; a zero size for an

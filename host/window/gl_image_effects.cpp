@@ -120,7 +120,8 @@ void GlImageEffects::ensure(Target& t, glm::ivec2 size) {
   glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.texture, 0);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
-  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) throw std::runtime_error("eye image is incomplete");
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+    throw std::runtime_error("eye image is incomplete");
   t.size = size;
 }
 
@@ -150,7 +151,8 @@ void GlImageEffects::drawEye(const UiLayout::Letterbox& viewport, const std::vec
   glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screenFbo_));
 }
 
-void GlImageEffects::blit(const qm::RenderImage& source, const qm::RenderImage& destination, const qm::Material* material) {
+void GlImageEffects::blit(const qm::RenderImage& source, const qm::RenderImage& destination,
+                          const qm::Material* material) {
   if (source.id < 1 || source.id > 2 || destination.id < 0 || destination.id > 2 || source.id == destination.id) {
     qm::Log::error("An image effect drew between images that are not there");
     return;
@@ -168,8 +170,10 @@ void GlImageEffects::blit(const qm::RenderImage& source, const qm::RenderImage& 
   if (destination.id == kScreen) {
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screenFbo_));
     const auto& v = screenArea_;
-    glViewport(static_cast<GLint>(v.x), static_cast<GLint>(v.y), static_cast<GLsizei>(v.width), static_cast<GLsizei>(v.height));
-    glScissor(static_cast<GLint>(v.x), static_cast<GLint>(v.y), static_cast<GLsizei>(v.width), static_cast<GLsizei>(v.height));
+    glViewport(static_cast<GLint>(v.x), static_cast<GLint>(v.y), static_cast<GLsizei>(v.width),
+               static_cast<GLsizei>(v.height));
+    glScissor(static_cast<GLint>(v.x), static_cast<GLint>(v.y), static_cast<GLsizei>(v.width),
+              static_cast<GLsizei>(v.height));
   } else {
     const Target& t = targets_[destination.id - 1];
     glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);

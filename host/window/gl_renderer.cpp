@@ -57,10 +57,11 @@ void GlRenderer::scissor(const UiLayout::Letterbox& b) {
   glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
 }
 
-void GlRenderer::quad(const glm::mat4& canvasToClip, const qm::Rect& r, const glm::vec4& color, GLuint texture, const glm::vec4& uv,
-                      bool textureAlpha) {
+void GlRenderer::quad(const glm::mat4& canvasToClip, const qm::Rect& r, const glm::vec4& color, GLuint texture,
+                      const glm::vec4& uv, bool textureAlpha) {
   if (color.a <= 0 || r.width == 0 || r.height == 0) return;
-  glm::mat4 m = canvasToClip * glm::translate(glm::mat4(1.0f), {r.x, r.y, 0}) * glm::scale(glm::mat4(1.0f), {r.width, r.height, 1});
+  glm::mat4 m = canvasToClip * glm::translate(glm::mat4(1.0f), {r.x, r.y, 0}) *
+                glm::scale(glm::mat4(1.0f), {r.width, r.height, 1});
   shader_.setMatrix(m);
   shader_.setColor(color);
   shader_.setTexture(texture);
@@ -72,7 +73,8 @@ void GlRenderer::slices(const glm::mat4& canvasToClip, const qm::Rect& r, const 
                         const qm::Image& image, glm::vec2 spriteSize, bool textureAlpha) {
   // Borders in canvas units, shrunk together when the rect is smaller than both borders.
   float left = image.border.x, bottom = image.border.y, right = image.border.z, top = image.border.w;
-  float kx = left + right > r.width ? r.width / (left + right) : 1, ky = bottom + top > r.height ? r.height / (bottom + top) : 1;
+  float kx = left + right > r.width ? r.width / (left + right) : 1,
+        ky = bottom + top > r.height ? r.height / (bottom + top) : 1;
   const float xs[4] = {r.x, r.x + left * kx, r.x + r.width - right * kx, r.x + r.width};
   const float ys[4] = {r.y, r.y + bottom * ky, r.y + r.height - top * ky, r.y + r.height};
   const float us[4] = {0, left / spriteSize.x, 1 - right / spriteSize.x, 1};
@@ -144,7 +146,8 @@ void GlRenderer::render(qm::Engine& engine, const UiLayout& layout, glm::ivec2 s
       };
       const auto& v = eye.viewport;
       if (effects.empty()) {
-        glViewport(static_cast<GLint>(v.x), static_cast<GLint>(v.y), static_cast<GLsizei>(v.width), static_cast<GLsizei>(v.height));
+        glViewport(static_cast<GLint>(v.x), static_cast<GLint>(v.y), static_cast<GLsizei>(v.width),
+                   static_cast<GLsizei>(v.height));
         scissor(v);
         drawView(first ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_DEPTH_BUFFER_BIT);
       } else {
@@ -174,7 +177,8 @@ void GlRenderer::render(qm::Engine& engine, const UiLayout& layout, glm::ivec2 s
       clip = {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0), clip.scale};
     }
     scissor(clip);
-    glm::mat4 toClip = ortho * glm::translate(glm::mat4(1.0f), {c.box.x, c.box.y, 0}) * glm::scale(glm::mat4(1.0f), {c.box.scale, c.box.scale, 1});
+    glm::mat4 toClip = ortho * glm::translate(glm::mat4(1.0f), {c.box.x, c.box.y, 0}) *
+                       glm::scale(glm::mat4(1.0f), {c.box.scale, c.box.scale, 1});
     drawItem(item, toClip, c.box.scale, marks);
     if (marks.focus && item.object == marks.focus) focused = &item;
   }
@@ -254,7 +258,8 @@ void GlRenderer::placeReticles(qm::SceneObject& o) {
         // Scaled about the ray's origin: it stays on the ray and as large to the eye, just in
         // front of what the ray hits, so both eyes see it at that depth.
         float factor = *pointer->hitDistance() * 0.97f / rest;
-        placed_[&r->gameObject()] = glm::translate(glm::mat4(1.0f), origin) * glm::scale(glm::mat4(1.0f), glm::vec3(factor)) *
+        placed_[&r->gameObject()] = glm::translate(glm::mat4(1.0f), origin) *
+                                    glm::scale(glm::mat4(1.0f), glm::vec3(factor)) *
                                     glm::translate(glm::mat4(1.0f), -origin) * world;
       }
     }
@@ -291,7 +296,8 @@ void GlRenderer::drawMeshes(qm::SceneObject& root, const glm::mat4& view, const 
     drawOne(d, projection * view, true);
   }
   auto depth = [&](const MeshDraw* d) { return (view * d->model[3]).z; };
-  std::stable_sort(blended.begin(), blended.end(), [&](const MeshDraw* a, const MeshDraw* b) { return depth(a) < depth(b); });
+  std::stable_sort(blended.begin(), blended.end(),
+                   [&](const MeshDraw* a, const MeshDraw* b) { return depth(a) < depth(b); });
   glDepthMask(GL_FALSE);
   for (const MeshDraw* d : blended) drawOne(*d, projection * view, false);
   glDepthMask(GL_TRUE);
@@ -326,7 +332,8 @@ void GlRenderer::drawItem(const UiLayout::Item& item, const glm::mat4& toClip, f
 
   if (auto* image = o.getComponent<qm::Image>(); image && image->enabled) {
     bool alpha = false;
-    const std::shared_ptr<qm::Texture>& sprite = pressed && button->pressedSprite ? button->pressedSprite : image->sprite;
+    const std::shared_ptr<qm::Texture>& sprite =
+        pressed && button->pressedSprite ? button->pressedSprite : image->sprite;
     GLuint tex = textures_.get(sprite, &alpha);
     qm::Rect r = item.rect;
     if (tex && image->sliced() && sprite->width() > 0 && sprite->height() > 0) {
@@ -343,7 +350,8 @@ void GlRenderer::drawItem(const UiLayout::Item& item, const glm::mat4& toClip, f
         r.height = h;
       }
     }
-    if (!(tex && image->sliced()) && (tex || !sprite)) quad(toClip, r, rgba(image->color) * tint, tex, {0, 0, 1, 1}, alpha);
+    if (!(tex && image->sliced()) && (tex || !sprite))
+      quad(toClip, r, rgba(image->color) * tint, tex, {0, 0, 1, 1}, alpha);
   }
   if (auto* raw = o.getComponent<qm::RawImage>(); raw && raw->enabled) {
     bool alpha = false;
@@ -351,7 +359,8 @@ void GlRenderer::drawItem(const UiLayout::Item& item, const glm::mat4& toClip, f
     if (tex || !raw->texture) quad(toClip, item.rect, rgba(raw->color) * tint, tex, raw->uvRect, alpha);
   }
   if (item.toggleBox && toggle) drawToggleBox(item, toClip, toggle->isOn, tint);
-  if (auto* text = o.getComponent<qm::Text>(); text && text->enabled && !text->text.empty()) drawText(item, toClip, textScale);
+  if (auto* text = o.getComponent<qm::Text>(); text && text->enabled && !text->text.empty())
+    drawText(item, toClip, textScale);
 }
 
 void GlRenderer::drawToggleBox(const UiLayout::Item& item, const glm::mat4& toClip, bool on, glm::vec4 tint) {
@@ -361,7 +370,9 @@ void GlRenderer::drawToggleBox(const UiLayout::Item& item, const glm::mat4& toCl
   quad(toClip, box, glm::vec4(0.2f, 0.2f, 0.2f, 1) * tint);
   float t = std::max(2.0f, side * 0.08f);
   quad(toClip, {box.x + t, box.y + t, box.width - 2 * t, box.height - 2 * t}, glm::vec4(1, 1, 1, 1) * tint);
-  if (on) quad(toClip, {box.x + side * 0.25f, box.y + side * 0.25f, side * 0.5f, side * 0.5f}, glm::vec4(0.12f, 0.53f, 0.9f, 1) * tint);
+  if (on)
+    quad(toClip, {box.x + side * 0.25f, box.y + side * 0.25f, side * 0.5f, side * 0.5f},
+         glm::vec4(0.12f, 0.53f, 0.9f, 1) * tint);
 }
 
 void GlRenderer::drawText(const UiLayout::Item& item, const glm::mat4& toClip, float textScale) {

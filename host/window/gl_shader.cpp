@@ -107,10 +107,13 @@ GlShader::~GlShader() {
 void GlShader::use() const { glUseProgram(program_); }
 void GlShader::setMatrix(const glm::mat4& mvp) const { glUniformMatrix4fv(mvp_, 1, GL_FALSE, glm::value_ptr(mvp)); }
 void GlShader::setColor(const glm::vec4& c) const { glUniform4f(color_, c.r, c.g, c.b, c.a); }
-void GlShader::setModel(const glm::mat4& model) const { glUniformMatrix4fv(model_, 1, GL_FALSE, glm::value_ptr(model)); }
+void GlShader::setModel(const glm::mat4& model) const {
+  glUniformMatrix4fv(model_, 1, GL_FALSE, glm::value_ptr(model));
+}
 void GlShader::setLit(bool lit) const { glUniform1i(lit_, lit ? 1 : 0); }
 
-void GlShader::setLight(const glm::vec3& direction, const glm::vec3& color, const glm::vec3& ambient, const glm::vec3& eye) const {
+void GlShader::setLight(const glm::vec3& direction, const glm::vec3& color, const glm::vec3& ambient,
+                        const glm::vec3& eye) const {
   glUniform3f(lightDirection_, direction.x, direction.y, direction.z);
   glUniform3f(lightColor_, color.r, color.g, color.b);
   glUniform3f(ambient_, ambient.r, ambient.g, ambient.b);

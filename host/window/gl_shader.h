@@ -26,7 +26,8 @@ public:
   void setModel(const glm::mat4& model) const;
   // Off: colours as they are (widgets, pictures, videos).
   void setLit(bool lit) const;
-  void setLight(const glm::vec3& direction, const glm::vec3& color, const glm::vec3& ambient, const glm::vec3& eye) const;
+  void setLight(const glm::vec3& direction, const glm::vec3& color, const glm::vec3& ambient,
+                const glm::vec3& eye) const;
 
 private:
   static GLuint compile(GLenum kind, const char* source);

@@ -20,11 +20,11 @@
 
 namespace {
 
-constexpr float kDragThreshold = 8.0f;     // window pixels before a press becomes a drag
-constexpr float kTurnPerPixel = 0.25f;     // degrees of device turn per pixel of right drag
-constexpr float kTurnPerKey = 5.0f;        // degrees per arrow key press
-constexpr float kPinchPerNotch = 40.0f;    // pixels of finger distance per wheel notch
-constexpr float kScrollPerNotch = 60.0f;   // canvas units per wheel notch
+constexpr float kDragThreshold = 8.0f;   // window pixels before a press becomes a drag
+constexpr float kTurnPerPixel = 0.25f;   // degrees of device turn per pixel of right drag
+constexpr float kTurnPerKey = 5.0f;      // degrees per arrow key press
+constexpr float kPinchPerNotch = 40.0f;  // pixels of finger distance per wheel notch
+constexpr float kScrollPerNotch = 60.0f; // canvas units per wheel notch
 
 bool takesClick(const qm::SceneObject& o) {
   auto* b = o.getComponent<qm::Button>();
@@ -39,7 +39,8 @@ bool catchesPointer(const qm::SceneObject& o) {
   auto* r = o.getComponent<qm::RawImage>();
   auto* t = o.getComponent<qm::Text>();
   auto* s = o.getComponent<qm::ScrollRect>();
-  return (i && i->enabled) || (r && r->enabled) || (t && t->enabled && !t->text.empty()) || (s && s->enabled) || takesClick(o);
+  return (i && i->enabled) || (r && r->enabled) || (t && t->enabled && !t->text.empty()) || (s && s->enabled) ||
+         takesClick(o);
 }
 
 InputMapper::Hit resolve(qm::SceneObject* target, const qm::SceneObject* stopAt) {
@@ -77,7 +78,9 @@ glm::ivec2 InputMapper::toEventPoint(glm::vec2 p) const {
 
 qm::SceneObject* InputMapper::focus() const { return focus_ ? engine_.findById(focus_) : nullptr; }
 
-qm::SceneObject* InputMapper::held() const { return pressed_ && overPressed_ && !scrolling_ ? engine_.findById(pressed_) : nullptr; }
+qm::SceneObject* InputMapper::held() const {
+  return pressed_ && overPressed_ && !scrolling_ ? engine_.findById(pressed_) : nullptr;
+}
 
 InputMapper::Hit InputMapper::hitTest(const UiLayout& layout, glm::vec2 p) const {
   const auto& items = layout.items();
@@ -124,7 +127,8 @@ bool InputMapper::activate(qm::SceneObject& o) {
   bool done = false;
   if (auto* b = o.getComponent<qm::Button>(); b && b->enabled) done = b->press() || done;
   else if (auto* t = o.getComponent<qm::Toggle>(); t && t->enabled) done = t->press() || done;
-  if (auto* e = o.getComponent<qm::EventTrigger>(); e && e->enabled) done = e->raise(qm::PointerEvent::PointerClick) || done;
+  if (auto* e = o.getComponent<qm::EventTrigger>(); e && e->enabled)
+    done = e->raise(qm::PointerEvent::PointerClick) || done;
   if (done) lastActivated_ = o.id();
   return done;
 }
@@ -149,11 +153,13 @@ bool InputMapper::reachable(const UiLayout& layout, const UiLayout::Item& item) 
   qm::Rect r = item.rect;
   if (item.clip) {
     float x0 = std::max(r.x, item.clip->x), y0 = std::max(r.y, item.clip->y);
-    float x1 = std::min(r.x + r.width, item.clip->x + item.clip->width), y1 = std::min(r.y + r.height, item.clip->y + item.clip->height);
+    float x1 = std::min(r.x + r.width, item.clip->x + item.clip->width),
+          y1 = std::min(r.y + r.height, item.clip->y + item.clip->height);
     if (x1 <= x0 || y1 <= y0) return false;
     r = {x0, y0, x1 - x0, y1 - y0};
   }
-  return hitTest(layout, UiLayout::toWindow(c, glm::vec2(r.x + r.width / 2, r.y + r.height / 2))).handler == item.object;
+  return hitTest(layout, UiLayout::toWindow(c, glm::vec2(r.x + r.width / 2, r.y + r.height / 2))).handler ==
+         item.object;
 }
 
 void InputMapper::moveFocus(const UiLayout& layout, int step) {
@@ -196,7 +202,8 @@ void InputMapper::handle(const SDL_Event& ev, const UiLayout& layout) {
         if (!layout.canvases()[static_cast<size_t>(item->canvas)].world)
           scrollScale_ = layout.canvases()[static_cast<size_t>(item->canvas)].box.scale;
     if (hit.handler)
-      if (auto* e = hit.handler->getComponent<qm::EventTrigger>(); e && e->enabled) e->raise(qm::PointerEvent::PointerDown);
+      if (auto* e = hit.handler->getComponent<qm::EventTrigger>(); e && e->enabled)
+        e->raise(qm::PointerEvent::PointerDown);
     break;
   }
   case SDL_MOUSEMOTION: {
@@ -239,7 +246,8 @@ void InputMapper::handle(const SDL_Event& ev, const UiLayout& layout) {
         if (auto* s = o->getComponent<qm::ScrollRect>()) s->endDrag(p);
     } else if (pressedObject) {
       Hit hit = hitTest(layout, p);
-      if (auto* e = pressedObject->getComponent<qm::EventTrigger>(); e && e->enabled) e->raise(qm::PointerEvent::PointerUp);
+      if (auto* e = pressedObject->getComponent<qm::EventTrigger>(); e && e->enabled)
+        e->raise(qm::PointerEvent::PointerUp);
       if (hit.handler == pressedObject) activate(*pressedObject);
     }
     pressed_ = scroll_ = 0;
@@ -255,7 +263,8 @@ void InputMapper::handle(const SDL_Event& ev, const UiLayout& layout) {
     if (SDL_GetModState() & KMOD_CTRL) {
       pinch(p, notches * kPinchPerNotch);
     } else if (auto* scroll = hitTest(layout, p).scroll) {
-      scroll->drag(scroll->vertical ? glm::vec2(0, -notches * kScrollPerNotch) : glm::vec2(notches * kScrollPerNotch, 0));
+      scroll->drag(scroll->vertical ? glm::vec2(0, -notches * kScrollPerNotch)
+                                    : glm::vec2(notches * kScrollPerNotch, 0));
     }
     break;
   }
@@ -274,7 +283,10 @@ void InputMapper::handle(const SDL_Event& ev, const UiLayout& layout) {
       float yaw = k == SDLK_LEFT ? kTurnPerKey : k == SDLK_RIGHT ? -kTurnPerKey : 0;
       float pitch = k == SDLK_UP ? kTurnPerKey : k == SDLK_DOWN ? -kTurnPerKey : 0;
       DeviceOrientation::turn(yaw, pitch);
-      engine_.input.queueKeyDown(k == SDLK_LEFT ? qm::Key::Left : k == SDLK_RIGHT ? qm::Key::Right : k == SDLK_UP ? qm::Key::Up : qm::Key::Down);
+      engine_.input.queueKeyDown(k == SDLK_LEFT    ? qm::Key::Left
+                                 : k == SDLK_RIGHT ? qm::Key::Right
+                                 : k == SDLK_UP    ? qm::Key::Up
+                                                   : qm::Key::Down);
     } else if (k == SDLK_TAB) {
       moveFocus(layout, shift ? -1 : 1);
       engine_.input.queueKeyDown(qm::Key::Tab);
@@ -288,8 +300,7 @@ void InputMapper::handle(const SDL_Event& ev, const UiLayout& layout) {
     }
     break;
   }
-  default:
-    break;
+  default: break;
   }
 }
 

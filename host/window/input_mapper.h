@@ -65,11 +65,11 @@ private:
   // The finger (left button).
   bool fingerDown_ = false, beganPending_ = false, endedPending_ = false;
   glm::vec2 finger_{0}, downAt_{0}, reported_{0};
-  uint64_t pressed_ = 0;   // the handler the button went down on
+  uint64_t pressed_ = 0; // the handler the button went down on
   bool overPressed_ = false;
-  uint64_t scroll_ = 0;    // the scroll view a drag may move
+  uint64_t scroll_ = 0; // the scroll view a drag may move
   bool scrolling_ = false;
-  float scrollScale_ = 1;  // window pixels per canvas unit of that scroll view
+  float scrollScale_ = 1; // window pixels per canvas unit of that scroll view
   // The right button turning the device.
   bool turning_ = false;
   glm::vec2 turnFrom_{0};

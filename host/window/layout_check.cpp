@@ -41,8 +41,8 @@ bool isAncestor(const qm::SceneObject* a, const qm::SceneObject* of) {
 }
 
 bool inside(const qm::Rect& in, const qm::Rect& r, float sideMargin, float slack) {
-  return r.x >= in.x + sideMargin - slack && r.x + r.width <= in.x + in.width - sideMargin + slack && r.y >= in.y - slack &&
-         r.y + r.height <= in.y + in.height + slack;
+  return r.x >= in.x + sideMargin - slack && r.x + r.width <= in.x + in.width - sideMargin + slack &&
+         r.y >= in.y - slack && r.y + r.height <= in.y + in.height + slack;
 }
 
 std::optional<qm::Rect> overlap(const qm::Rect& a, const qm::Rect& b) {
@@ -62,7 +62,8 @@ std::string describe(const qm::SceneObject& o) {
   std::string name = o.path();
   if (auto* t = o.getComponent<qm::Text>(); t && !t->text.empty()) {
     std::string shown = t->text.substr(0, 40);
-    while (!shown.empty() && (static_cast<unsigned char>(shown.back()) & 0xC0) == 0x80) shown.pop_back(); // whole characters
+    while (!shown.empty() && (static_cast<unsigned char>(shown.back()) & 0xC0) == 0x80)
+      shown.pop_back(); // whole characters
     if (!shown.empty() && (static_cast<unsigned char>(shown.back()) & 0x80)) shown.pop_back();
     std::replace(shown.begin(), shown.end(), '\n', ' ');
     name += " \"" + shown + (shown.size() < t->text.size() ? "…" : "") + "\"";
@@ -120,8 +121,8 @@ std::vector<std::string> LayoutCheck::faults(glm::vec2 windowPixels) {
     if (isText) {
       // Laid out at the reference size: the window only scales what fits there.
       const qm::Rect inner = TextBox::inner(*text, item.rect);
-      FontSet::Extent lines =
-          fonts_.measure(text->text, TextBox::pixelSize(*text, 1.0f), text->bold, TextBox::wrapWidth(inner, 1.0f), TextBox::align(*text));
+      FontSet::Extent lines = fonts_.measure(text->text, TextBox::pixelSize(*text, 1.0f), text->bold,
+                                             TextBox::wrapWidth(inner, 1.0f), TextBox::align(*text));
       if (lines.size.x == 0) continue;
       qm::Rect raster = TextBox::place(*text, inner, lines.size, 1.0f);
       box = TextBox::ink(*text, inner, lines, 1.0f);
@@ -153,7 +154,8 @@ std::vector<std::string> LayoutCheck::faults(glm::vec2 windowPixels) {
   for (size_t b = 0; b < shapes.size(); ++b)
     for (size_t a = 0; a < b; ++a) {
       const Shape &under = shapes[a], &over = shapes[b];
-      if (under.object == over.object || isAncestor(under.object, over.object) || isAncestor(over.object, under.object)) continue;
+      if (under.object == over.object || isAncestor(under.object, over.object) || isAncestor(over.object, under.object))
+        continue;
       if (!overlap(under.window, over.window)) continue;
       bool covered = false; // by a panel of the later one's own, drawn between the two
       for (const qm::SceneObject* p = over.object; p && !p->isSceneRoot() && !covered; p = p->parent()) {

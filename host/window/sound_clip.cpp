@@ -12,7 +12,8 @@ namespace {
 
 qm::Result<SoundClip::Samples> convert(SDL_AudioFormat format, int channels, int rate, const void* data, size_t bytes,
                                        int toRate, int toChannels) {
-  SDL_AudioStream* s = SDL_NewAudioStream(format, static_cast<Uint8>(channels), rate, AUDIO_F32SYS, static_cast<Uint8>(toChannels), toRate);
+  SDL_AudioStream* s = SDL_NewAudioStream(format, static_cast<Uint8>(channels), rate, AUDIO_F32SYS,
+                                          static_cast<Uint8>(toChannels), toRate);
   if (!s) return qm::fail(SDL_GetError());
   qm::Result<SoundClip::Samples> result = qm::fail("");
   auto out = std::make_shared<std::vector<float>>();
@@ -50,8 +51,8 @@ qm::Result<SoundClip::Samples> SoundClip::load(const std::filesystem::path& file
       std::free(pcm);
       return qm::fail("not a readable Ogg Vorbis file: " + file.string());
     }
-    auto out = convert(AUDIO_S16SYS, ch, fileRate, pcm, static_cast<size_t>(frames) * static_cast<size_t>(ch) * sizeof(short), rate,
-                       channels);
+    auto out = convert(AUDIO_S16SYS, ch, fileRate, pcm,
+                       static_cast<size_t>(frames) * static_cast<size_t>(ch) * sizeof(short), rate, channels);
     std::free(pcm);
     return out;
   }

@@ -16,10 +16,13 @@ FontSet::Align TextBox::align(const qm::Text& text) {
 
 qm::Rect TextBox::inner(const qm::Text& text, const qm::Rect& box) {
   const glm::vec4& pad = text.padding;
-  return {box.x + pad.x, box.y + pad.y, std::max(1.0f, box.width - pad.x - pad.z), std::max(1.0f, box.height - pad.y - pad.w)};
+  return {box.x + pad.x, box.y + pad.y, std::max(1.0f, box.width - pad.x - pad.z),
+          std::max(1.0f, box.height - pad.y - pad.w)};
 }
 
-int TextBox::wrapWidth(const qm::Rect& box, float scale) { return std::max(1, static_cast<int>(std::floor(box.width * scale))); }
+int TextBox::wrapWidth(const qm::Rect& box, float scale) {
+  return std::max(1, static_cast<int>(std::floor(box.width * scale)));
+}
 
 qm::Rect TextBox::place(const qm::Text& text, const qm::Rect& r, glm::ivec2 size, float scale) {
   int column = static_cast<int>(text.alignment) % 3, row = static_cast<int>(text.alignment) / 3; // row 0: upper

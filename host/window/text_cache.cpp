@@ -29,7 +29,8 @@ TextCache::Raster TextCache::get(const std::string& text, int pixelSize, bool bo
   TTF_Font* f = fonts_.font(pixelSize, bold);
   if (!f) return {};
   FontSet::align(f, align);
-  SDL_Surface* rendered = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), SDL_Color{255, 255, 255, 255}, static_cast<Uint32>(wrapWidth));
+  SDL_Surface* rendered =
+      TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), SDL_Color{255, 255, 255, 255}, static_cast<Uint32>(wrapWidth));
   if (!rendered) return {};
   SDL_Surface* s = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ABGR8888, 0); // bytes R, G, B, A
   SDL_FreeSurface(rendered);

@@ -61,8 +61,8 @@ void TextureCache::upload(Entry& e, const qm::Texture& t) {
   if (e.width == t.width() && e.height == t.height() && e.channels == t.channels() && e.mipmaps == mipmaps) {
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t.width(), t.height(), format, GL_UNSIGNED_BYTE, t.pixels().data());
   } else {
-    glTexImage2D(GL_TEXTURE_2D, 0, t.channels() == 3 ? GL_RGB8 : GL_RGBA8, t.width(), t.height(), 0, format, GL_UNSIGNED_BYTE,
-                 t.pixels().data());
+    glTexImage2D(GL_TEXTURE_2D, 0, t.channels() == 3 ? GL_RGB8 : GL_RGBA8, t.width(), t.height(), 0, format,
+                 GL_UNSIGNED_BYTE, t.pixels().data());
     e.width = t.width();
     e.height = t.height();
     e.channels = t.channels();

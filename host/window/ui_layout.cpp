@@ -44,7 +44,9 @@ glm::vec2 UiLayout::toCanvas(const CanvasInfo& c, glm::vec2 p) {
   return {(p.x - c.box.x) / c.box.scale, (p.y - c.box.y) / c.box.scale};
 }
 
-glm::vec2 UiLayout::toWindow(const CanvasInfo& c, glm::vec2 p) { return {c.box.x + p.x * c.box.scale, c.box.y + p.y * c.box.scale}; }
+glm::vec2 UiLayout::toWindow(const CanvasInfo& c, glm::vec2 p) {
+  return {c.box.x + p.x * c.box.scale, c.box.y + p.y * c.box.scale};
+}
 
 qm::Rect UiLayout::toWindow(const CanvasInfo& c, const qm::Rect& r) {
   glm::vec2 a = toWindow(c, glm::vec2(r.x, r.y));
@@ -84,7 +86,8 @@ void UiLayout::build(qm::Engine& engine, glm::vec2 windowPixels) {
   }
 }
 
-void UiLayout::visit(qm::SceneObject& o, int canvas, const qm::Rect& parent, std::optional<qm::Rect> clip, bool checkmarkHidden) {
+void UiLayout::visit(qm::SceneObject& o, int canvas, const qm::Rect& parent, std::optional<qm::Rect> clip,
+                     bool checkmarkHidden) {
   if (!o.activeInHierarchy()) return;
   if (checkmarkHidden && o.name() == "Checkmark") return;
   auto* rt = o.getComponent<qm::RectTransform>();

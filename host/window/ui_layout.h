@@ -30,15 +30,15 @@ public:
   struct CanvasInfo {
     qm::Canvas* canvas = nullptr;
     bool world = false;
-    Letterbox box;            // screen space: canvas units to window pixels
-    glm::mat4 model{1.0f};    // world space: canvas units to world
+    Letterbox box;         // screen space: canvas units to window pixels
+    glm::mat4 model{1.0f}; // world space: canvas units to world
   };
   struct Item {
     qm::SceneObject* object = nullptr;
-    int canvas = 0;           // index into canvases()
-    qm::Rect rect;            // canvas units (reference pixels for screen space), origin bottom left
+    int canvas = 0;               // index into canvases()
+    qm::Rect rect;                // canvas units (reference pixels for screen space), origin bottom left
     std::optional<qm::Rect> clip; // a scroll view's viewport, canvas units
-    bool toggleBox = false;   // a toggle with no "Checkmark" object of its own: the host draws a box
+    bool toggleBox = false;       // a toggle with no "Checkmark" object of its own: the host draws a box
   };
 
   void build(qm::Engine& engine, glm::vec2 windowPixels);
@@ -54,7 +54,8 @@ public:
   static qm::Rect toWindow(const CanvasInfo& c, const qm::Rect& r);
 
 private:
-  void visit(qm::SceneObject& o, int canvas, const qm::Rect& parent, std::optional<qm::Rect> clip, bool checkmarkHidden);
+  void visit(qm::SceneObject& o, int canvas, const qm::Rect& parent, std::optional<qm::Rect> clip,
+             bool checkmarkHidden);
 
   std::vector<CanvasInfo> canvases_;
   std::vector<Item> items_;

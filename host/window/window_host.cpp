@@ -116,8 +116,8 @@ int WindowHost::run(const HostOptions& options, std::ostream& out, std::ostream&
     SDL_GL_GetDrawableSize(window, &d.widthPixels, &d.heightPixels);
     float horizontal = 0, vertical = 0;
     // Displays that do not say (Xvfb among them) count as a desktop monitor's 96 dpi.
-    if (SDL_GetDisplayDPI(std::max(0, SDL_GetWindowDisplayIndex(window)), nullptr, &horizontal, &vertical) != 0 || !(horizontal > 0) ||
-        !(vertical > 0))
+    if (SDL_GetDisplayDPI(std::max(0, SDL_GetWindowDisplayIndex(window)), nullptr, &horizontal, &vertical) != 0 ||
+        !(horizontal > 0) || !(vertical > 0))
       horizontal = vertical = 96;
     d.xdpi = horizontal;
     d.ydpi = vertical;
@@ -140,12 +140,14 @@ int WindowHost::run(const HostOptions& options, std::ostream& out, std::ostream&
     return 2;
   }
   // "ImageEffects" = "off" shows every camera's image as drawn, as a device without them would.
-  engine.application.setSupportsImageEffects(renderer_->imageEffects() && engine.settings.getString("ImageEffects") != "off");
+  engine.application.setSupportsImageEffects(renderer_->imageEffects() &&
+                                             engine.settings.getString("ImageEffects") != "off");
   target_ = std::make_unique<GlFramebuffer>();
   layout_ = std::make_unique<UiLayout>();
   input_ = std::make_unique<InputMapper>(engine);
   qm::Log::info(std::string("Window: OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
-                reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ", video driver " + SDL_GetCurrentVideoDriver());
+                reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ", video driver " +
+                SDL_GetCurrentVideoDriver());
 
   bool unattended = !options.script.empty() || options.maxFrames > 0;
   SDL_GL_SetSwapInterval(unattended ? 0 : 1); // scripted runs go as fast as they draw
@@ -172,7 +174,8 @@ int WindowHost::run(const HostOptions& options, std::ostream& out, std::ostream&
   double seconds = std::chrono::duration<double>(drawing_).count();
   if (framesDrawn_ > 0 && seconds > 0) {
     char line[200];
-    std::snprintf(line, sizeof line, "Window: %ld frames at %dx%d in %.2f s, %.1f frames per second, %llu texture uploads", framesDrawn_,
+    std::snprintf(line, sizeof line,
+                  "Window: %ld frames at %dx%d in %.2f s, %.1f frames per second, %llu texture uploads", framesDrawn_,
                   target_->size().x, target_->size().y, seconds, static_cast<double>(framesDrawn_) / seconds,
                   static_cast<unsigned long long>(renderer_->textures().uploads()));
     qm::Log::info(line);
@@ -272,7 +275,8 @@ std::string WindowHost::click(const std::string& path) {
   auto* button = o->getComponent<qm::Button>();
   auto* toggle = o->getComponent<qm::Toggle>();
   auto* trigger = o->getComponent<qm::EventTrigger>();
-  if ((button && !button->interactable) || (!button && toggle && !toggle->interactable)) return path + " is not interactable";
+  if ((button && !button->interactable) || (!button && toggle && !toggle->interactable))
+    return path + " is not interactable";
   if (!button && !toggle && !trigger) return path + " has no button";
 
   draw(false); // lay out what the user sees now
@@ -284,13 +288,16 @@ std::string WindowHost::click(const std::string& path) {
     const auto& c = layout_->canvases()[static_cast<size_t>(item->canvas)];
     glm::vec2 centre{item->rect.x + item->rect.width / 2, item->rect.y + item->rect.height / 2};
     if (!c.world) at = UiLayout::toWindow(c, centre);
-    else if (!cameras.empty()) at = CameraView::project(*cameras.back(), area, glm::vec3(c.model * glm::vec4(centre, 0, 1)));
+    else if (!cameras.empty())
+      at = CameraView::project(*cameras.back(), area, glm::vec3(c.model * glm::vec4(centre, 0, 1)));
   } else if (auto* collider = o->getComponent<qm::Collider>(); collider && !cameras.empty()) {
-    at = CameraView::project(*cameras.back(), area, glm::vec3(o->transform().worldMatrix() * glm::vec4(collider->center, 1)));
+    at = CameraView::project(*cameras.back(), area,
+                             glm::vec3(o->transform().worldMatrix() * glm::vec4(collider->center, 1)));
   }
   if (!at || at->x < 0 || at->y < 0 || at->x >= size.x || at->y >= size.y) return path + " is not on the screen";
   InputMapper::Hit hit = input_->hitTest(*layout_, *at);
-  if (hit.handler != o) return path + " is covered by " + (hit.target ? hit.target->path() : std::string("nothing that takes a click"));
+  if (hit.handler != o)
+    return path + " is covered by " + (hit.target ? hit.target->path() : std::string("nothing that takes a click"));
 
   glm::ivec2 p = input_->toEventPoint(*at);
   Uint32 id = SDL_GetWindowID(window_);
@@ -310,6 +317,7 @@ std::string WindowHost::click(const std::string& path) {
     SDL_PushEvent(&ev);
   }
   pumpEvents();
-  if (input_->lastActivated() != o->id()) return "the click at (" + std::to_string(p.x) + ", " + std::to_string(p.y) + ") did not press " + path;
+  if (input_->lastActivated() != o->id())
+    return "the click at (" + std::to_string(p.x) + ", " + std::to_string(p.y) + ") did not press " + path;
   return {};
 }

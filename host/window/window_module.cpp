@@ -7,8 +7,8 @@
 
 #include <filesystem>
 
-extern "C" __attribute__((visibility("default"))) int quillmere_window_run(const HostOptions& options, std::ostream& out,
-                                                                           std::ostream& err, std::string& why) {
+extern "C" __attribute__((visibility("default"))) int
+quillmere_window_run(const HostOptions& options, std::ostream& out, std::ostream& err, std::string& why) {
   auto window = WindowHost::open();
   if (!window) {
     why = window.error();
@@ -17,8 +17,8 @@ extern "C" __attribute__((visibility("default"))) int quillmere_window_run(const
   return (*window)->run(options, out, err);
 }
 
-extern "C" __attribute__((visibility("default"))) int quillmere_layout_faults(qm::Engine& engine, std::vector<std::string>& faults,
-                                                                              std::string& why) {
+extern "C" __attribute__((visibility("default"))) int
+quillmere_layout_faults(qm::Engine& engine, std::vector<std::string>& faults, std::string& why) {
   // The fonts are opened by the first check and kept for the later ones (main thread only); they
   // stay open to the end of the process, as SDL2_ttf must not be shut down after the window's
   // own end.

@@ -50,9 +50,9 @@ void Application::setDeviceLanguage(const std::string& code) {
 
 std::string Application::systemLanguageName() const {
   static const std::pair<const char*, const char*> names[] = {
-      {"es", "Spanish"}, {"en", "English"}, {"ca", "Catalan"}, {"fr", "French"}, {"de", "German"},
-      {"it", "Italian"}, {"pt", "Portuguese"}, {"eu", "Basque"}, {"nl", "Dutch"}, {"ru", "Russian"},
-      {"zh", "Chinese"}, {"ja", "Japanese"}, {"ko", "Korean"}, {"ar", "Arabic"}};
+      {"es", "Spanish"}, {"en", "English"},    {"ca", "Catalan"}, {"fr", "French"}, {"de", "German"},
+      {"it", "Italian"}, {"pt", "Portuguese"}, {"eu", "Basque"},  {"nl", "Dutch"},  {"ru", "Russian"},
+      {"zh", "Chinese"}, {"ja", "Japanese"},   {"ko", "Korean"},  {"ar", "Arabic"}};
   for (auto& [code, name] : names)
     if (deviceLanguage_ == code) return name;
   return "Unknown";

@@ -67,7 +67,7 @@ private:
   SceneObject* owner_ = nullptr;
   std::shared_ptr<bool> alive_;
   mutable const ComponentType* type_ = nullptr;
-  size_t slot_ = kNoSlot;                       // place in the engine's registration order
+  size_t slot_ = kNoSlot;                             // place in the engine's registration order
   size_t stepSlots_[3] = {kNoSlot, kNoSlot, kNoSlot}; // places in the engine's step lists
   bool awoken_ = false;
   bool started_ = false;
@@ -77,8 +77,7 @@ private:
 };
 
 // A handle to a component that may be destroyed meanwhile; get() is null once it is gone.
-template <class T>
-class WeakRef {
+template <class T> class WeakRef {
 public:
   WeakRef() = default;
   explicit WeakRef(T* c) : ptr_(c), token_(c ? c->aliveToken() : std::weak_ptr<bool>()) {}

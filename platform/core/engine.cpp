@@ -17,7 +17,8 @@ namespace {
 Engine* currentEngine = nullptr;
 } // namespace
 
-Engine::Engine(Paths p) : settings(p.configDir.empty() ? std::filesystem::path() : p.configDir / "settings.json"), paths(std::move(p)) {
+Engine::Engine(Paths p)
+    : settings(p.configDir.empty() ? std::filesystem::path() : p.configDir / "settings.json"), paths(std::move(p)) {
   mainThread_ = std::this_thread::get_id();
   MainThread::claim();
   NetworkConfig::initLibraries();

@@ -73,10 +73,8 @@ public:
   void post(std::function<void()> work) { queue_.post(std::move(work)); }
   template <class T, class F> void post(WeakRef<T> target, F work, std::string what = "work") {
     queue_.post([target, work = std::move(work), what = std::move(what)]() mutable {
-      if (T* t = target.get())
-        guard(what, static_cast<const Component*>(t), [&] { work(*t); });
-      else
-        logDropped(what);
+      if (T* t = target.get()) guard(what, static_cast<const Component*>(t), [&] { work(*t); });
+      else logDropped(what);
     });
   }
   // A plugin's callback message: delivered at the start of the next frame to every component

@@ -11,8 +11,7 @@
 
 namespace qm {
 
-template <class... Args>
-class Event {
+template <class... Args> class Event {
 public:
   using Callback = std::function<void(Args...)>;
 

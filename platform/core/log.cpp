@@ -35,8 +35,7 @@ void Log::write(LogLevel level, std::string_view text) {
   auto& s = state();
   std::string line(text);
   std::lock_guard lock(s.mutex);
-  if (s.stderrEnabled && level >= s.stderrMinimum)
-    std::fprintf(stderr, "[%s] %s\n", logLevelName(level), line.c_str());
+  if (s.stderrEnabled && level >= s.stderrMinimum) std::fprintf(stderr, "[%s] %s\n", logLevelName(level), line.c_str());
   for (auto& [token, sink] : s.sinks) sink(level, line);
 }
 

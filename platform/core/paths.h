@@ -12,12 +12,12 @@
 namespace qm {
 
 struct Paths {
-  std::filesystem::path dataDir;     // private storage ("persistent data path")
-  std::filesystem::path configDir;   // stored settings
-  std::filesystem::path cacheDir;    // temporary cache
-  std::filesystem::path packageDir;  // package content ("streaming assets")
-  std::filesystem::path assetsDir;   // scenes and resources
-  std::filesystem::path modulesDir;  // native plugin modules (shared libraries)
+  std::filesystem::path dataDir;    // private storage ("persistent data path")
+  std::filesystem::path configDir;  // stored settings
+  std::filesystem::path cacheDir;   // temporary cache
+  std::filesystem::path packageDir; // package content ("streaming assets")
+  std::filesystem::path assetsDir;  // scenes and resources
+  std::filesystem::path modulesDir; // native plugin modules (shared libraries)
   // Settings an administrator provides for every user ($XDG_CONFIG_DIRS/quillmere360/
   // settings.json), most important first; read below the user's own, never written.
   std::vector<std::filesystem::path> siteSettings;

@@ -112,9 +112,11 @@ void SceneObject::updateHierarchy(bool parentActive) {
 void SceneObject::setParent(SceneObject& newParent, bool keepWorld) {
   QM_ASSERT_MAIN_THREAD();
   if (&newParent == parent_) return;
-  if (&newParent == this || newParent.isDescendantOf(*this)) throw std::invalid_argument("cannot move " + path() + " below itself");
+  if (&newParent == this || newParent.isDescendantOf(*this))
+    throw std::invalid_argument("cannot move " + path() + " below itself");
   if (!parent_) throw std::invalid_argument("the scene root has no parent");
-  if (newParent.child(name_)) throw std::invalid_argument("an object named " + name_ + " already exists under " + newParent.path());
+  if (newParent.child(name_))
+    throw std::invalid_argument("an object named " + name_ + " already exists under " + newParent.path());
   glm::mat4 world = transform_.worldMatrix();
   glm::quat rot = transform_.rotation();
   auto owned = parent_->releaseChild(*this);
@@ -125,8 +127,10 @@ void SceneObject::setParent(SceneObject& newParent, bool keepWorld) {
     transform_.setPosition(glm::vec3(world[3]));
     transform_.setRotation(rot);
     glm::vec3 parentScale = newParent.isSceneRoot() ? glm::vec3(1) : newParent.transform_.lossyScale();
-    glm::vec3 worldScale(glm::length(glm::vec3(world[0])), glm::length(glm::vec3(world[1])), glm::length(glm::vec3(world[2])));
-    for (int i = 0; i < 3; ++i) transform_.localScale[i] = parentScale[i] != 0 ? worldScale[i] / parentScale[i] : worldScale[i];
+    glm::vec3 worldScale(glm::length(glm::vec3(world[0])), glm::length(glm::vec3(world[1])),
+                         glm::length(glm::vec3(world[2])));
+    for (int i = 0; i < 3; ++i)
+      transform_.localScale[i] = parentScale[i] != 0 ? worldScale[i] / parentScale[i] : worldScale[i];
   }
   updateHierarchy(newParent.activeInHierarchy_);
 }

@@ -45,7 +45,8 @@ void Settings::removeStaleTemporaries() const {
   for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
     if (!entry.path().filename().string().starts_with(prefix)) continue;
     std::error_code removeError;
-    if (std::filesystem::remove(entry.path(), removeError)) Log::info("Removed " + entry.path().string() + " left by an interrupted write");
+    if (std::filesystem::remove(entry.path(), removeError))
+      Log::info("Removed " + entry.path().string() + " left by an interrupted write");
   }
 }
 
@@ -98,8 +99,7 @@ int Settings::getInt(const std::string& key, int fallback) const {
       size_t used = 0;
       int n = std::stoi(v->get<std::string>(), &used);
       if (used == v->get<std::string>().size()) return n;
-    } catch (...) {
-    }
+    } catch (...) {}
   }
   return fallback;
 }

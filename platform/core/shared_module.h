@@ -26,10 +26,7 @@ public:
 
   // The named symbol; throws SharedModuleError when the module has none.
   void* symbol(const char* name) const;
-  template <typename Fn>
-  Fn* function(const char* name) const {
-    return reinterpret_cast<Fn*>(symbol(name));
-  }
+  template <typename Fn> Fn* function(const char* name) const { return reinterpret_cast<Fn*>(symbol(name)); }
   const std::filesystem::path& file() const { return file_; }
 
 private:

@@ -38,12 +38,13 @@ public:
 
     // Anything with isDone() held by shared pointer (a web fetch, a request) can be awaited.
     template <class T>
-      requires requires(const T& t) { { t.isDone() } -> std::convertible_to<bool>; }
+    requires requires(const T& t) {
+      { t.isDone() } -> std::convertible_to<bool>;
+    }
     auto await_transform(std::shared_ptr<T> pending);
     // A nested task runs as its own task; the caller waits until it has finished.
     auto await_transform(Task&& child);
-    template <class A>
-    A&& await_transform(A&& awaitable) { return std::forward<A>(awaitable); }
+    template <class A> A&& await_transform(A&& awaitable) { return std::forward<A>(awaitable); }
   };
 
   Task() = default;
@@ -98,7 +99,9 @@ inline WaitAwaiter waitUntil(std::function<bool()> predicate) { return {WaitKind
 std::shared_ptr<bool> startChildTask(Task::Handle parent, Task child);
 
 template <class T>
-  requires requires(const T& t) { { t.isDone() } -> std::convertible_to<bool>; }
+requires requires(const T& t) {
+  { t.isDone() } -> std::convertible_to<bool>;
+}
 auto Task::promise_type::await_transform(std::shared_ptr<T> pending) {
   return WaitAwaiter{WaitKind::Until, 0, [pending] { return !pending || pending->isDone(); }};
 }

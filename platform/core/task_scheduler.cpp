@@ -141,5 +141,4 @@ size_t TaskScheduler::count() const {
   return static_cast<size_t>(std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.dead; }));
 }
 
-
 } // namespace qm

@@ -14,7 +14,9 @@ namespace {
 thread_local ThreadPool* currentPool = nullptr;
 } // namespace
 
-ThreadPool::CancelHook::CancelHook(CancelHook&& other) noexcept : pool_(other.pool_), id_(other.id_) { other.pool_ = nullptr; }
+ThreadPool::CancelHook::CancelHook(CancelHook&& other) noexcept : pool_(other.pool_), id_(other.id_) {
+  other.pool_ = nullptr;
+}
 
 ThreadPool::CancelHook& ThreadPool::CancelHook::operator=(CancelHook&& other) noexcept {
   if (this != &other) {

@@ -51,8 +51,7 @@ glm::mat4 Transform::localMatrix() const {
 
 glm::mat4 Transform::worldMatrix() const {
   glm::mat4 m = localMatrix();
-  for (SceneObject* p = owner_.parent(); p && !p->isSceneRoot(); p = p->parent())
-    m = p->transform().localMatrix() * m;
+  for (SceneObject* p = owner_.parent(); p && !p->isSceneRoot(); p = p->parent()) m = p->transform().localMatrix() * m;
   return m;
 }
 
@@ -70,8 +69,7 @@ void Transform::setPosition(const glm::vec3& world) {
 
 glm::quat Transform::rotation() const {
   glm::quat q = localRotation;
-  for (SceneObject* p = owner_.parent(); p && !p->isSceneRoot(); p = p->parent())
-    q = p->transform().localRotation * q;
+  for (SceneObject* p = owner_.parent(); p && !p->isSceneRoot(); p = p->parent()) q = p->transform().localRotation * q;
   return q;
 }
 
@@ -94,10 +92,8 @@ glm::vec3 Transform::lossyScale() const {
 void Transform::rotate(const glm::vec3& axis, float degrees, bool worldSpace) {
   QM_ASSERT_MAIN_THREAD();
   glm::quat q = glm::angleAxis(glm::radians(degrees), glm::normalize(axis));
-  if (worldSpace)
-    setRotation(q * rotation());
-  else
-    localRotation = glm::normalize(localRotation * q);
+  if (worldSpace) setRotation(q * rotation());
+  else localRotation = glm::normalize(localRotation * q);
 }
 
 void Transform::rotateAround(const glm::vec3& point, const glm::vec3& axis, float degrees) {

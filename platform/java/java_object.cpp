@@ -18,7 +18,8 @@ JavaValue JavaObject::getField(const std::string& name) const {
 
 void JavaObject::expectArgs(const std::string& name, const JavaArgs& args, size_t count) const {
   if (args.size() != count)
-    throw JavaException(className_ + "." + name + " takes " + std::to_string(count) + " arguments, got " + std::to_string(args.size()));
+    throw JavaException(className_ + "." + name + " takes " + std::to_string(count) + " arguments, got " +
+                        std::to_string(args.size()));
 }
 
 } // namespace qm

@@ -32,7 +32,9 @@ public:
   void setField(const std::string& name, JavaValue value) { fields_[name] = std::move(value); }
 
 protected:
-  void method(const std::string& name, std::function<JavaValue(const JavaArgs&)> body) { methods_[name] = std::move(body); }
+  void method(const std::string& name, std::function<JavaValue(const JavaArgs&)> body) {
+    methods_[name] = std::move(body);
+  }
   // Throws unless args has `count` values.
   void expectArgs(const std::string& method, const JavaArgs& args, size_t count) const;
 

@@ -14,7 +14,8 @@ class JavaObject;
 
 class JavaValue {
 public:
-  using Storage = std::variant<std::monostate, bool, int32_t, int64_t, float, double, std::string, std::shared_ptr<JavaObject>>;
+  using Storage =
+      std::variant<std::monostate, bool, int32_t, int64_t, float, double, std::string, std::shared_ptr<JavaObject>>;
 
   JavaValue() = default;
   JavaValue(bool v) : v_(v) {}
@@ -26,7 +27,9 @@ public:
   JavaValue(const char* v) : v_(std::string(v)) {}
   JavaValue(std::shared_ptr<JavaObject> v) : v_(std::move(v)) {}
 
-  bool isNull() const { return std::holds_alternative<std::monostate>(v_) || (isObject() && !std::get<std::shared_ptr<JavaObject>>(v_)); }
+  bool isNull() const {
+    return std::holds_alternative<std::monostate>(v_) || (isObject() && !std::get<std::shared_ptr<JavaObject>>(v_));
+  }
   bool isObject() const { return std::holds_alternative<std::shared_ptr<JavaObject>>(v_); }
   bool asBool() const;
   int32_t asInt() const;

@@ -83,8 +83,7 @@ int PluginModules::offer(const std::filesystem::path& folder, JavaBridge& bridge
       Log::warning("Plugin module " + name + " has no class list; not offered");
       continue;
     }
-    for (const std::string& cls : load->classes)
-      bridge.registerDeferred(cls, [load, &bridge] { load->run(bridge); });
+    for (const std::string& cls : load->classes) bridge.registerDeferred(cls, [load, &bridge] { load->run(bridge); });
     ++offered;
   }
   return offered;

@@ -40,7 +40,8 @@ void NetworkConfig::initLibraries() {
   std::call_once(ready, [] {
     // No clean-up at exit: pool workers may be inside a transfer while the process ends, and
     // OpenSSL torn down under them would crash the exit. The first initialisation decides.
-    OPENSSL_init_ssl(OPENSSL_INIT_NO_ATEXIT | OPENSSL_INIT_LOAD_SSL_STRINGS | OPENSSL_INIT_LOAD_CRYPTO_STRINGS, nullptr);
+    OPENSSL_init_ssl(OPENSSL_INIT_NO_ATEXIT | OPENSSL_INIT_LOAD_SSL_STRINGS | OPENSSL_INIT_LOAD_CRYPTO_STRINGS,
+                     nullptr);
     curl_global_init(CURL_GLOBAL_DEFAULT);
     // With CURLOPT_NOSIGNAL libcurl leaves SIGPIPE alone, and a TLS write to a peer that has gone
     // would end the process; a broken connection must only fail its transfer.

@@ -44,8 +44,7 @@ std::shared_ptr<Texture> decodeJpeg(const uint8_t* data, size_t size) {
     // browser would show it; only errors count as undecodable.
     if (rc == 0 || tjGetErrorCode(tj) == TJERR_WARNING)
       result = makeTexture(width, height, TextureFormat::RGB24, std::move(pixels));
-    else
-      PixelBuffers::give(std::move(pixels));
+    else PixelBuffers::give(std::move(pixels));
   }
   tjDestroy(tj);
   return result;
@@ -54,9 +53,8 @@ std::shared_ptr<Texture> decodeJpeg(const uint8_t* data, size_t size) {
 // PNG, GIF or BMP by the signature at the start.
 bool stbFormat(const uint8_t* data, size_t size) {
   auto startsWith = [&](std::string_view magic) {
-    return size >= magic.size() && std::equal(magic.begin(), magic.end(), data, [](char m, uint8_t b) {
-             return static_cast<uint8_t>(m) == b;
-           });
+    return size >= magic.size() &&
+           std::equal(magic.begin(), magic.end(), data, [](char m, uint8_t b) { return static_cast<uint8_t>(m) == b; });
   };
   return startsWith("\x89PNG\r\n\x1a\n") || startsWith("GIF87a") || startsWith("GIF89a") || startsWith("BM");
 }

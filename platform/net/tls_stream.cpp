@@ -139,8 +139,7 @@ void TlsStream::authenticateAsClient(const Options& options) {
       throw std::runtime_error("Bad IP address for TLS: " + options.host);
     }
   } else {
-    if (SSL_set1_host(ssl_, options.host.c_str()) != 1 ||
-        SSL_set_tlsext_host_name(ssl_, options.host.c_str()) != 1) {
+    if (SSL_set1_host(ssl_, options.host.c_str()) != 1 || SSL_set_tlsext_host_name(ssl_, options.host.c_str()) != 1) {
       throw std::runtime_error("Bad host name for TLS: " + options.host);
     }
   }
@@ -153,13 +152,12 @@ void TlsStream::authenticateAsClient(const Options& options) {
   X509* peer = SSL_get0_peer_certificate(ssl_);
   long verdict = SSL_get_verify_result(ssl_);
   if (peer == nullptr && verdict == X509_V_OK) verdict = X509_V_ERR_UNSPECIFIED;
-  bool accepted = options.validate ? options.validate(peer, SSL_get_peer_cert_chain(ssl_), verdict)
-                                   : verdict == X509_V_OK;
+  bool accepted =
+      options.validate ? options.validate(peer, SSL_get_peer_cert_chain(ssl_), verdict) : verdict == X509_V_OK;
   if (!accepted) {
     std::string reason = X509_verify_cert_error_string(verdict);
     close();
-    throw std::runtime_error("The server certificate of " + options.host +
-                             " was rejected: " + reason);
+    throw std::runtime_error("The server certificate of " + options.host + " was rejected: " + reason);
   }
   handshakeDone_ = true;
 }
@@ -174,12 +172,10 @@ size_t TlsStream::read(void* buffer, size_t size) {
   int err = SSL_get_error(ssl_, n);
   if (err == SSL_ERROR_ZERO_RETURN) return 0;
   if ((err == SSL_ERROR_SYSCALL && errno == 0) ||
-      (err == SSL_ERROR_SSL &&
-       ERR_GET_REASON(ERR_peek_error()) == SSL_R_UNEXPECTED_EOF_WHILE_READING)) {
+      (err == SSL_ERROR_SSL && ERR_GET_REASON(ERR_peek_error()) == SSL_R_UNEXPECTED_EOF_WHILE_READING)) {
     ERR_clear_error();
     broken_ = true;
-    throw std::runtime_error("TLS connection to " + connection_.peer() +
-                             " closed without close_notify");
+    throw std::runtime_error("TLS connection to " + connection_.peer() + " closed without close_notify");
   }
   fail("TLS read", n);
 }

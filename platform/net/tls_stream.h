@@ -19,9 +19,9 @@ namespace qm {
 class TlsStream {
 public:
   struct Options {
-    std::string host;          // the URI's host, checked against the certificate; never empty
+    std::string host; // the URI's host, checked against the certificate; never empty
     bool hostIsIpLiteral = false;
-    std::string caFile;        // trusted authorities (PEM), empty for the system store
+    std::string caFile; // trusted authorities (PEM), empty for the system store
     // Gets the presented certificate, the chain (leaf first) and X509_V_OK or the first error of
     // standard validation; returns whether to accept. Without a hook, exactly X509_V_OK is accepted.
     std::function<bool(X509* certificate, STACK_OF(X509) * chain, long verifyResult)> validate;

@@ -27,8 +27,8 @@ std::string escapeInvalid(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (unsigned char c : text) {
-    bool invalid = c <= 0x20 || c >= 0x7F || c == '"' || c == '<' || c == '>' || c == '\\' ||
-                   c == '^' || c == '`' || c == '{' || c == '|' || c == '}';
+    bool invalid = c <= 0x20 || c >= 0x7F || c == '"' || c == '<' || c == '>' || c == '\\' || c == '^' || c == '`' ||
+                   c == '{' || c == '|' || c == '}';
     if (invalid) {
       out += '%';
       out += hex[c >> 4];
@@ -54,16 +54,14 @@ Uri Uri::parse(std::string_view input) {
   const std::string escaped = escapeInvalid(input);
   auto holder = std::make_unique<UriHolder>();
   const char* errorPos = nullptr;
-  if (escaped.empty() ||
-      uriParseSingleUriA(&holder->uri, escaped.c_str(), &errorPos) != URI_SUCCESS) {
+  if (escaped.empty() || uriParseSingleUriA(&holder->uri, escaped.c_str(), &errorPos) != URI_SUCCESS) {
     throw std::invalid_argument("Invalid URI: \"" + std::string(input) + "\"");
   }
   UriUriA& u = holder->uri;
   if (u.scheme.first == nullptr) {
     throw std::invalid_argument("Invalid URI: \"" + std::string(input) + "\" is not absolute");
   }
-  if (uriNormalizeSyntaxExA(&u, URI_NORMALIZE_SCHEME | URI_NORMALIZE_HOST | URI_NORMALIZE_PATH) !=
-      URI_SUCCESS) {
+  if (uriNormalizeSyntaxExA(&u, URI_NORMALIZE_SCHEME | URI_NORMALIZE_HOST | URI_NORMALIZE_PATH) != URI_SUCCESS) {
     throw std::invalid_argument("Invalid URI: \"" + std::string(input) + "\"");
   }
 

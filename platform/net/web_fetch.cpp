@@ -74,9 +74,9 @@ constexpr long kConnectTimeoutSeconds = 15;
 constexpr long kStallSeconds = 60;
 
 bool startsWithNoCase(const std::string& text, std::string_view prefix) {
-  return text.size() >= prefix.size() &&
-         std::equal(prefix.begin(), prefix.end(), text.begin(),
-                    [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+  return text.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
+           return std::tolower(static_cast<unsigned char>(a)) == b;
+         });
 }
 
 std::string upper(std::string text) {
@@ -108,7 +108,8 @@ Result readFile(State& state) {
   while (in && !state.aborted.load()) {
     in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
     r.bytes.insert(r.bytes.end(), chunk.data(), chunk.data() + in.gcount());
-    if (!ec && size > 0) state.progress.store(std::min(1.0f, static_cast<float>(r.bytes.size()) / static_cast<float>(size)));
+    if (!ec && size > 0)
+      state.progress.store(std::min(1.0f, static_cast<float>(r.bytes.size()) / static_cast<float>(size)));
   }
   if (in.bad()) r = Result{"Cannot read file " + path};
   return r;

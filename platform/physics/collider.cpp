@@ -7,7 +7,9 @@
 
 namespace qm {
 
-void Collider::reflect(TypeBuilder<Collider>& t) { t.field("center", &Collider::center).field("enabled", &Collider::enabled); }
+void Collider::reflect(TypeBuilder<Collider>& t) {
+  t.field("center", &Collider::center).field("enabled", &Collider::enabled);
+}
 
 std::optional<float> BoxCollider::intersect(const Ray& ray) const {
   // Slab test in the box's own space; distances are converted back to world units.

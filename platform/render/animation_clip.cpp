@@ -7,10 +7,9 @@ namespace qm {
 
 const std::vector<std::pair<const char*, AnimationClip::Property>>& enumNames(AnimationClip::Property*) {
   using P = AnimationClip::Property;
-  static const std::vector<std::pair<const char*, P>> names = {{"position", P::Position}, {"rotation", P::Rotation},
-                                                               {"scale", P::Scale},       {"active", P::Active},
-                                                               {"color", P::Color},       {"alpha", P::Alpha},
-                                                               {"float", P::Float}};
+  static const std::vector<std::pair<const char*, P>> names = {
+      {"position", P::Position}, {"rotation", P::Rotation}, {"scale", P::Scale}, {"active", P::Active},
+      {"color", P::Color},       {"alpha", P::Alpha},       {"float", P::Float}};
   return names;
 }
 
@@ -49,8 +48,7 @@ glm::vec4 AnimationClip::sample(const Track& track, float t) {
 
 namespace {
 
-template <class T>
-void readKey(const nlohmann::json& clip, const char* key, T& out, FieldContext& c) {
+template <class T> void readKey(const nlohmann::json& clip, const char* key, T& out, FieldContext& c) {
   if (clip.contains(key)) FieldCodec<T>::read(clip[key], out, c);
 }
 
@@ -82,8 +80,10 @@ void FieldCodec<AnimationClip>::read(const nlohmann::json& j, AnimationClip& v, 
       if (!tj.contains("property")) c.fail(at + "needs a property");
       FieldCodec<AnimationClip::Property>::read(tj["property"], t.property, c);
       readKey(tj, "name", t.name, c);
-      if (t.property == AnimationClip::Property::Float && t.name.empty()) c.fail(at + "a float track needs the float's name");
-      if (!tj.contains("keys") || !tj["keys"].is_array() || tj["keys"].empty()) c.fail(at + "needs keys [[time, value...], ...]");
+      if (t.property == AnimationClip::Property::Float && t.name.empty())
+        c.fail(at + "a float track needs the float's name");
+      if (!tj.contains("keys") || !tj["keys"].is_array() || tj["keys"].empty())
+        c.fail(at + "needs keys [[time, value...], ...]");
       const size_t width = static_cast<size_t>(AnimationClip::width(t.property));
       for (const auto& kj : tj["keys"]) {
         // Colour keys may leave out alpha: [t, r, g, b].
@@ -94,9 +94,12 @@ void FieldCodec<AnimationClip>::read(const nlohmann::json& j, AnimationClip& v, 
         for (size_t n = 0; n < kj.size(); ++n)
           if (!kj[n].is_number() && !(n > 0 && kj[n].is_boolean())) c.fail(at + "key values must be numbers");
         k.time = kj[0].get<float>();
-        for (size_t n = 1; n < kj.size(); ++n) k.value[static_cast<int>(n - 1)] = kj[n].is_boolean() ? (kj[n].get<bool>() ? 1.0f : 0.0f) : kj[n].get<float>();
+        for (size_t n = 1; n < kj.size(); ++n)
+          k.value[static_cast<int>(n - 1)] =
+              kj[n].is_boolean() ? (kj[n].get<bool>() ? 1.0f : 0.0f) : kj[n].get<float>();
         if (rgb) k.value.a = 1;
-        if (!(k.time >= 0) || (!t.keys.empty() && k.time < t.keys.back().time)) c.fail(at + "key times must rise from 0");
+        if (!(k.time >= 0) || (!t.keys.empty() && k.time < t.keys.back().time))
+          c.fail(at + "key times must rise from 0");
         if (v.duration > 0 && k.time > v.duration + 1e-4f) c.fail(at + "a key lies after the clip's duration");
         t.keys.push_back(k);
       }
@@ -107,7 +110,8 @@ void FieldCodec<AnimationClip>::read(const nlohmann::json& j, AnimationClip& v, 
     const auto& transitions = j["transitions"];
     if (!transitions.is_array()) c.fail(where + "transitions must be an array");
     for (const auto& tj : transitions) {
-      if (!tj.is_object() || !tj.contains("when") || !tj.contains("to")) c.fail(where + "a transition needs \"when\" and \"to\"");
+      if (!tj.is_object() || !tj.contains("when") || !tj.contains("to"))
+        c.fail(where + "a transition needs \"when\" and \"to\"");
       AnimationClip::Transition t;
       FieldCodec<std::string>::read(tj["when"], t.parameter, c);
       FieldCodec<std::string>::read(tj["to"], t.to, c);

@@ -23,9 +23,9 @@ public:
     glm::vec4 value{0};
   };
   struct Track {
-    std::string path;  // object below the animator's ("" for its own object)
+    std::string path; // object below the animator's ("" for its own object)
     Property property = Property::Position;
-    std::string name;  // the material float's name
+    std::string name;      // the material float's name
     std::vector<Key> keys; // sorted by time
   };
   struct Transition {
@@ -54,8 +54,7 @@ const std::vector<std::pair<const char*, AnimationClip::Property>>& enumNames(An
 
 // {"name", "duration", "loop", "tracks": [{"path", "property", "name", "keys": [[t, v...], ...]}],
 //  "transitions": [{"when": "Orbiting", "is": true, "to": "Orbit"}]}
-template <>
-struct FieldCodec<AnimationClip> {
+template <> struct FieldCodec<AnimationClip> {
   static void read(const nlohmann::json& j, AnimationClip& v, FieldContext& c);
 };
 

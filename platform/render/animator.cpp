@@ -17,8 +17,7 @@ namespace {
 // The tinted things of an object: its renderers' materials, image, raw image and text label.
 // Alpha also reaches everything below the object, as a fade of a whole panel or model expects;
 // a colour stays on the object (a button's colour, not its label's).
-template <class F>
-void eachColor(SceneObject& o, bool below, const F& f) {
+template <class F> void eachColor(SceneObject& o, bool below, const F& f) {
   for (auto* r : o.getComponents<Renderer>())
     if (r->drawnMaterial() || r->model) f(r->material().color);
   if (auto* i = o.getComponent<Image>()) f(i->color);

@@ -3,7 +3,10 @@
 namespace qm {
 
 void Light::reflect(TypeBuilder<Light>& t) {
-  t.field("color", &Light::color).field("intensity", &Light::intensity).field("ambient", &Light::ambient).field("enabled", &Light::enabled);
+  t.field("color", &Light::color)
+      .field("intensity", &Light::intensity)
+      .field("ambient", &Light::ambient)
+      .field("enabled", &Light::enabled);
 }
 
 } // namespace qm

@@ -14,8 +14,8 @@ namespace qm {
 
 namespace {
 
-constexpr int kTriangles = 4;  // glTF primitive mode
-constexpr int kFloat = 5126;   // glTF component types
+constexpr int kTriangles = 4; // glTF primitive mode
+constexpr int kFloat = 5126;  // glTF component types
 constexpr int kUByte = 5121, kUShort = 5123, kUInt = 5125;
 
 // Pictures are decoded by our own decoder, after their declared size is checked, so a huge
@@ -25,8 +25,8 @@ struct Pictures {
   std::map<int, std::shared_ptr<Texture>> decoded;
 };
 
-bool loadPicture(tinygltf::Image* image, const int index, std::string* err, std::string*, int, int, const unsigned char* bytes,
-                 int size, void* user) {
+bool loadPicture(tinygltf::Image* image, const int index, std::string* err, std::string*, int, int,
+                 const unsigned char* bytes, int size, void* user) {
   auto& pictures = *static_cast<Pictures*>(user);
   int w = 0, h = 0, n = 0;
   if (!stbi_info_from_memory(bytes, size, &w, &h, &n)) {
@@ -34,8 +34,8 @@ bool loadPicture(tinygltf::Image* image, const int index, std::string* err, std:
     return false;
   }
   if (static_cast<long long>(w) * h > pictures.limits->texturePixels) {
-    *err += "picture " + std::to_string(index) + " is " + std::to_string(w) + "x" + std::to_string(h) + " pixels, more than " +
-            std::to_string(pictures.limits->texturePixels) + " in all";
+    *err += "picture " + std::to_string(index) + " is " + std::to_string(w) + "x" + std::to_string(h) +
+            " pixels, more than " + std::to_string(pictures.limits->texturePixels) + " in all";
     return false;
   }
   auto texture = PictureDecoder::decode(bytes, static_cast<size_t>(size));
@@ -67,36 +67,40 @@ public:
     int componentType = 0;
   };
   View view(int index, int type, std::vector<int> componentTypes, const std::string& where) const {
-    if (index < 0 || static_cast<size_t>(index) >= gltf_.accessors.size()) fail(where, "accessor " + std::to_string(index) + " does not exist");
+    if (index < 0 || static_cast<size_t>(index) >= gltf_.accessors.size())
+      fail(where, "accessor " + std::to_string(index) + " does not exist");
     const auto& a = gltf_.accessors[static_cast<size_t>(index)];
     const std::string at = where + ", accessor " + std::to_string(index);
     if (a.type != type) fail(at, "has the wrong element type");
     if (std::find(componentTypes.begin(), componentTypes.end(), a.componentType) == componentTypes.end())
       fail(at, "has the wrong component type");
     if (a.sparse.isSparse) fail(at, "is sparse, which models here do not use");
-    if (a.bufferView < 0 || static_cast<size_t>(a.bufferView) >= gltf_.bufferViews.size()) fail(at, "has no buffer view");
+    if (a.bufferView < 0 || static_cast<size_t>(a.bufferView) >= gltf_.bufferViews.size())
+      fail(at, "has no buffer view");
     const auto& bv = gltf_.bufferViews[static_cast<size_t>(a.bufferView)];
     if (bv.buffer < 0 || static_cast<size_t>(bv.buffer) >= gltf_.buffers.size()) fail(at, "names a missing buffer");
     const auto& buffer = gltf_.buffers[static_cast<size_t>(bv.buffer)].data;
     const size_t components = static_cast<size_t>(tinygltf::GetNumComponentsInType(static_cast<uint32_t>(a.type)));
-    const size_t element = components * static_cast<size_t>(tinygltf::GetComponentSizeInBytes(static_cast<uint32_t>(a.componentType)));
+    const size_t element =
+        components * static_cast<size_t>(tinygltf::GetComponentSizeInBytes(static_cast<uint32_t>(a.componentType)));
     const size_t stride = bv.byteStride ? bv.byteStride : element;
     if (stride < element) fail(at, "has a stride smaller than its elements");
-    if (bv.byteOffset > buffer.size() || bv.byteLength > buffer.size() - bv.byteOffset) fail(at, "its buffer view lies outside the buffer");
+    if (bv.byteOffset > buffer.size() || bv.byteLength > buffer.size() - bv.byteOffset)
+      fail(at, "its buffer view lies outside the buffer");
     if (a.count > 0 && (a.byteOffset > bv.byteLength || (a.count - 1) > (bv.byteLength - a.byteOffset) / stride ||
                         (a.count - 1) * stride + element > bv.byteLength - a.byteOffset))
       fail(at, "reads past the end of its buffer view");
     return {buffer.data() + bv.byteOffset + a.byteOffset, a.count, stride, a.componentType};
   }
 
-  template <int N>
-  std::vector<glm::vec<N, float>> floats(int index, const std::string& where) const {
+  template <int N> std::vector<glm::vec<N, float>> floats(int index, const std::string& where) const {
     View v = view(index, N == 2 ? TINYGLTF_TYPE_VEC2 : TINYGLTF_TYPE_VEC3, {kFloat}, where);
     std::vector<glm::vec<N, float>> out(v.count);
     for (size_t i = 0; i < v.count; ++i) {
       std::memcpy(&out[i], v.data + i * v.stride, sizeof(float) * N);
       for (int k = 0; k < N; ++k)
-        if (!std::isfinite(out[i][k])) fail(where, "accessor " + std::to_string(index) + " holds a value that is not a number");
+        if (!std::isfinite(out[i][k]))
+          fail(where, "accessor " + std::to_string(index) + " holds a value that is not a number");
     }
     return out;
   }
@@ -111,8 +115,7 @@ public:
         uint16_t s;
         std::memcpy(&s, p, 2);
         out[i] = s;
-      } else
-        std::memcpy(&out[i], p, 4);
+      } else std::memcpy(&out[i], p, 4);
       if (out[i] >= vertices)
         fail(where, "index " + std::to_string(out[i]) + " is beyond its " + std::to_string(vertices) + " vertices");
     }
@@ -124,7 +127,8 @@ public:
     auto m = std::make_shared<Material>();
     m->shader = "lit";
     if (index >= 0) {
-      if (static_cast<size_t>(index) >= gltf_.materials.size()) fail(where, "material " + std::to_string(index) + " does not exist");
+      if (static_cast<size_t>(index) >= gltf_.materials.size())
+        fail(where, "material " + std::to_string(index) + " does not exist");
       const auto& g = gltf_.materials[static_cast<size_t>(index)];
       m->name = g.name;
       const auto& pbr = g.pbrMetallicRoughness;
@@ -133,7 +137,8 @@ public:
                     static_cast<float>(pbr.baseColorFactor[2]), static_cast<float>(pbr.baseColorFactor[3])};
       if (g.extensions.count("KHR_materials_unlit")) m->shader = "unlit";
       if (int t = pbr.baseColorTexture.index; t >= 0) {
-        if (static_cast<size_t>(t) >= gltf_.textures.size()) fail(where, "texture " + std::to_string(t) + " does not exist");
+        if (static_cast<size_t>(t) >= gltf_.textures.size())
+          fail(where, "texture " + std::to_string(t) + " does not exist");
         auto it = pictures.decoded.find(gltf_.textures[static_cast<size_t>(t)].source);
         if (it == pictures.decoded.end()) fail(where, "texture " + std::to_string(t) + " has no picture");
         m->mainTexture = it->second;
@@ -146,13 +151,16 @@ public:
 
   std::vector<Model::Part> mesh(int index, const Pictures& pictures) {
     if (auto it = meshes_.find(index); it != meshes_.end()) return it->second;
-    if (index < 0 || static_cast<size_t>(index) >= gltf_.meshes.size()) fail("mesh " + std::to_string(index), "does not exist");
+    if (index < 0 || static_cast<size_t>(index) >= gltf_.meshes.size())
+      fail("mesh " + std::to_string(index), "does not exist");
     const auto& g = gltf_.meshes[static_cast<size_t>(index)];
     std::vector<Model::Part> parts;
     for (size_t p = 0; p < g.primitives.size(); ++p) {
       const auto& prim = g.primitives[p];
-      const std::string where = "mesh " + (g.name.empty() ? std::to_string(index) : g.name) + ", primitive " + std::to_string(p);
-      if (prim.mode != kTriangles && prim.mode != -1) fail(where, "draws no triangles (mode " + std::to_string(prim.mode) + ")");
+      const std::string where =
+          "mesh " + (g.name.empty() ? std::to_string(index) : g.name) + ", primitive " + std::to_string(p);
+      if (prim.mode != kTriangles && prim.mode != -1)
+        fail(where, "draws no triangles (mode " + std::to_string(prim.mode) + ")");
       auto attr = [&](const char* name) {
         auto it = prim.attributes.find(name);
         return it == prim.attributes.end() ? -1 : it->second;
@@ -162,17 +170,21 @@ public:
       mesh->name = g.name;
       mesh->positions = floats<3>(attr("POSITION"), where);
       vertices_ += mesh->positions.size();
-      if (vertices_ > limits_.vertices) fail(where, "the model has more than " + std::to_string(limits_.vertices) + " vertices");
+      if (vertices_ > limits_.vertices)
+        fail(where, "the model has more than " + std::to_string(limits_.vertices) + " vertices");
       if (attr("NORMAL") >= 0) mesh->normals = floats<3>(attr("NORMAL"), where);
       if (attr("TEXCOORD_0") >= 0) mesh->uvs = floats<2>(attr("TEXCOORD_0"), where);
-      if (!mesh->normals.empty() && mesh->normals.size() != mesh->positions.size()) fail(where, "has a normal count unlike its position count");
-      if (!mesh->uvs.empty() && mesh->uvs.size() != mesh->positions.size()) fail(where, "has a texture-coordinate count unlike its position count");
+      if (!mesh->normals.empty() && mesh->normals.size() != mesh->positions.size())
+        fail(where, "has a normal count unlike its position count");
+      if (!mesh->uvs.empty() && mesh->uvs.size() != mesh->positions.size())
+        fail(where, "has a texture-coordinate count unlike its position count");
       if (prim.indices >= 0) mesh->indices = indices(prim.indices, mesh->positions.size(), where);
       else
         for (uint32_t i = 0; i < mesh->positions.size(); ++i) mesh->indices.push_back(i);
       if (mesh->indices.size() % 3) fail(where, "has an index count that is not a multiple of three");
       triangles_ += mesh->triangleCount();
-      if (triangles_ > limits_.triangles) fail(where, "the model has more than " + std::to_string(limits_.triangles) + " triangles");
+      if (triangles_ > limits_.triangles)
+        fail(where, "the model has more than " + std::to_string(limits_.triangles) + " triangles");
       if (mesh->normals.empty()) flatNormals(*mesh);
       parts.push_back({mesh, material(prim.material, pictures, where)});
     }
@@ -198,18 +210,22 @@ public:
     }
     glm::mat4 m(1.0f);
     if (n.translation.size() == 3)
-      m = glm::translate(m, glm::vec3(static_cast<float>(n.translation[0]), static_cast<float>(n.translation[1]), static_cast<float>(n.translation[2])));
+      m = glm::translate(m, glm::vec3(static_cast<float>(n.translation[0]), static_cast<float>(n.translation[1]),
+                                      static_cast<float>(n.translation[2])));
     if (n.rotation.size() == 4)
-      m *= glm::mat4_cast(glm::quat(static_cast<float>(n.rotation[3]), static_cast<float>(n.rotation[0]), static_cast<float>(n.rotation[1]),
-                                    static_cast<float>(n.rotation[2])));
+      m *= glm::mat4_cast(glm::quat(static_cast<float>(n.rotation[3]), static_cast<float>(n.rotation[0]),
+                                    static_cast<float>(n.rotation[1]), static_cast<float>(n.rotation[2])));
     if (n.scale.size() == 3)
-      m = glm::scale(m, glm::vec3(static_cast<float>(n.scale[0]), static_cast<float>(n.scale[1]), static_cast<float>(n.scale[2])));
+      m = glm::scale(
+          m, glm::vec3(static_cast<float>(n.scale[0]), static_cast<float>(n.scale[1]), static_cast<float>(n.scale[2])));
     return m;
   }
 
   void walk(int index, const glm::mat4& parent, const Pictures& pictures, std::vector<Model::Node>& out, int depth) {
-    if (index < 0 || static_cast<size_t>(index) >= gltf_.nodes.size()) fail("node " + std::to_string(index), "does not exist");
-    if (depth > 64 || out.size() >= limits_.nodes) fail("node " + std::to_string(index), "the node tree is too deep or too large");
+    if (index < 0 || static_cast<size_t>(index) >= gltf_.nodes.size())
+      fail("node " + std::to_string(index), "does not exist");
+    if (depth > 64 || out.size() >= limits_.nodes)
+      fail("node " + std::to_string(index), "the node tree is too deep or too large");
     const auto& n = gltf_.nodes[static_cast<size_t>(index)];
     Model::Node node;
     node.name = n.name.empty() ? "node" + std::to_string(index) : n.name;
@@ -241,13 +257,15 @@ private:
 
 namespace {
 
-void build(const tinygltf::Model& gltf, const std::string& name, const Model::Limits& limits, std::vector<Model::Node>& nodes,
-           const Pictures& pictures) {
+void build(const tinygltf::Model& gltf, const std::string& name, const Model::Limits& limits,
+           std::vector<Model::Node>& nodes, const Pictures& pictures) {
   for (const auto& b : gltf.buffers)
-    if (b.data.size() > limits.fileBytes) throw ModelError(name + ": buffer " + b.name + " is larger than " + std::to_string(limits.fileBytes) + " bytes");
+    if (b.data.size() > limits.fileBytes)
+      throw ModelError(name + ": buffer " + b.name + " is larger than " + std::to_string(limits.fileBytes) + " bytes");
   Reader reader(gltf, name, limits);
   std::vector<int> roots;
-  if (gltf.defaultScene >= 0 && static_cast<size_t>(gltf.defaultScene) < gltf.scenes.size()) roots = gltf.scenes[static_cast<size_t>(gltf.defaultScene)].nodes;
+  if (gltf.defaultScene >= 0 && static_cast<size_t>(gltf.defaultScene) < gltf.scenes.size())
+    roots = gltf.scenes[static_cast<size_t>(gltf.defaultScene)].nodes;
   else if (!gltf.scenes.empty()) roots = gltf.scenes[0].nodes;
   else
     for (size_t i = 0; i < gltf.nodes.size(); ++i) roots.push_back(static_cast<int>(i));
@@ -274,8 +292,7 @@ struct MemoryFiles {
       if (part == "..") {
         if (parts.empty()) return std::nullopt;
         parts.pop_back();
-      } else if (!part.empty() && part != ".")
-        parts.push_back(part);
+      } else if (!part.empty() && part != ".") parts.push_back(part);
       start = end + 1;
     }
     if (parts.empty() || path.starts_with("/")) return std::nullopt;
@@ -291,7 +308,9 @@ struct MemoryFiles {
     if (!bytes) return nullptr;
     return &read.emplace(*n, std::move(*bytes)).first->second;
   }
-  static bool exists(const std::string& path, void* user) { return static_cast<MemoryFiles*>(user)->find(path) != nullptr; }
+  static bool exists(const std::string& path, void* user) {
+    return static_cast<MemoryFiles*>(user)->find(path) != nullptr;
+  }
   static std::string expand(const std::string& path, void*) { return path; }
   static bool readWhole(std::vector<unsigned char>* out, std::string* err, const std::string& path, void* user) {
     const auto* bytes = static_cast<MemoryFiles*>(user)->find(path);
@@ -316,7 +335,8 @@ std::shared_ptr<const Model> Model::load(const std::filesystem::path& file, cons
   auto bytes = std::filesystem::file_size(file, ec);
   if (ec) throw ModelError(name + ": cannot read the file");
   if (bytes > limits.fileBytes)
-    throw ModelError(name + ": the file has " + std::to_string(bytes) + " bytes, more than " + std::to_string(limits.fileBytes));
+    throw ModelError(name + ": the file has " + std::to_string(bytes) + " bytes, more than " +
+                     std::to_string(limits.fileBytes));
 
   tinygltf::TinyGLTF loader;
   Pictures pictures;
@@ -338,20 +358,23 @@ std::shared_ptr<const Model> Model::load(const std::vector<uint8_t>& bytes, cons
                                          const Limits& limits) {
   const std::string base = std::filesystem::path(name).filename().string();
   if (bytes.size() > limits.fileBytes)
-    throw ModelError(base + ": the file has " + std::to_string(bytes.size()) + " bytes, more than " + std::to_string(limits.fileBytes));
+    throw ModelError(base + ": the file has " + std::to_string(bytes.size()) + " bytes, more than " +
+                     std::to_string(limits.fileBytes));
   tinygltf::TinyGLTF loader;
   Pictures pictures;
   pictures.limits = &limits;
   loader.SetImageLoader(&loadPicture, &pictures);
   MemoryFiles memory{std::move(files), {}};
-  loader.SetFsCallbacks({&MemoryFiles::exists, &MemoryFiles::expand, &MemoryFiles::readWhole, &MemoryFiles::writeWhole, &memory});
+  loader.SetFsCallbacks(
+      {&MemoryFiles::exists, &MemoryFiles::expand, &MemoryFiles::readWhole, &MemoryFiles::writeWhole, &memory});
   tinygltf::Model gltf;
   std::string err, warn;
   const std::string dir = std::filesystem::path(name).parent_path().string();
   const bool binary = std::filesystem::path(name).extension() == ".glb";
   const auto length = static_cast<unsigned int>(bytes.size());
-  bool ok = binary ? loader.LoadBinaryFromMemory(&gltf, &err, &warn, bytes.data(), length, dir)
-                   : loader.LoadASCIIFromString(&gltf, &err, &warn, reinterpret_cast<const char*>(bytes.data()), length, dir);
+  bool ok =
+      binary ? loader.LoadBinaryFromMemory(&gltf, &err, &warn, bytes.data(), length, dir)
+             : loader.LoadASCIIFromString(&gltf, &err, &warn, reinterpret_cast<const char*>(bytes.data()), length, dir);
   if (!ok) refuse(base, err);
   auto model = std::make_shared<Model>();
   model->name_ = std::filesystem::path(name).stem().string();

@@ -28,8 +28,8 @@ class Model {
 public:
   struct Limits {
     uintmax_t fileBytes = 64u << 20;
-    size_t vertices = 1u << 20;   // over all meshes
-    size_t triangles = 2u << 20;  // over all meshes
+    size_t vertices = 1u << 20;  // over all meshes
+    size_t triangles = 2u << 20; // over all meshes
     int texturePixels = 4096 * 4096;
     size_t nodes = 4096;
   };

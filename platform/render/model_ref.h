@@ -20,8 +20,7 @@ struct ModelRef {
   std::vector<const Model::Node*> nodes() const;
 };
 
-template <>
-struct FieldCodec<ModelRef> {
+template <> struct FieldCodec<ModelRef> {
   static void read(const nlohmann::json& j, ModelRef& v, FieldContext& c) {
     v = {};
     if (j.is_null()) return;

@@ -12,11 +12,13 @@ bool PostEffect::CheckResources() {
 }
 
 bool PostEffect::CheckSupport(bool needDepth) {
-  isSupported = engine().application.supportsImageEffects() && (!needDepth || engine().application.supportsDepthTextures());
+  isSupported =
+      engine().application.supportsImageEffects() && (!needDepth || engine().application.supportsDepthTextures());
   return isSupported;
 }
 
-std::shared_ptr<Material> PostEffect::CheckShaderAndCreateMaterial(const std::string& shader, std::shared_ptr<Material> existing) {
+std::shared_ptr<Material> PostEffect::CheckShaderAndCreateMaterial(const std::string& shader,
+                                                                   std::shared_ptr<Material> existing) {
   if (shader.empty()) {
     Log::error("Missing shader in " + typeName() + " on " + gameObject().path());
     isSupported = false;
@@ -30,7 +32,8 @@ std::shared_ptr<Material> PostEffect::CheckShaderAndCreateMaterial(const std::st
 }
 
 void PostEffect::ReportAutoDisable() {
-  Log::warning("The image effect " + typeName() + " on " + gameObject().path() + " is not supported here and is disabled");
+  Log::warning("The image effect " + typeName() + " on " + gameObject().path() +
+               " is not supported here and is disabled");
   enabled = false;
 }
 

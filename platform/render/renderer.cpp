@@ -11,7 +11,10 @@ Material& Renderer::material() {
 }
 
 void Renderer::reflect(TypeBuilder<Renderer>& t) {
-  t.field("mesh", &Renderer::mesh).field("model", &Renderer::model).field("sharedMaterial", &Renderer::sharedMaterial).field("enabled", &Renderer::enabled);
+  t.field("mesh", &Renderer::mesh)
+      .field("model", &Renderer::model)
+      .field("sharedMaterial", &Renderer::sharedMaterial)
+      .field("enabled", &Renderer::enabled);
 }
 
 } // namespace qm

@@ -26,7 +26,6 @@ std::shared_ptr<Texture> Texture::placeholder() {
     }
   t->setPixels(8, 8, TextureFormat::RGBA32, std::move(px));
   return t; // nameless: loaders recognise the placeholder by its look and empty name
-
 }
 
 void Texture::setPixels(int width, int height, TextureFormat format, std::vector<uint8_t> pixels) {

@@ -62,13 +62,14 @@ std::string AssetBundle::nameProblem(const std::string& name) {
   return {};
 }
 
-std::variant<std::shared_ptr<const AssetBundle>, AssetBundle::Failure> AssetBundle::parse(std::span<const uint8_t> bytes,
-                                                                                           std::string name) {
+std::variant<std::shared_ptr<const AssetBundle>, AssetBundle::Failure>
+AssetBundle::parse(std::span<const uint8_t> bytes, std::string name) {
   using E = AssetBundleError;
   const uint64_t max = maxBytes();
   auto fail = [&](E code, const std::string& why) { return Failure{code, name + ": " + why}; };
   if (bytes.size() > max)
-    return fail(E::TooLarge, "the bundle has " + std::to_string(bytes.size()) + " bytes, more than the limit of " + std::to_string(max));
+    return fail(E::TooLarge, "the bundle has " + std::to_string(bytes.size()) + " bytes, more than the limit of " +
+                                 std::to_string(max));
   if (bytes.size() < kHeaderBytes || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0)
     return fail(E::NotABundle, "not an asset bundle (no QMBUNDLE signature)");
   const uint8_t* h = bytes.data();
@@ -77,14 +78,20 @@ std::variant<std::shared_ptr<const AssetBundle>, AssetBundle::Failure> AssetBund
   const auto main = static_cast<uint32_t>(readLe(h + 16, 4));
   const uint64_t tableBytes = readLe(h + 20, 4);
   const uint64_t fileBytes = readLe(h + 24, 8);
-  if (version != kVersion) return fail(E::UnsupportedVersion, "bundle version " + std::to_string(version) + ", this engine reads version 1");
+  if (version != kVersion)
+    return fail(E::UnsupportedVersion, "bundle version " + std::to_string(version) + ", this engine reads version 1");
   if (fileBytes > max)
-    return fail(E::TooLarge, "the header claims " + std::to_string(fileBytes) + " bytes, more than the limit of " + std::to_string(max));
+    return fail(E::TooLarge, "the header claims " + std::to_string(fileBytes) + " bytes, more than the limit of " +
+                                 std::to_string(max));
   if (fileBytes != bytes.size())
-    return fail(E::WrongLength, "the header says " + std::to_string(fileBytes) + " bytes, the file has " + std::to_string(bytes.size()));
-  if (count > kMaxEntries) return fail(E::BadTable, std::to_string(count) + " entries, more than " + std::to_string(kMaxEntries));
-  if (tableBytes > fileBytes - kHeaderBytes) return fail(E::BadTable, "the table of contents runs past the end of the file");
-  if (tableBytes < static_cast<uint64_t>(count) * kEntryBytes) return fail(E::BadTable, "the table of contents is too short for its entries");
+    return fail(E::WrongLength, "the header says " + std::to_string(fileBytes) + " bytes, the file has " +
+                                    std::to_string(bytes.size()));
+  if (count > kMaxEntries)
+    return fail(E::BadTable, std::to_string(count) + " entries, more than " + std::to_string(kMaxEntries));
+  if (tableBytes > fileBytes - kHeaderBytes)
+    return fail(E::BadTable, "the table of contents runs past the end of the file");
+  if (tableBytes < static_cast<uint64_t>(count) * kEntryBytes)
+    return fail(E::BadTable, "the table of contents is too short for its entries");
 
   auto bundle = std::make_shared<AssetBundle>();
   const uint64_t dataStart = kHeaderBytes + tableBytes;
@@ -118,7 +125,8 @@ std::variant<std::shared_ptr<const AssetBundle>, AssetBundle::Failure> AssetBund
   for (size_t i = 1; i < order.size(); ++i)
     if (order[i - 1]->offset + order[i - 1]->size > order[i]->offset)
       return fail(E::BadEntry, "entries " + order[i - 1]->name + " and " + order[i]->name + " overlap");
-  if (main != kNoMainEntry && main >= count) return fail(E::BadMainEntry, "the main entry " + std::to_string(main) + " does not exist");
+  if (main != kNoMainEntry && main >= count)
+    return fail(E::BadMainEntry, "the main entry " + std::to_string(main) + " does not exist");
   bundle->main_ = main;
   bundle->name_ = std::move(name);
   bundle->bytes_.assign(bytes.begin(), bytes.end());
@@ -126,7 +134,8 @@ std::variant<std::shared_ptr<const AssetBundle>, AssetBundle::Failure> AssetBund
 }
 
 std::vector<uint8_t> AssetBundle::pack(const std::vector<Input>& entries, uint32_t main) {
-  if (entries.size() > kMaxEntries) throw std::invalid_argument("more than " + std::to_string(kMaxEntries) + " entries");
+  if (entries.size() > kMaxEntries)
+    throw std::invalid_argument("more than " + std::to_string(kMaxEntries) + " entries");
   if (main != kNoMainEntry && main >= entries.size()) throw std::invalid_argument("the main entry does not exist");
   std::set<std::string> names;
   uint64_t tableBytes = 0;
@@ -168,7 +177,9 @@ const AssetBundle::Entry* AssetBundle::find(const std::string& name) const {
   return nullptr;
 }
 
-std::span<const uint8_t> AssetBundle::data(const Entry& entry) const { return {bytes_.data() + entry.offset, entry.size}; }
+std::span<const uint8_t> AssetBundle::data(const Entry& entry) const {
+  return {bytes_.data() + entry.offset, entry.size};
+}
 
 std::string AssetBundle::text(const Entry& entry) const {
   auto d = data(entry);
@@ -181,7 +192,8 @@ const AssetBundle::Entry& need(const AssetBundle& b, const std::string& name, As
   const AssetBundle::Entry* e = b.find(name);
   if (!e) throw std::runtime_error("the bundle has no entry " + name);
   if (e->kind != kind)
-    throw std::runtime_error("entry " + name + " is a " + AssetBundle::kindName(e->kind) + ", not a " + AssetBundle::kindName(kind));
+    throw std::runtime_error("entry " + name + " is a " + AssetBundle::kindName(e->kind) + ", not a " +
+                             AssetBundle::kindName(kind));
   return *e;
 }
 

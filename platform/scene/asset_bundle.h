@@ -76,7 +76,8 @@ public:
   static void setMaxBytes(uint64_t bytes);
 
   // `name` labels the bundle in messages (a URL or file name). The bytes are copied.
-  static std::variant<std::shared_ptr<const AssetBundle>, Failure> parse(std::span<const uint8_t> bytes, std::string name);
+  static std::variant<std::shared_ptr<const AssetBundle>, Failure> parse(std::span<const uint8_t> bytes,
+                                                                         std::string name);
   // The file for these entries; `main` is an index into them or kNoMainEntry. Throws
   // std::invalid_argument for a name parse() would refuse, a repeated name or a bad index.
   static std::vector<uint8_t> pack(const std::vector<Input>& entries, uint32_t main);

@@ -23,11 +23,12 @@ class Texture;
 class Material;
 glm::quat eulerToQuat(const glm::vec3& degrees);
 
-template <class T, class = void>
-struct FieldCodec; // no reader for this type: add one below
+template <class T, class = void> struct FieldCodec; // no reader for this type: add one below
 
 template <class T>
-concept HasFieldCodec = requires(const nlohmann::json& j, T& v, FieldContext& c) { FieldCodec<T>::read(j, v, c); };
+concept HasFieldCodec = requires(const nlohmann::json& j, T& v, FieldContext& c) {
+  FieldCodec<T>::read(j, v, c);
+};
 
 inline std::string jsonKind(const nlohmann::json& j) {
   switch (j.type()) {
@@ -40,16 +41,14 @@ inline std::string jsonKind(const nlohmann::json& j) {
   }
 }
 
-template <>
-struct FieldCodec<bool> {
+template <> struct FieldCodec<bool> {
   static void read(const nlohmann::json& j, bool& v, FieldContext& c) {
     if (!j.is_boolean()) c.fail("expected a boolean, found " + jsonKind(j));
     v = j.get<bool>();
   }
 };
 
-template <>
-struct FieldCodec<int> {
+template <> struct FieldCodec<int> {
   static void read(const nlohmann::json& j, int& v, FieldContext& c) {
     if (!j.is_number_integer()) c.fail("expected an integer, found " + jsonKind(j));
     auto n = j.get<long long>();
@@ -58,41 +57,37 @@ struct FieldCodec<int> {
   }
 };
 
-template <class F>
-struct FieldCodec<F, std::enable_if_t<std::is_floating_point_v<F>>> {
+template <class F> struct FieldCodec<F, std::enable_if_t<std::is_floating_point_v<F>>> {
   static void read(const nlohmann::json& j, F& v, FieldContext& c) {
     if (!j.is_number()) c.fail("expected a number, found " + jsonKind(j));
     v = j.get<F>();
   }
 };
 
-template <>
-struct FieldCodec<std::string> {
+template <> struct FieldCodec<std::string> {
   static void read(const nlohmann::json& j, std::string& v, FieldContext& c) {
     if (!j.is_string()) c.fail("expected a string, found " + jsonKind(j));
     v = j.get<std::string>();
   }
 };
 
-template <int N>
-inline void readFloats(const nlohmann::json& j, float* out, FieldContext& c) {
-  if (!j.is_array() || j.size() != N) c.fail("expected an array of " + std::to_string(N) + " numbers, found " + jsonKind(j));
+template <int N> inline void readFloats(const nlohmann::json& j, float* out, FieldContext& c) {
+  if (!j.is_array() || j.size() != N)
+    c.fail("expected an array of " + std::to_string(N) + " numbers, found " + jsonKind(j));
   for (int i = 0; i < N; ++i) {
     if (!j[static_cast<size_t>(i)].is_number()) c.fail("expected an array of " + std::to_string(N) + " numbers");
     out[i] = j[static_cast<size_t>(i)].get<float>();
   }
 }
 
-template <glm::length_t N>
-struct FieldCodec<glm::vec<N, float, glm::defaultp>> {
+template <glm::length_t N> struct FieldCodec<glm::vec<N, float, glm::defaultp>> {
   static void read(const nlohmann::json& j, glm::vec<N, float, glm::defaultp>& v, FieldContext& c) {
     readFloats<N>(j, &v[0], c);
   }
 };
 
 // A rotation: three Euler angles in degrees, or a quaternion [x, y, z, w].
-template <>
-struct FieldCodec<glm::quat> {
+template <> struct FieldCodec<glm::quat> {
   static void read(const nlohmann::json& j, glm::quat& v, FieldContext& c) {
     if (j.is_array() && j.size() == 4) {
       float f[4];
@@ -107,8 +102,7 @@ struct FieldCodec<glm::quat> {
 };
 
 // "#RRGGBB", "#RRGGBBAA" or [r, g, b(, a)] in [0, 1].
-template <>
-struct FieldCodec<Color> {
+template <> struct FieldCodec<Color> {
   static void read(const nlohmann::json& j, Color& v, FieldContext& c) {
     if (j.is_string()) {
       if (!Color::parseHex(j.get<std::string>(), v)) c.fail("expected a colour \"#RRGGBB\" or \"#RRGGBBAA\"");
@@ -126,8 +120,7 @@ struct FieldCodec<Color> {
   }
 };
 
-template <class E>
-struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
+template <class E> struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
   static void read(const nlohmann::json& j, E& v, FieldContext& c) {
     const auto& names = enumNames(static_cast<E*>(nullptr));
     if (j.is_string()) {
@@ -139,13 +132,13 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
     }
     std::string allowed;
     for (auto& [name, value] : names) allowed += (allowed.empty() ? "" : ", ") + std::string(name);
-    c.fail("expected one of " + allowed + ", found " + (j.is_string() ? "\"" + j.get<std::string>() + "\"" : jsonKind(j)));
+    c.fail("expected one of " + allowed + ", found " +
+           (j.is_string() ? "\"" + j.get<std::string>() + "\"" : jsonKind(j)));
   }
 };
 
 // A reference to another object by path; null for none.
-template <>
-struct FieldCodec<SceneObject*> {
+template <> struct FieldCodec<SceneObject*> {
   static void read(const nlohmann::json& j, SceneObject*& v, FieldContext& c) {
     v = nullptr;
     if (j.is_null()) return;
@@ -159,8 +152,7 @@ struct FieldCodec<SceneObject*> {
 };
 
 // A reference to a component of type T on the object at a path.
-template <class T>
-struct FieldCodec<T*, std::enable_if_t<std::is_base_of_v<Component, T>>> {
+template <class T> struct FieldCodec<T*, std::enable_if_t<std::is_base_of_v<Component, T>>> {
   static void read(const nlohmann::json& j, T*& v, FieldContext& c) {
     v = nullptr;
     if (j.is_null()) return;
@@ -174,8 +166,7 @@ struct FieldCodec<T*, std::enable_if_t<std::is_base_of_v<Component, T>>> {
   }
 };
 
-template <>
-struct FieldCodec<std::shared_ptr<Texture>> {
+template <> struct FieldCodec<std::shared_ptr<Texture>> {
   static void read(const nlohmann::json& j, std::shared_ptr<Texture>& v, FieldContext& c) {
     v = nullptr;
     if (j.is_null()) return;
@@ -184,15 +175,13 @@ struct FieldCodec<std::shared_ptr<Texture>> {
   }
 };
 
-template <>
-struct FieldCodec<std::shared_ptr<Material>> {
+template <> struct FieldCodec<std::shared_ptr<Material>> {
   static void read(const nlohmann::json& j, std::shared_ptr<Material>& v, FieldContext& c) {
     v = j.is_null() ? nullptr : c.material(j);
   }
 };
 
-template <class T>
-struct FieldCodec<std::vector<T>> {
+template <class T> struct FieldCodec<std::vector<T>> {
   static void read(const nlohmann::json& j, std::vector<T>& v, FieldContext& c) {
     if (!j.is_array()) c.fail("expected an array, found " + jsonKind(j));
     v.clear();

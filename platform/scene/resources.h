@@ -38,7 +38,6 @@ public:
   // A model below the assets folder, loaded once; throws ModelError naming the file and the fault.
   std::shared_ptr<const Model> model(const std::string& relative);
 
-
 private:
   std::filesystem::path assetsDir_;
   std::map<std::filesystem::path, nlohmann::json> documents_;

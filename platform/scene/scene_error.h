@@ -9,8 +9,10 @@ namespace qm {
 
 class SceneError : public std::runtime_error {
 public:
-  SceneError(const std::string& file, const std::string& objectPath, const std::string& field, const std::string& message)
-      : std::runtime_error(compose(file, objectPath, field, message)), file_(file), objectPath_(objectPath), field_(field) {}
+  SceneError(const std::string& file, const std::string& objectPath, const std::string& field,
+             const std::string& message)
+      : std::runtime_error(compose(file, objectPath, field, message)), file_(file), objectPath_(objectPath),
+        field_(field) {}
 
   const std::string& file() const { return file_; }
   const std::string& objectPath() const { return objectPath_; }

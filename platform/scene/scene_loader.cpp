@@ -17,7 +17,8 @@ namespace {
 using json = nlohmann::json;
 
 const char* const kStyleFile = "templates/style.json";
-const std::set<std::string> kObjectKeys = {"name", "active", "tag", "layer", "position", "rotation", "scale", "components", "children", "template", "params"};
+const std::set<std::string> kObjectKeys = {"name",  "active",     "tag",      "layer",    "position", "rotation",
+                                           "scale", "components", "children", "template", "params"};
 
 // One load: the objects it made, the references waiting for the whole tree, the materials of
 // each file. Throws SceneError; the caller removes what was built.
@@ -122,10 +123,8 @@ public:
     // A new top is held inactive until every reference is resolved; below it nothing runs yet.
     if (top) o.setActive(false);
     bool active = applyPlacement(node, o);
-    if (top)
-      wantActive_[o.id()] = active;
-    else
-      o.setActive(active);
+    if (top) wantActive_[o.id()] = active;
+    else o.setActive(active);
     if (node.contains("components")) {
       if (!node["components"].is_array()) {
         field_ = "components";
@@ -153,7 +152,9 @@ public:
       object_ = d.object;
       file_ = d.file;
       field_ = d.field;
-      SceneObject* target = d.path.empty() ? nullptr : d.path.front() == '/' ? engine_.root().find(d.path) : d.object->find(d.path);
+      SceneObject* target = d.path.empty()          ? nullptr
+                            : d.path.front() == '/' ? engine_.root().find(d.path)
+                                                    : d.object->find(d.path);
       if (!target || target->isSceneRoot()) fail("dangling reference: no object at " + d.path);
       if (auto assigned = d.assign(target); !assigned) fail(assigned.error());
     }
@@ -178,7 +179,8 @@ private:
     if (++depth_ > 16) fail("templates nest too deeply (a template includes itself?)");
     // Templates that include each other many times over multiply: expansion has a budget.
     if (++instances_ > kMaxInstances)
-      fail("template expansion passes " + std::to_string(kMaxInstances) + " instances (templates repeating each other?)");
+      fail("template expansion passes " + std::to_string(kMaxInstances) +
+           " instances (templates repeating each other?)");
     json params = style();
     std::string outerFile = file_;
     const json& doc = templateDocument(rel);
@@ -339,15 +341,13 @@ private:
           if (!fv.is_number()) fail("expected a number for " + fk);
           m->floats[fk] = fv.get<float>();
         }
-      } else
-        fail("unknown material key");
+      } else fail("unknown material key");
     }
     field_ = outer;
     return m;
   }
 
-  template <class F>
-  auto fromBundle(F get) -> decltype(get()) {
+  template <class F> auto fromBundle(F get) -> decltype(get()) {
     try {
       return get();
     } catch (const std::runtime_error& e) {
@@ -376,9 +376,8 @@ private:
 };
 
 // Builds `make`'s objects inactive, resolves, then activates them as the files asked.
-template <class F>
-std::vector<SceneObject*> buildAll(Engine& engine, SceneObject& parent, const std::string& file, F make,
-                                  const AssetBundle* bundle = nullptr) {
+template <class F> std::vector<SceneObject*> buildAll(Engine& engine, SceneObject& parent, const std::string& file,
+                                                      F make, const AssetBundle* bundle = nullptr) {
   Build build(engine);
   build.bundle_ = bundle;
   build.file_ = file;
@@ -421,11 +420,12 @@ void SceneLoader::loadScene(const std::filesystem::path& file) {
   });
 }
 
-SceneObject& SceneLoader::instantiate(const std::filesystem::path& templateFile, SceneObject* parent, const json& params,
-                                      const std::string& name) {
+SceneObject& SceneLoader::instantiate(const std::filesystem::path& templateFile, SceneObject* parent,
+                                      const json& params, const std::string& name) {
   SceneObject* under = parent ? parent : &engine_.root();
   auto tops = buildAll(engine_, *under, templateFile.string(), [&](Build& build, std::vector<SceneObject*>& tops) {
-    json node = {{"template", std::filesystem::relative(templateFile, engine_.resources.assetsDir()).string()}, {"params", params}};
+    json node = {{"template", std::filesystem::relative(templateFile, engine_.resources.assetsDir()).string()},
+                 {"params", params}};
     if (!name.empty()) node["name"] = name;
     tops.push_back(&build.buildObject(node, *under, json::object()));
   });

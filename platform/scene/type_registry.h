@@ -55,14 +55,12 @@ struct ComponentType {
   bool isA(std::string_view typeName) const;
 };
 
-template <class T>
-class TypeBuilder {
+template <class T> class TypeBuilder {
 public:
   explicit TypeBuilder(ComponentType& type) : type_(type) {}
 
   template <class F, class C>
-    requires std::is_base_of_v<C, T>
-  TypeBuilder& field(const std::string& name, F C::*member) {
+  requires std::is_base_of_v<C, T> TypeBuilder& field(const std::string& name, F C::*member) {
     static_assert(HasFieldCodec<F>, "no scene-file reader for this field type");
     type_.fields.push_back({name, [member](Component& c, const nlohmann::json& j, FieldContext& ctx) {
                               FieldCodec<F>::read(j, static_cast<T&>(c).*member, ctx);
@@ -73,14 +71,13 @@ public:
   // Operations: void method() or void method(A) with A one of bool, int, float, text, an object
   // or a component pointer.
   template <class C>
-    requires std::is_base_of_v<C, T>
-  TypeBuilder& op(const std::string& name, void (C::*method)()) {
-    type_.operations.push_back({name, ArgKind::None, [method](Component& c, const OpArg&) { (static_cast<T&>(c).*method)(); }});
+  requires std::is_base_of_v<C, T> TypeBuilder& op(const std::string& name, void (C::*method)()) {
+    type_.operations.push_back(
+        {name, ArgKind::None, [method](Component& c, const OpArg&) { (static_cast<T&>(c).*method)(); }});
     return *this;
   }
   template <class C, class A>
-    requires std::is_base_of_v<C, T>
-  TypeBuilder& op(const std::string& name, void (C::*method)(A)) {
+  requires std::is_base_of_v<C, T> TypeBuilder& op(const std::string& name, void (C::*method)(A)) {
     using Arg = std::remove_cvref_t<A>;
     OperationInfo info{name, kindOf<Arg>(), nullptr};
     info.invoke = [method](Component& c, const OpArg& arg) { (static_cast<T&>(c).*method)(convert<Arg>(arg)); };
@@ -104,8 +101,10 @@ private:
     else if constexpr (std::is_same_v<A, int>) return std::holds_alternative<int>(arg) ? std::get<int>(arg) : 0;
     else if constexpr (std::is_floating_point_v<A>)
       return std::holds_alternative<float>(arg) ? static_cast<A>(std::get<float>(arg))
-             : std::holds_alternative<int>(arg) ? static_cast<A>(std::get<int>(arg)) : A(0);
-    else if constexpr (std::is_same_v<A, std::string>) return std::holds_alternative<std::string>(arg) ? std::get<std::string>(arg) : std::string();
+             : std::holds_alternative<int>(arg) ? static_cast<A>(std::get<int>(arg))
+                                                : A(0);
+    else if constexpr (std::is_same_v<A, std::string>)
+      return std::holds_alternative<std::string>(arg) ? std::get<std::string>(arg) : std::string();
     else {
       SceneObject* o = std::holds_alternative<SceneObject*>(arg) ? std::get<SceneObject*>(arg) : nullptr;
       using P = std::remove_pointer_t<A>;
@@ -123,8 +122,7 @@ public:
 
   // T needs a default constructor and `static void reflect(TypeBuilder<T>&)`.
   // Base: a registered class T derives from, whose table T inherits (void: none).
-  template <class T, class Base = void>
-  void add(const std::string& name) {
+  template <class T, class Base = void> void add(const std::string& name) {
     static_assert(std::is_base_of_v<Component, T>, "only components are registered");
     static_assert(std::is_void_v<Base> || (std::is_base_of_v<Base, T> && !std::is_same_v<Base, T>),
                   "the base must be a class T derives from");

@@ -4,7 +4,7 @@ namespace qm {
 
 const std::vector<std::pair<const char*, RenderMode>>& enumNames(RenderMode*) {
   static const std::vector<std::pair<const char*, RenderMode>> names = {{"screen", RenderMode::ScreenSpace},
-                                                                       {"world", RenderMode::WorldSpace}};
+                                                                        {"world", RenderMode::WorldSpace}};
   return names;
 }
 

@@ -6,12 +6,15 @@
 namespace qm {
 
 const std::vector<std::pair<const char*, PointerEvent>>& enumNames(PointerEvent*) {
-  static const std::vector<std::pair<const char*, PointerEvent>> names = {
-      {"PointerEnter", PointerEvent::PointerEnter}, {"PointerExit", PointerEvent::PointerExit},
-      {"PointerDown", PointerEvent::PointerDown},   {"PointerUp", PointerEvent::PointerUp},
-      {"PointerClick", PointerEvent::PointerClick}, {"BeginDrag", PointerEvent::BeginDrag},
-      {"Drag", PointerEvent::Drag},                 {"EndDrag", PointerEvent::EndDrag},
-      {"Pinch", PointerEvent::Pinch}};
+  static const std::vector<std::pair<const char*, PointerEvent>> names = {{"PointerEnter", PointerEvent::PointerEnter},
+                                                                          {"PointerExit", PointerEvent::PointerExit},
+                                                                          {"PointerDown", PointerEvent::PointerDown},
+                                                                          {"PointerUp", PointerEvent::PointerUp},
+                                                                          {"PointerClick", PointerEvent::PointerClick},
+                                                                          {"BeginDrag", PointerEvent::BeginDrag},
+                                                                          {"Drag", PointerEvent::Drag},
+                                                                          {"EndDrag", PointerEvent::EndDrag},
+                                                                          {"Pinch", PointerEvent::Pinch}};
   return names;
 }
 

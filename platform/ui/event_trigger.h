@@ -14,7 +14,17 @@
 
 namespace qm {
 
-enum class PointerEvent { PointerEnter, PointerExit, PointerDown, PointerUp, PointerClick, BeginDrag, Drag, EndDrag, Pinch };
+enum class PointerEvent {
+  PointerEnter,
+  PointerExit,
+  PointerDown,
+  PointerUp,
+  PointerClick,
+  BeginDrag,
+  Drag,
+  EndDrag,
+  Pinch
+};
 const std::vector<std::pair<const char*, PointerEvent>>& enumNames(PointerEvent*);
 
 class EventTrigger : public Component {
@@ -33,8 +43,7 @@ public:
   static void reflect(TypeBuilder<EventTrigger>& t);
 };
 
-template <>
-struct FieldCodec<EventTrigger::Entry> {
+template <> struct FieldCodec<EventTrigger::Entry> {
   // {"event": "PointerEnter", "callback": [bindings]}
   static void read(const nlohmann::json& j, EventTrigger::Entry& e, FieldContext& c);
 };

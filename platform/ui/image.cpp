@@ -3,7 +3,9 @@
 namespace qm {
 
 void Image::reflect(TypeBuilder<Image>& t) {
-  t.field("sprite", &Image::sprite).field("color", &Image::color).field("preserveAspect", &Image::preserveAspect)
+  t.field("sprite", &Image::sprite)
+      .field("color", &Image::color)
+      .field("preserveAspect", &Image::preserveAspect)
       .field("border", &Image::border);
 }
 

@@ -23,6 +23,8 @@ void RowLayout::layOut() {
   }
 }
 
-void RowLayout::reflect(TypeBuilder<RowLayout>& t) { t.field("items", &RowLayout::items).field("spacing", &RowLayout::spacing); }
+void RowLayout::reflect(TypeBuilder<RowLayout>& t) {
+  t.field("items", &RowLayout::items).field("spacing", &RowLayout::spacing);
+}
 
 } // namespace qm

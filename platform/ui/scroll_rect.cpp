@@ -54,7 +54,8 @@ void ScrollRect::raise(PointerEvent event) {
 glm::vec2 ScrollRect::normalizedPosition() const {
   glm::vec2 range = scrollable();
   if (!content) return {0, 0};
-  return {range.x > 0 ? -content->anchoredPosition.x / range.x : 0.0f, range.y > 0 ? content->anchoredPosition.y / range.y : 0.0f};
+  return {range.x > 0 ? -content->anchoredPosition.x / range.x : 0.0f,
+          range.y > 0 ? content->anchoredPosition.y / range.y : 0.0f};
 }
 
 void ScrollRect::setNormalizedPosition(glm::vec2 n) {

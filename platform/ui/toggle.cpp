@@ -15,7 +15,9 @@ bool Toggle::press() {
 }
 
 void Toggle::reflect(TypeBuilder<Toggle>& t) {
-  t.field("isOn", &Toggle::isOn).field("interactable", &Toggle::interactable).field("onValueChanged", &Toggle::onValueChanged);
+  t.field("isOn", &Toggle::isOn)
+      .field("interactable", &Toggle::interactable)
+      .field("onValueChanged", &Toggle::onValueChanged);
 }
 
 } // namespace qm

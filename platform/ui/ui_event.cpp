@@ -26,7 +26,8 @@ void FieldCodec<Binding>::read(const nlohmann::json& j, Binding& b, FieldContext
     const OperationInfo* op = comp->type()->operation(slot->method);
     if (!op) return fail("component " + slot->component + " has no operation " + slot->method);
     auto mismatch = [&] {
-      return fail("operation " + slot->method + " takes " + argKindName(op->arg) + ", the binding gives " + jsonKind(arg));
+      return fail("operation " + slot->method + " takes " + argKindName(op->arg) + ", the binding gives " +
+                  jsonKind(arg));
     };
     switch (op->arg) {
     case ArgKind::None:

@@ -14,12 +14,11 @@ struct Binding {
   SceneObject* target = nullptr;
   std::string component;
   std::string method;
-  OpArg arg;         // the designer's fixed argument
+  OpArg arg;            // the designer's fixed argument
   bool dynamic = false; // takes the event's own value (a toggle's state) instead
 };
 
-template <>
-struct FieldCodec<Binding> {
+template <> struct FieldCodec<Binding> {
   // {"target": PATH, "component": TYPE, "method": NAME, "arg": VALUE?}; checked once the tree exists.
   static void read(const nlohmann::json& j, Binding& b, FieldContext& c);
 };
@@ -45,9 +44,10 @@ private:
   uint64_t lastToken_ = 0;
 };
 
-template <>
-struct FieldCodec<UiEvent> {
-  static void read(const nlohmann::json& j, UiEvent& e, FieldContext& c) { FieldCodec<std::vector<Binding>>::read(j, e.bindings, c); }
+template <> struct FieldCodec<UiEvent> {
+  static void read(const nlohmann::json& j, UiEvent& e, FieldContext& c) {
+    FieldCodec<std::vector<Binding>>::read(j, e.bindings, c);
+  }
 };
 
 } // namespace qm

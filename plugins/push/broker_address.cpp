@@ -14,7 +14,8 @@ BrokerAddress BrokerAddress::parse(const std::string& text) {
   }();
   BrokerAddress address;
   if (uri.scheme() == "mqtts") address.tls = true;
-  else if (uri.scheme() != "mqtt") throw std::invalid_argument("the broker address must start with mqtt:// or mqtts://: " + text);
+  else if (uri.scheme() != "mqtt")
+    throw std::invalid_argument("the broker address must start with mqtt:// or mqtts://: " + text);
   if (uri.host().empty()) throw std::invalid_argument("no host in the broker address " + text);
   if (uri.pathAndQuery() != "/") throw std::invalid_argument("a broker address has no path: " + text);
   address.host = uri.host();

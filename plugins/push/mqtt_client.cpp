@@ -34,7 +34,8 @@ std::string failure(int rc) {
 
 } // namespace
 
-MqttClient::MqttClient(Options options, Handlers handlers) : options_(std::move(options)), handlers_(std::move(handlers)) {
+MqttClient::MqttClient(Options options, Handlers handlers)
+    : options_(std::move(options)), handlers_(std::move(handlers)) {
   static std::once_flag initialised;
   std::call_once(initialised, [] { mosquitto_lib_init(); });
   const bool clean = !options_.persistentSession;
@@ -80,8 +81,8 @@ int MqttClient::subscribe(const std::vector<std::string>& topics, int qos) {
   std::vector<char*> list;
   for (const auto& t : topics) list.push_back(const_cast<char*>(t.c_str()));
   int mid = 0;
-  if (!connected_ ||
-      mosquitto_subscribe_multiple(mosq_, &mid, static_cast<int>(list.size()), list.data(), qos, 0, nullptr) != MOSQ_ERR_SUCCESS)
+  if (!connected_ || mosquitto_subscribe_multiple(mosq_, &mid, static_cast<int>(list.size()), list.data(), qos, 0,
+                                                  nullptr) != MOSQ_ERR_SUCCESS)
     return -1;
   return mid;
 }
@@ -90,16 +91,16 @@ int MqttClient::unsubscribe(const std::vector<std::string>& topics) {
   std::vector<char*> list;
   for (const auto& t : topics) list.push_back(const_cast<char*>(t.c_str()));
   int mid = 0;
-  if (!connected_ ||
-      mosquitto_unsubscribe_multiple(mosq_, &mid, static_cast<int>(list.size()), list.data(), nullptr) != MOSQ_ERR_SUCCESS)
+  if (!connected_ || mosquitto_unsubscribe_multiple(mosq_, &mid, static_cast<int>(list.size()), list.data(), nullptr) !=
+                         MOSQ_ERR_SUCCESS)
     return -1;
   return mid;
 }
 
 int MqttClient::publish(const std::string& topic, const std::string& payload, int qos, bool retain) {
   int mid = 0;
-  if (!connected_ || mosquitto_publish(mosq_, &mid, topic.c_str(), static_cast<int>(payload.size()), payload.data(), qos,
-                                       retain) != MOSQ_ERR_SUCCESS)
+  if (!connected_ || mosquitto_publish(mosq_, &mid, topic.c_str(), static_cast<int>(payload.size()), payload.data(),
+                                       qos, retain) != MOSQ_ERR_SUCCESS)
     return -1;
   return mid;
 }
@@ -111,8 +112,9 @@ bool MqttClient::pause(std::chrono::milliseconds delay) {
     auto now = std::chrono::steady_clock::now();
     if (now >= until) return true;
     std::unique_lock lock(wakeMutex_);
-    wake_.wait_for(lock, std::min<std::chrono::steady_clock::duration>(until - now, std::chrono::milliseconds(kLoopMilliseconds)),
-                   [this] { return stopping_.load(); });
+    wake_.wait_for(
+        lock, std::min<std::chrono::steady_clock::duration>(until - now, std::chrono::milliseconds(kLoopMilliseconds)),
+        [this] { return stopping_.load(); });
   }
   return false;
 }
@@ -122,7 +124,8 @@ bool MqttClient::pause(std::chrono::milliseconds delay) {
 bool MqttClient::connectOnce() {
   answered_ = false;
   lastLibraryError.clear();
-  const int rc = attempts_++ == 0 ? mosquitto_connect_async(mosq_, options_.broker.host.c_str(), options_.broker.port, kKeepAliveSeconds)
+  const int rc = attempts_++ == 0 ? mosquitto_connect_async(mosq_, options_.broker.host.c_str(), options_.broker.port,
+                                                            kKeepAliveSeconds)
                                   : mosquitto_reconnect_async(mosq_);
   if (rc != MOSQ_ERR_SUCCESS) {
     if (handlers_.connected) handlers_.connected(false, false, failure(rc));
@@ -180,11 +183,13 @@ void MqttClient::onDisconnect(mosquitto*, void* self, int, const mosquitto_prope
 void MqttClient::onMessage(mosquitto*, void* self, const mosquitto_message* m, const mosquitto_property*) {
   auto* c = static_cast<MqttClient*>(self);
   if (!c->handlers_.message || !m || !m->topic) return;
-  std::string payload = m->payload ? std::string(static_cast<const char*>(m->payload), static_cast<size_t>(m->payloadlen)) : "";
+  std::string payload =
+      m->payload ? std::string(static_cast<const char*>(m->payload), static_cast<size_t>(m->payloadlen)) : "";
   c->handlers_.message(m->topic, payload, m->retain);
 }
 
-void MqttClient::onSubscribe(mosquitto*, void* self, int mid, int count, const int* granted, const mosquitto_property*) {
+void MqttClient::onSubscribe(mosquitto*, void* self, int mid, int count, const int* granted,
+                             const mosquitto_property*) {
   auto* c = static_cast<MqttClient*>(self);
   bool all = count > 0;
   for (int i = 0; i < count; ++i) all = all && granted[i] < 0x80;

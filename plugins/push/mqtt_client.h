@@ -22,7 +22,7 @@ class MqttClient {
 public:
   struct Options {
     BrokerAddress broker;
-    std::string clientId;         // empty: the broker picks one (only with a clean session)
+    std::string clientId;           // empty: the broker picks one (only with a clean session)
     bool persistentSession = false; // the broker keeps subscriptions and queues QoS 1 messages
     bool version5 = false;          // MQTT 5 (reason codes on publish); else 3.1.1
     std::string username, password; // empty: anonymous
@@ -65,7 +65,8 @@ private:
   static void onConnect(mosquitto*, void* self, int rc, int flags, const struct mqtt5__property*);
   static void onDisconnect(mosquitto*, void* self, int rc, const struct mqtt5__property*);
   static void onMessage(mosquitto*, void* self, const struct mosquitto_message* m, const struct mqtt5__property*);
-  static void onSubscribe(mosquitto*, void* self, int mid, int count, const int* granted, const struct mqtt5__property*);
+  static void onSubscribe(mosquitto*, void* self, int mid, int count, const int* granted,
+                          const struct mqtt5__property*);
   static void onPublish(mosquitto*, void* self, int mid, int reason, const struct mqtt5__property*);
 
   Options options_;

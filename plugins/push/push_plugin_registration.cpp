@@ -1,7 +1,6 @@
 #include "plugins/push/push_plugin_registration.h"
 
 void registerPushPlugin(std::function<VelmoraBridgePlugin::Config()> config, qm::JavaBridge& bridge) {
-  bridge.registerSingleton(VelmoraBridgePlugin::kClassName, [config = std::move(config)] {
-    return std::make_shared<VelmoraBridgePlugin>(config());
-  });
+  bridge.registerSingleton(VelmoraBridgePlugin::kClassName,
+                           [config = std::move(config)] { return std::make_shared<VelmoraBridgePlugin>(config()); });
 }

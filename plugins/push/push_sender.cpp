@@ -12,7 +12,8 @@ PushSender::Login PushSender::Login::read(const std::filesystem::path& file) {
   nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
   auto field = [&](const char* name, bool required) {
     if (!j.is_object() || !j.contains(name) || !j[name].is_string()) {
-      if (required) throw std::invalid_argument("the credentials file " + file.string() + " has no \"" + name + "\" text");
+      if (required)
+        throw std::invalid_argument("the credentials file " + file.string() + " has no \"" + name + "\" text");
       return std::string();
     }
     return j[name].get<std::string>();
@@ -105,5 +106,6 @@ void PushSender::send(const std::string& token, const std::string& payload) {
   waitUntil([&] { return pubacks_.count(mid) > 0; }, "the broker's receipt");
   std::lock_guard lock(mutex_);
   const int reason = pubacks_[mid];
-  if (reason >= 0x80) throw Failure("the broker at " + broker_.text() + " refused the notification: " + MqttClient::reasonText(reason));
+  if (reason >= 0x80)
+    throw Failure("the broker at " + broker_.text() + " refused the notification: " + MqttClient::reasonText(reason));
 }

@@ -9,8 +9,8 @@ std::string root(const std::string& appKey) { return "velmora/" + appKey + "/"; 
 } // namespace
 
 bool PushTopics::validToken(std::string_view token) {
-  return token.size() == 32 &&
-         std::all_of(token.begin(), token.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+  return token.size() == 32 && std::all_of(token.begin(), token.end(),
+                                           [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
 bool PushTopics::validAppKey(std::string_view key) {

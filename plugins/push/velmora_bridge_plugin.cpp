@@ -116,7 +116,9 @@ void VelmoraBridgePlugin::start(const std::string& server, const std::string& ap
     options.retryDelayMin = config_.retryDelayMin;
     options.retryDelayMax = config_.retryDelayMax;
   }
-  handlers.connected = [this](bool accepted, bool refused, const std::string& why) { onConnected(accepted, refused, why); };
+  handlers.connected = [this](bool accepted, bool refused, const std::string& why) {
+    onConnected(accepted, refused, why);
+  };
   handlers.message = [this](const std::string& topic, const std::string& payload, bool) { onMessage(topic, payload); };
   handlers.subscribed = [this](int mid, bool granted) { onSubscribed(mid, granted); };
   handlers.tick = [this] { onTick(); };
@@ -197,7 +199,8 @@ void VelmoraBridgePlugin::onConnected(bool accepted, bool refused, const std::st
     if (stopping_ || !broker_) return;
     if (!accepted) {
       lastError_ = (refused ? "the push broker at " + broker_->text() + " refused the connection: "
-                            : "cannot reach the push broker at " + broker_->text() + ": ") + why;
+                            : "cannot reach the push broker at " + broker_->text() + ": ") +
+                   why;
       // One warning per outage; the retries that follow stay quiet.
       if (!reportedDown_) qm::Log::warning("push: " + lastError_);
       reportedDown_ = true;
@@ -234,7 +237,8 @@ void VelmoraBridgePlugin::onMessage(const std::string& topic, const std::string&
   if (stopping_ || (topic != PushTopics::notify(appKey_, token_) && topic != PushTopics::broadcast(appKey_))) return;
   auto notification = qm::parseJsonObject(payload);
   if (!notification) {
-    qm::Log::warning("push: a notification that is not a JSON object was dropped (" + std::to_string(payload.size()) + " bytes)");
+    qm::Log::warning("push: a notification that is not a JSON object was dropped (" + std::to_string(payload.size()) +
+                     " bytes)");
     return;
   }
   (*notification)["AppIsRunning"] = true; // delivered to the running application

@@ -40,13 +40,13 @@ public:
 
   struct Config {
     std::string brokerUrl = kBrokerDefault;
-    std::string caFile;                 // extra trusted authority for mqtts (the content server's works)
-    std::filesystem::path storageDir;   // private storage: the device token
-    bool networkReachable = true;       // false: no connection, registrations fail at once
+    std::string caFile;               // extra trusted authority for mqtts (the content server's works)
+    std::filesystem::path storageDir; // private storage: the device token
+    bool networkReachable = true;     // false: no connection, registrations fail at once
     std::chrono::milliseconds registrationTimeout{10000};
     std::chrono::milliseconds retryDelayMin{1000};
     std::chrono::milliseconds retryDelayMax{30000};
-    Deliver deliver;                    // empty: the Java bridge's sendMessage
+    Deliver deliver; // empty: the Java bridge's sendMessage
   };
 
   // The configuration of a run: the broker setting, the trusted authority (--ca-file), the

@@ -98,10 +98,8 @@ qm::Result<void> MediaDecoder::open(const Options& o) {
   videoStart_ = vs->start_time != AV_NOPTS_VALUE ? vs->start_time : 0;
   AVRational rate = av_guess_frame_rate(format_, vs, nullptr);
   if (rate.num > 0 && rate.den > 0) frameDuration_ = av_q2d(av_inv_q(rate));
-  if (format_->duration != AV_NOPTS_VALUE)
-    duration_ = static_cast<double>(format_->duration) / AV_TIME_BASE;
-  else if (vs->duration != AV_NOPTS_VALUE)
-    duration_ = static_cast<double>(vs->duration) * videoBase_;
+  if (format_->duration != AV_NOPTS_VALUE) duration_ = static_cast<double>(format_->duration) / AV_TIME_BASE;
+  else if (vs->duration != AV_NOPTS_VALUE) duration_ = static_cast<double>(vs->duration) * videoBase_;
 
   if (o.audioRate > 0 && o.audioChannels > 0) {
     audioIndex_ = av_find_best_stream(format_, AVMEDIA_TYPE_AUDIO, -1, videoIndex_, nullptr, 0);
@@ -141,10 +139,8 @@ MediaDecoder::Result MediaDecoder::step(const OnPicture& picture, const std::fun
   }
   if (r < 0) return {Status::ReadError, r};
   int e = 0;
-  if (packet_->stream_index == videoIndex_)
-    e = decodeVideo(packet_, picture);
-  else if (audio_ && packet_->stream_index == audioIndex_)
-    e = decodeSound(packet_, sound);
+  if (packet_->stream_index == videoIndex_) e = decodeVideo(packet_, picture);
+  else if (audio_ && packet_->stream_index == audioIndex_) e = decodeSound(packet_, sound);
   av_packet_unref(packet_);
   return e < 0 ? Result{Status::DecodeError, e} : Result{};
 }
@@ -179,8 +175,9 @@ int MediaDecoder::decodeSound(const AVPacket* packet, const std::function<void(S
   int error = r < 0 && !isEndOrAgain(r) ? r : 0;
   while ((r = avcodec_receive_frame(audio_, frame_)) >= 0) {
     int64_t ts = frame_->best_effort_timestamp;
-    double pts = ts != AV_NOPTS_VALUE ? static_cast<double>(ts) * audioBase_ - static_cast<double>(videoStart_) * videoBase_
-                                      : nextAudioPts_;
+    double pts = ts != AV_NOPTS_VALUE
+                     ? static_cast<double>(ts) * audioBase_ - static_cast<double>(videoStart_) * videoBase_
+                     : nextAudioPts_;
     Sound s;
     s.pts = pts;
     convertSound(s);

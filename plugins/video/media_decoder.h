@@ -24,9 +24,9 @@ public:
   struct Options {
     std::string url;
     bool network = false;
-    std::string caFile;          // extra trust for https; empty: the system's store
+    std::string caFile; // extra trust for https; empty: the system's store
     const std::atomic<bool>* interrupt = nullptr;
-    int audioRate = 0;           // 0: skip the sound
+    int audioRate = 0; // 0: skip the sound
     int audioChannels = 0;
   };
   struct Sound {
@@ -36,7 +36,7 @@ public:
   enum class Status { Ok, End, ReadError, DecodeError };
   struct Result {
     Status status = Status::Ok;
-    int code = 0;                // FFmpeg's error number
+    int code = 0; // FFmpeg's error number
   };
 
   MediaDecoder() = default;
@@ -73,11 +73,11 @@ private:
   AVPacket* packet_ = nullptr;
   SwrContext* swr_ = nullptr;
   int videoIndex_ = -1, audioIndex_ = -1;
-  double videoBase_ = 0, audioBase_ = 0;   // seconds per time-base tick
-  int64_t videoStart_ = 0;                 // video start in its own ticks
+  double videoBase_ = 0, audioBase_ = 0; // seconds per time-base tick
+  int64_t videoStart_ = 0;               // video start in its own ticks
   double frameDuration_ = 0.04;
   double nextVideoPts_ = 0, nextAudioPts_ = 0;
-  double skipUntil_ = -1;                  // accurate seek: drop frames ending before this
+  double skipUntil_ = -1; // accurate seek: drop frames ending before this
   bool draining_ = false;
   int width_ = 0, height_ = 0;
   double duration_ = 0;

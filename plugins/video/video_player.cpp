@@ -231,8 +231,10 @@ void VideoPlayer::reportLoad(bool ok) {
 void VideoPlayer::reportError(const MediaDecoder::Result& r) {
   bool read = r.status == MediaDecoder::Status::ReadError;
   int code = read ? kErrorIo : r.code == AVERROR_INVALIDDATA ? kErrorMalformed : kErrorUnknown;
-  nlohmann::json error = {{"Id", id_}, {"Code", code},
-                          {"Message", (read ? "Read failed: " : "Decoding failed: ") + MediaDecoder::errorText(r.code)}};
+  nlohmann::json error = {
+      {"Id", id_},
+      {"Code", code},
+      {"Message", (read ? "Read failed: " : "Decoding failed: ") + MediaDecoder::errorText(r.code)}};
   send("_OnError", error.dump());
 }
 

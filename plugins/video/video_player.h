@@ -108,7 +108,7 @@ private:
 
   // Shared with the decoder thread.
   std::atomic<bool> stop_{false};
-  bool decoderGone_ = false;    // under mutex_: converters end once the decoded queue is empty
+  bool decoderGone_ = false; // under mutex_: converters end once the decoded queue is empty
   std::atomic<bool> reported_{false};
   std::atomic<bool> loaded_{false};
   std::atomic<int> width_{0}, height_{0};
@@ -118,12 +118,12 @@ private:
   std::deque<Decoded> decoded_;
   std::deque<Picture> pictures_;
   std::deque<Sound> sounds_;
-  size_t converting_ = 0;       // pictures of this generation decoded but not yet queued
-  uint64_t nextOrder_ = 0;      // decode order of the next picture to queue
-  uint64_t generation_ = 0;     // bumped by each seek; older pictures are dropped
+  size_t converting_ = 0;   // pictures of this generation decoded but not yet queued
+  uint64_t nextOrder_ = 0;  // decode order of the next picture to queue
+  uint64_t generation_ = 0; // bumped by each seek; older pictures are dropped
   double seekTarget_ = 0;
-  bool finished_ = false;       // the decoder reached the end for this generation
-  double lastEnd_ = 0;          // end time of the last picture queued
+  bool finished_ = false; // the decoder reached the end for this generation
+  double lastEnd_ = 0;    // end time of the last picture queued
   std::thread thread_;
   std::vector<std::thread> converters_;
 };

@@ -51,7 +51,8 @@ TEST(FreloCurves, EveryCurveAtItsEndsInsideAndPastTheEnd) {
     for (int i = 0; i < 4; ++i) {
       EXPECT_NEAR(FreloCurves::evaluate(c.curve, 0, 1, positions[i], 1), expected[i], 1e-6f) << "at " << positions[i];
       // Start, distance and duration in their places: start 10, distance -4 over 2 seconds.
-      EXPECT_NEAR(FreloCurves::evaluate(c.curve, 10, -4, 2 * positions[i], 2), 10 - 4 * expected[i], 1e-5f) << "scaled at " << positions[i];
+      EXPECT_NEAR(FreloCurves::evaluate(c.curve, 10, -4, 2 * positions[i], 2), 10 - 4 * expected[i], 1e-5f)
+          << "scaled at " << positions[i];
     }
     // Past the end the curve holds its final value.
     EXPECT_NEAR(FreloCurves::evaluate(c.curve, 0, 1, 1.5f, 1), c.at1, 1e-6f);

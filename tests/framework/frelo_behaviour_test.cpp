@@ -34,7 +34,8 @@ protected:
   }
   std::shared_ptr<GenericAnimation> animate(float delay, float duration, float repeat, bool withEnd = true,
                                             FRELO_ANIMATION_TYPE type = FRELO_ANIMATION_TYPE::ONCE) {
-    return b.Animate(type, FRELO_CURVE::LINEAR, delay, duration, repeat, recordTicks(), withEnd ? countEnds() : Frelo::EndDelegate());
+    return b.Animate(type, FRELO_CURVE::LINEAR, delay, duration, repeat, recordTicks(),
+                     withEnd ? countEnds() : Frelo::EndDelegate());
   }
   size_t listed() const { return b.ListAnimations ? b.ListAnimations->size() : 0; }
 };

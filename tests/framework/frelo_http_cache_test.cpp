@@ -25,13 +25,19 @@ TEST(FreloHttpCache, KeysAre32LowerCaseHexDigitsWithLeadingZeros) {
 
 TEST(FreloHttpCache, StatusCodesAndValidators) {
   const std::vector<std::pair<std::string, std::optional<int32_t>>> codes = {
-      {"HTTP/1.1 304 Not Modified", 304}, {"HTTP/1.1 200 OK", 200}, {"HTTP/2 404", 404}, {"404", 404},
-      {"HTTP/1.1 OK", std::nullopt},      {"", std::nullopt},       {"HTTP/1.1 x99999999999", std::nullopt},
+      {"HTTP/1.1 304 Not Modified", 304},
+      {"HTTP/1.1 200 OK", 200},
+      {"HTTP/2 404", 404},
+      {"404", 404},
+      {"HTTP/1.1 OK", std::nullopt},
+      {"", std::nullopt},
+      {"HTTP/1.1 x99999999999", std::nullopt},
       {"HTTP/1.0 2x", 2},
   };
   for (const auto& [status, code] : codes) EXPECT_EQ(FreloHttpCache::StatusCode(status), code) << status;
 
-  EXPECT_EQ(FreloHttpCache::ValidatorText("Mon, 01 Jan 2024 00:00:00 GMT", std::nullopt), "Mon, 01 Jan 2024 00:00:00 GMT");
+  EXPECT_EQ(FreloHttpCache::ValidatorText("Mon, 01 Jan 2024 00:00:00 GMT", std::nullopt),
+            "Mon, 01 Jan 2024 00:00:00 GMT");
   EXPECT_EQ(FreloHttpCache::ValidatorText("LM", std::string("\"abc\"")), "LM\n\"abc\"");
   std::map<std::string, std::string> headers = {{"If-None-Match", "old"}};
   FreloHttpCache::ApplyValidators("LM", headers);
@@ -40,8 +46,10 @@ TEST(FreloHttpCache, StatusCodesAndValidators) {
   FreloHttpCache::ApplyValidators("LM2\n\"e\"", headers);
   EXPECT_EQ(headers["If-Modified-Since"], "LM2");
   EXPECT_EQ(headers["If-None-Match"], "\"e\"");
-  EXPECT_EQ(FreloHttpCache::Resolve("Animals1.jpeg", "https://localhost:1/quillmere360/"), "https://localhost:1/quillmere360/Animals1.jpeg");
-  EXPECT_EQ(FreloHttpCache::Resolve("https://other/a.jpeg", "https://localhost:1/quillmere360/"), "https://other/a.jpeg");
+  EXPECT_EQ(FreloHttpCache::Resolve("Animals1.jpeg", "https://localhost:1/quillmere360/"),
+            "https://localhost:1/quillmere360/Animals1.jpeg");
+  EXPECT_EQ(FreloHttpCache::Resolve("https://other/a.jpeg", "https://localhost:1/quillmere360/"),
+            "https://other/a.jpeg");
   EXPECT_EQ(FreloHttpCache::Resolve("a.jpeg", ""), "a.jpeg");
   EXPECT_EQ(FreloHttpCache::Text(1.0f), "1");
   EXPECT_EQ(FreloHttpCache::Text(0.5f), "0.5");
@@ -66,7 +74,8 @@ TEST(FreloHttpCache, KilledAndConcurrentWritersNeverLeaveAValidatorForAnotherBod
           const std::string stamp = "r" + std::to_string(round) + "w" + std::to_string(w) + "n" + std::to_string(n);
           const std::string body = stamp + "|" + padding;
           try {
-            FreloHttpCache::Store(base, ".image", stamp, std::span(reinterpret_cast<const uint8_t*>(body.data()), body.size()));
+            FreloHttpCache::Store(base, ".image", stamp,
+                                  std::span(reinterpret_cast<const uint8_t*>(body.data()), body.size()));
           } catch (...) {
             ::_exit(3);
           }

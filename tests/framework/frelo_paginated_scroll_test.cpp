@@ -13,17 +13,22 @@ namespace {
 class PagerTest : public FrameworkTest {
 protected:
   // A pager of `pages` pages of 1000 units; `triggers` fills the event trigger beforehand.
-  FreloPaginatedScroll& make(int pages, const std::string& pagination = "HORIZONTAL", const std::string& triggers = "[]") {
+  FreloPaginatedScroll& make(int pages, const std::string& pagination = "HORIZONTAL",
+                             const std::string& triggers = "[]") {
     if (auto* old = engine->find("/Pager")) engine->destroyImmediate(*old);
     starts = ends = 0;
-    std::string size = pagination == "HORIZONTAL" ? "[" + std::to_string(pages * 1000) + ", 100]" : "[100, " + std::to_string(pages * 1000) + "]";
+    std::string size = pagination == "HORIZONTAL" ? "[" + std::to_string(pages * 1000) + ", 100]"
+                                                  : "[100, " + std::to_string(pages * 1000) + "]";
     // Parsed scene files are kept by path: each pager gets a file of its own.
-    auto scene = asset("scenes/pager" + std::to_string(++made) + ".json", R"({"objects": [{"name": "Pager", "components": [
+    auto scene = asset(
+        "scenes/pager" + std::to_string(++made) + ".json", R"({"objects": [{"name": "Pager", "components": [
         {"type": "RectTransform", "sizeDelta": [1000, 1000]},
         {"type": "ScrollRect", "content": "Content", "viewport": null, "horizontal": true, "vertical": true},
         {"type": "EventTrigger", "triggers": )" + triggers + R"(},
-        {"type": "FreloPaginatedScroll", "Pagination": ")" + pagination + R"(", "NumPages": )" + std::to_string(pages) + R"(}],
-      "children": [{"name": "Content", "components": [{"type": "RectTransform", "anchoredPosition": [0, 0], "sizeDelta": )" + size + R"(}]}]}]})");
+        {"type": "FreloPaginatedScroll", "Pagination": ")" + pagination +
+                                                               R"(", "NumPages": )" + std::to_string(pages) + R"(}],
+      "children": [{"name": "Content", "components": [{"type": "RectTransform", "anchoredPosition": [0, 0], "sizeDelta": )" +
+                                                               size + R"(}]}]}]})");
     qm::SceneLoader(*engine).loadScene(scene);
     pager = engine->find("/Pager")->getComponent<FreloPaginatedScroll>();
     scroll = engine->find("/Pager")->getComponent<qm::ScrollRect>();

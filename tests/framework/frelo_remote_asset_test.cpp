@@ -18,7 +18,8 @@ std::string bundle(const std::string& name, int width, size_t filler = 0, const 
   std::vector<AssetBundle::Input> in = {
       {AssetBundle::Kind::Template, "main.json",
        bytesOf(R"({"object": {"name": ")" + name + R"(", "rotation": [0, 90, 0], "position": [7, 7, 7],
-                   "components": [{"type": ")" + component + R"(", "texture": "skin.jpg"}]}})")},
+                   "components": [{"type": ")" +
+               component + R"(", "texture": "skin.jpg"}]}})")},
       {AssetBundle::Kind::Picture, "skin.jpg", bytesOf(qmtest::jpegPicture(width, 8))}};
   if (filler) in.push_back({AssetBundle::Kind::Data, "filler.bin", std::vector<uint8_t>(filler, 7)});
   auto packed = AssetBundle::pack(in, 0);
@@ -54,7 +55,9 @@ protected:
     });
     return {onLoad, onError};
   }
-  bool ended(const FreloRemoteAsset& t) { return until([&] { return t.Status == LS::LOADED || t.Status == LS::ERROR; }); }
+  bool ended(const FreloRemoteAsset& t) {
+    return until([&] { return t.Status == LS::LOADED || t.Status == LS::ERROR; });
+  }
   static int shownWidth(const qm::SceneObject& clone) {
     auto* image = clone.getComponent<qm::RawImage>();
     return image && image->texture ? image->texture->width() : 0;
@@ -131,11 +134,17 @@ TEST_F(FreloRemoteAssetThreads, BrokenBundlesEndInErrorWithACode) {
   const std::vector<Row> rows = {
       {"body not a bundle", "<html>not a bundle</html>", {}, {}, LS::ERROR, 415, "Not an asset bundle: "},
       {"body cut off", cut, {}, {}, LS::ERROR, 415, "bytes, the file has"},
-      {"template with an unknown component", bundle("Planet", 24, 0, "NoSuchThing"), {}, {}, LS::ERROR, 422,
+      {"template with an unknown component",
+       bundle("Planet", 24, 0, "NoSuchThing"),
+       {},
+       {},
+       LS::ERROR,
+       422,
        "Asset bundle cannot be placed: "},
-      {"stored copy broken, preload good", bundle("Planet", 24), std::string("junk"), bundle("Preloaded", 16), LS::LOADED, 304, ""},
-      {"stored copy broken, preload broken", bundle("Planet", 24), std::string("junk"), std::string("junk"), LS::ERROR, 404,
-       "Image not found"},
+      {"stored copy broken, preload good", bundle("Planet", 24), std::string("junk"), bundle("Preloaded", 16),
+       LS::LOADED, 304, ""},
+      {"stored copy broken, preload broken", bundle("Planet", 24), std::string("junk"), std::string("junk"), LS::ERROR,
+       404, "Image not found"},
   };
   int n = 0;
   for (const auto& row : rows) {

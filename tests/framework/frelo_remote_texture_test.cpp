@@ -49,7 +49,9 @@ protected:
     });
     return {onLoad, onError};
   }
-  bool ended(const FreloRemoteTexture& t) { return until([&] { return t.Status == LS::LOADED || t.Status == LS::ERROR; }); }
+  bool ended(const FreloRemoteTexture& t) {
+    return until([&] { return t.Status == LS::LOADED || t.Status == LS::ERROR; });
+  }
 };
 
 } // namespace
@@ -60,9 +62,10 @@ TEST_F(FreloRemoteTextureThreads, OutcomesByValidatorAnswerAndMode) {
   const std::string noHeaders = serve("nocc/net.jpeg", kNetwork);
   const std::string notPicture = serve("cc/garbage.jpeg", "this is not a picture");
   const std::string missing = server->tlsUrl("/cc/missing.jpeg");
-  qmtest::FaultServer other({qmtest::FaultServer::Script{"HTTP/1.1 203 Non-Authoritative Information\r\nContent-Length: " +
-                                                        std::to_string(kNetwork.size()) + "\r\nConnection: close\r\n\r\n" + kNetwork}},
-                            {qmtest::TestCertificates::get().localhost.cert, qmtest::TestCertificates::get().localhost.key});
+  qmtest::FaultServer other(
+      {qmtest::FaultServer::Script{"HTTP/1.1 203 Non-Authoritative Information\r\nContent-Length: " +
+                                   std::to_string(kNetwork.size()) + "\r\nConnection: close\r\n\r\n" + kNetwork}},
+      {qmtest::TestCertificates::get().localhost.cert, qmtest::TestCertificates::get().localhost.key});
   const std::string offline = unreachable("/x.jpeg");
 
   enum class Files { Written, WrittenLocalTime, Unchanged, None };
@@ -76,29 +79,91 @@ TEST_F(FreloRemoteTextureThreads, OutcomesByValidatorAnswerAndMode) {
     bool force = false;
     LS status;
     int32_t code;
-    int width;          // of the picture shown; 0 for none
+    int width; // of the picture shown; 0 for none
     Files files;
   };
   const std::string stale = "Sat, 01 Jan 2000 00:00:00 GMT";
   const std::vector<Row> rows = {
       {"normal, no validator, 200", fresh, {}, {}, false, true, false, LS::LOADED, 200, 40, Files::Written},
       {"normal, stale validator, 200", fresh, stale, kStored, false, true, false, LS::LOADED, 200, 40, Files::Written},
-      {"normal, validator, 304", fresh, kLastModified, kStored, false, true, false, LS::LOADED, 304, 30, Files::Unchanged},
-      {"normal, validator, 404", missing, stale, kStored, false, true, false, LS::LOADED, 404, 30, Files::Unchanged},
-      {"normal, validator, server down", offline, stale, kStored, false, true, false, LS::LOADED, -1, 30, Files::Unchanged},
-      {"normal, validator, 304, no picture file, preload", fresh, kLastModified, {}, true, true, false, LS::LOADED, 304, 20, Files::Unchanged},
-      {"normal, validator, 304, no picture file", fresh, kLastModified, {}, false, true, false, LS::ERROR, 404, 0, Files::Unchanged},
-      {"normal, validator, 304, stored file no picture", fresh, kLastModified, std::string("junk"), true, true, false, LS::LOADED, 304, 20,
+      {"normal, validator, 304", fresh, kLastModified, kStored, false, true, false, LS::LOADED, 304, 30,
        Files::Unchanged},
-      {"normal, no validator, 203 with a picture", other.url("/x.jpeg"), {}, {}, false, true, false, LS::LOADED, 203, 40, Files::None},
-      {"normal, no validator, server down, preload", offline, {}, {}, true, true, false, LS::LOADED, 304, 20, Files::None},
+      {"normal, validator, 404", missing, stale, kStored, false, true, false, LS::LOADED, 404, 30, Files::Unchanged},
+      {"normal, validator, server down", offline, stale, kStored, false, true, false, LS::LOADED, -1, 30,
+       Files::Unchanged},
+      {"normal, validator, 304, no picture file, preload",
+       fresh,
+       kLastModified,
+       {},
+       true,
+       true,
+       false,
+       LS::LOADED,
+       304,
+       20,
+       Files::Unchanged},
+      {"normal, validator, 304, no picture file",
+       fresh,
+       kLastModified,
+       {},
+       false,
+       true,
+       false,
+       LS::ERROR,
+       404,
+       0,
+       Files::Unchanged},
+      {"normal, validator, 304, stored file no picture", fresh, kLastModified, std::string("junk"), true, true, false,
+       LS::LOADED, 304, 20, Files::Unchanged},
+      {"normal, no validator, 203 with a picture",
+       other.url("/x.jpeg"),
+       {},
+       {},
+       false,
+       true,
+       false,
+       LS::LOADED,
+       203,
+       40,
+       Files::None},
+      {"normal, no validator, server down, preload",
+       offline,
+       {},
+       {},
+       true,
+       true,
+       false,
+       LS::LOADED,
+       304,
+       20,
+       Files::None},
       {"normal, no validator, server down", offline, {}, {}, false, true, false, LS::ERROR, 404, 0, Files::None},
-      {"normal, no validator, 200 not a picture", notPicture, {}, {}, false, true, false, LS::ERROR, 415, 0, Files::None},
+      {"normal, no validator, 200 not a picture",
+       notPicture,
+       {},
+       {},
+       false,
+       true,
+       false,
+       LS::ERROR,
+       415,
+       0,
+       Files::None},
       {"normal, UseCache off, 200", fresh, {}, {}, false, false, false, LS::LOADED, 200, 40, Files::None},
       {"normal, UseCache off, server down", offline, {}, {}, true, false, false, LS::ERROR, 404, 0, Files::None},
       {"force, both files", offline, stale, kStored, false, true, true, LS::LOADED, 0, 30, Files::Unchanged},
       {"force, validator only", fresh, stale, {}, false, true, true, LS::LOADED, 200, 40, Files::Written},
-      {"force, no files, no Cache-Control", noHeaders, {}, {}, false, true, true, LS::LOADED, 200, 40, Files::WrittenLocalTime},
+      {"force, no files, no Cache-Control",
+       noHeaders,
+       {},
+       {},
+       false,
+       true,
+       true,
+       LS::LOADED,
+       200,
+       40,
+       Files::WrittenLocalTime},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);
@@ -115,8 +180,7 @@ TEST_F(FreloRemoteTextureThreads, OutcomesByValidatorAnswerAndMode) {
     Seen seen;
     auto [onLoad, onError] = watch(seen);
     if (row.force) t.LoadForceCache(row.url, onLoad, onError);
-    else
-      t.Load(row.url, onLoad, onError);
+    else t.Load(row.url, onLoad, onError);
     ASSERT_TRUE(ended(t));
     settle(5);
     EXPECT_EQ(t.Status, row.status);
@@ -170,8 +234,8 @@ TEST_F(FreloRemoteTextureThreads, ValidatorsFromTheServerAndRevalidation) {
     bool stored;
     bool etag;
   };
-  for (const Row& row : {Row{"cc/a.jpeg", true, true}, Row{"noetag/a.jpeg", true, false}, Row{"nocc/a.jpeg", false, true},
-                         Row{"nolm/a.jpeg", false, false}}) {
+  for (const Row& row : {Row{"cc/a.jpeg", true, true}, Row{"noetag/a.jpeg", true, false},
+                         Row{"nocc/a.jpeg", false, true}, Row{"nolm/a.jpeg", false, false}}) {
     SCOPED_TRACE(row.path);
     const std::string url = serve(row.path, kNetwork);
     auto& first = make(std::string("First ") + row.path);

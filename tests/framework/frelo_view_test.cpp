@@ -18,17 +18,24 @@ std::string viewTemplate(const std::string& name, const std::string& type, const
   std::string actions, widgets;
   for (auto& [button, action] : buttons) {
     actions += std::string(actions.empty() ? "" : ",") + "{\"Button\": \"Content/" + button + "\"" + action + "}";
-    widgets += std::string(widgets.empty() ? "" : ",") + "{\"name\": \"" + button + "\", \"components\": [{\"type\": \"Button\"}]}";
+    widgets += std::string(widgets.empty() ? "" : ",") + "{\"name\": \"" + button +
+               "\", \"components\": [{\"type\": \"Button\"}]}";
   }
-  std::string texts = R"({"name": "Title", "components": [{"type": "Text"}]}, {"name": "Description", "components": [{"type": "Text"}]},
+  std::string texts =
+      R"({"name": "Title", "components": [{"type": "Text"}]}, {"name": "Description", "components": [{"type": "Text"}]},
                          {"name": "Ok", "components": [{"type": "Text"}]}, {"name": "Cancel", "components": [{"type": "Text"}]},
                          {"name": "Maybe", "components": [{"type": "Text"}]})";
-  return R"({"object": {"name": ")" + name + R"(", "components": [{"type": "RectTransform", "anchoredPosition": [30, 40], "sizeDelta": [5, 5]},
-             {"type": ")" + type + R"(", "Buttons": [)" + actions + "]" + fields + "}], \"children\": [" +
-         (content ? "{\"name\": \"Content\", \"children\": [" + texts + (widgets.empty() ? "" : "," + widgets) + "]}" : "") + "]}}";
+  return R"({"object": {"name": ")" + name +
+         R"(", "components": [{"type": "RectTransform", "anchoredPosition": [30, 40], "sizeDelta": [5, 5]},
+             {"type": ")" +
+         type + R"(", "Buttons": [)" + actions + "]" + fields + "}], \"children\": [" +
+         (content ? "{\"name\": \"Content\", \"children\": [" + texts + (widgets.empty() ? "" : "," + widgets) + "]}"
+                  : "") +
+         "]}}";
 }
 
-const char* kPopupFields = R"(, "Title": "Content/Title", "Description": "Content/Description", "TitleOK": "Content/Ok")";
+const char* kPopupFields =
+    R"(, "Title": "Content/Title", "Description": "Content/Description", "TitleOK": "Content/Ok")";
 
 class FreloViewTest : public FrameworkTest {
 protected:
@@ -43,8 +50,10 @@ protected:
     view("Child", "FreloView", "", {{"Back", ""}, {"Deeper", R"(, "View": "Other")"}});
     view("Other", "FreloView", R"(, "HideParent": false)", {});
     view("Info", "FreloViewPopupInfo", kPopupFields, {{"Back", ""}});
-    view("Query", "FreloViewPopupQuery", std::string(kPopupFields) + R"(, "TitleCancel": "Content/Cancel")", {{"Back", ""}});
-    view("Three", "FreloViewPopupThree", std::string(kPopupFields) + R"(, "TitleCancel": "Content/Cancel", "TitleMaybe": "Content/Maybe")",
+    view("Query", "FreloViewPopupQuery", std::string(kPopupFields) + R"(, "TitleCancel": "Content/Cancel")",
+         {{"Back", ""}});
+    view("Three", "FreloViewPopupThree",
+         std::string(kPopupFields) + R"(, "TitleCancel": "Content/Cancel", "TitleMaybe": "Content/Maybe")",
          {{"Back", ""}});
     view("Bare", "FreloView", "", {}, false);
     asset("resources/Views/Plain.json", R"({"object": {"name": "Plain"}})");
@@ -56,8 +65,10 @@ protected:
   }
 
   FreloViewManager& load(const std::string& initial = "Main") {
-    auto scene = asset("scenes/views.json", R"({"objects": [{"name": "Views", "components": [{"type": "FreloViewManager", "InitialView": ")" +
-                                                initial + R"("}]}]})");
+    auto scene =
+        asset("scenes/views.json",
+              R"({"objects": [{"name": "Views", "components": [{"type": "FreloViewManager", "InitialView": ")" +
+                  initial + R"("}]}]})");
     qm::SceneLoader(*engine).loadScene(scene);
     frames(1); // start steps wire the buttons
     return *FreloViewManager::Instance();

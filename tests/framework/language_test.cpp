@@ -12,7 +12,9 @@ namespace {
 
 class LanguageTest : public FrameworkTest {
 protected:
-  void catalogue(const std::string& iso, const std::string& text) { asset("resources/Languages/language_" + iso + ".po", text); }
+  void catalogue(const std::string& iso, const std::string& text) {
+    asset("resources/Languages/language_" + iso + ".po", text);
+  }
 };
 
 TEST_F(LanguageTest, ASpanishDeviceReadsTheSpanishCatalogue) {
@@ -59,9 +61,9 @@ TEST_F(LanguageTest, RefusedEntriesAreLoggedAndTheRestLoads) {
 }
 
 TEST_F(LanguageTest, DeviceLanguagesMapToTheirCodes) {
-  const std::pair<const char*, const char*> cases[] = {{"es", "es"}, {"EN", "en"}, {"nb", "nb"}, {"no", "nb"}, {"iw", "he"},
-                                                       {"in", "id"}, {"sh", "sr"}, {"vi", "vi"}, {"xx", "en"}, {"", "en"},
-                                                       {"pt_BR", "pt"}, {"zh", "zh"}, {"zh_CN", "en"}, {"zh-Hant", "en"}};
+  const std::pair<const char*, const char*> cases[] = {
+      {"es", "es"}, {"EN", "en"}, {"nb", "nb"}, {"no", "nb"},    {"iw", "he"}, {"in", "id"},    {"sh", "sr"},
+      {"vi", "vi"}, {"xx", "en"}, {"", "en"},   {"pt_BR", "pt"}, {"zh", "zh"}, {"zh_CN", "en"}, {"zh-Hant", "en"}};
   for (auto [device, code] : cases) EXPECT_EQ(LibLanguage::CodeFor(device), code) << device;
   engine->application.setDeviceLanguage("pt_BR");
   EXPECT_EQ(LibLanguage::GetLanguage(), "pt");

@@ -47,9 +47,13 @@ protected:
     return server->tlsUrl("/" + path);
   }
   // An address where nothing listens.
-  static std::string unreachable(const std::string& path) { return "https://localhost:" + std::to_string(qmtest::freeLoopbackPort()) + path; }
+  static std::string unreachable(const std::string& path) {
+    return "https://localhost:" + std::to_string(qmtest::freeLoopbackPort()) + path;
+  }
 
-  std::string cacheBase(const std::string& url) const { return Frelo::FreloHttpCache::BasePath(engine->paths.cacheDir, url); }
+  std::string cacheBase(const std::string& url) const {
+    return Frelo::FreloHttpCache::BasePath(engine->paths.cacheDir, url);
+  }
   std::filesystem::path preloadFile(const std::string& url, const std::string& extension) const {
     return engine->paths.packageDir / "PreloadCache" / (Frelo::FreloHttpCache::Key(url) + extension);
   }
@@ -57,7 +61,9 @@ protected:
     std::filesystem::create_directories(file.parent_path());
     qmtest::writeFile(file, bytes);
   }
-  std::string fileText(const std::filesystem::path& file) const { return std::filesystem::exists(file) ? qmtest::readFile(file) : "<none>"; }
+  std::string fileText(const std::filesystem::path& file) const {
+    return std::filesystem::exists(file) ? qmtest::readFile(file) : "<none>";
+  }
 
   // Runs frames until `done` holds (true) or ten seconds pass (false).
   bool until(const std::function<bool()>& done) {

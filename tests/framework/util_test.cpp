@@ -40,14 +40,18 @@ protected:
       return qm::JavaValue();
     });
     auto wm = std::make_shared<FakeJava>("android.view.WindowManager");
-    wm->method("getDefaultDisplay", [display](const qm::JavaArgs&) { return qm::JavaValue(std::shared_ptr<qm::JavaObject>(display)); });
+    wm->method("getDefaultDisplay",
+               [display](const qm::JavaArgs&) { return qm::JavaValue(std::shared_ptr<qm::JavaObject>(display)); });
     auto activity = std::make_shared<FakeJava>("android.app.Activity");
-    activity->method("getWindowManager", [wm](const qm::JavaArgs&) { return qm::JavaValue(std::shared_ptr<qm::JavaObject>(wm)); });
+    activity->method("getWindowManager",
+                     [wm](const qm::JavaArgs&) { return qm::JavaValue(std::shared_ptr<qm::JavaObject>(wm)); });
     qm::JavaClass player{qm::JavaBridge::kPlayerClass, {}, {}};
     player.staticFields["currentActivity"] = qm::JavaValue(std::shared_ptr<qm::JavaObject>(activity));
     qm::JavaBridge::global().registerClass(player);
     qm::JavaClass metrics{"android.util.DisplayMetrics", {}, {}};
-    metrics.construct = [](const qm::JavaArgs&) { return std::make_shared<qm::JavaObject>("android.util.DisplayMetrics"); };
+    metrics.construct = [](const qm::JavaArgs&) {
+      return std::make_shared<qm::JavaObject>("android.util.DisplayMetrics");
+    };
     qm::JavaBridge::global().registerClass(metrics);
   }
   int asked = 0;
@@ -59,8 +63,9 @@ TEST_F(UtilTest, SixInchesOrMoreIsATablet) {
     float xdpi, ydpi;
     bool tablet;
   };
-  for (const Case& c : {Case{1080, 1920, 480, 480, false}, Case{1536, 2048, 320, 320, true}, Case{600, 0, 100, 100, true},
-                        Case{590, 0, 100, 100, false}, Case{1200, 1600, 200, 400, true}}) {
+  for (const Case& c :
+       {Case{1080, 1920, 480, 480, false}, Case{1536, 2048, 320, 320, true}, Case{600, 0, 100, 100, true},
+        Case{590, 0, 100, 100, false}, Case{1200, 1600, 200, 400, true}}) {
     SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
     screen(c.w, c.h, c.xdpi, c.ydpi);
     EXPECT_EQ(Util::IsAndroidTablet(), c.tablet);

@@ -34,8 +34,8 @@ TEST(DeviceOrientationThreads, ReadersNeverSeeAHalfWrittenQuaternion) {
 
 TEST(DeviceOrientation, TurnsAreYawAboutTheWorldThenPitchAboutTheDevice) {
   DeviceOrientation::reset();
-  DeviceOrientation::turn(0, 30);  // tilt first
-  DeviceOrientation::turn(90, 0);  // then turn about the vertical: the tilt axis turns with it
+  DeviceOrientation::turn(0, 30); // tilt first
+  DeviceOrientation::turn(90, 0); // then turn about the vertical: the tilt axis turns with it
   glm::vec3 forward = DeviceOrientation::current() * glm::vec3(0, 0, 1);
   EXPECT_NEAR(forward.y, -0.5f, 1e-5f) << "still tilted 30° about its own x axis";
   EXPECT_NEAR(forward.x, std::cos(glm::radians(30.0f)), 1e-5f);

@@ -18,7 +18,8 @@ class FrameworkRemote : public ::testing::Test {
 protected:
   void SetUp() override {
     qmtest::writeFile(pack / "Animals1.jpeg", qmtest::jpegPicture(512, 256));
-    auto packed = qmtest::runCommand({"env", "QM_PACK_BUNDLE_EXE=" QM_PACK_BUNDLE_EXE, "bash", kTools + "make_sample_bundle.sh", pack.str()});
+    auto packed = qmtest::runCommand(
+        {"env", "QM_PACK_BUNDLE_EXE=" QM_PACK_BUNDLE_EXE, "bash", kTools + "make_sample_bundle.sh", pack.str()});
     ASSERT_EQ(packed.exitCode, 0) << packed.err;
     port = qmtest::freeLoopbackPort();
     auto started = server({"start", pack.str()});
@@ -30,16 +31,21 @@ protected:
   void TearDown() override { server({"stop"}); }
 
   qmtest::CommandResult server(const std::vector<std::string>& args) {
-    std::vector<std::string> argv = {"env", "QM_CONTENT_SERVER_DIR=" + state.str(), "QM_CONTENT_SERVER_PORT=" + std::to_string(port),
-                                     "QM_CONTENT_SERVER_LIFETIME=300", "bash", kTools + "content_server.sh"};
+    std::vector<std::string> argv = {"env",
+                                     "QM_CONTENT_SERVER_DIR=" + state.str(),
+                                     "QM_CONTENT_SERVER_PORT=" + std::to_string(port),
+                                     "QM_CONTENT_SERVER_LIFETIME=300",
+                                     "bash",
+                                     kTools + "content_server.sh"};
     argv.insert(argv.end(), args.begin(), args.end());
     return qmtest::runCommand(argv, "", 60s);
   }
   qmtest::CommandResult run() {
-    return qmtest::runCommand({QM_HOST_EXE, "--headless", "--verbose", "--scene", QM_SOURCE_DIR "/assets/scenes/framework.json", "--script",
-                               QM_SOURCE_DIR "/assets/scripts/framework_remote.script", "--data-dir", (home / "data").string(),
-                               "--config-dir", (home / "config").string(), "--cache-dir", (home / "cache").string(),
-                               "--content-url", baseUrl, "--ca-file", caFile},
+    return qmtest::runCommand({QM_HOST_EXE, "--headless", "--verbose", "--scene",
+                               QM_SOURCE_DIR "/assets/scenes/framework.json", "--script",
+                               QM_SOURCE_DIR "/assets/scripts/framework_remote.script", "--data-dir",
+                               (home / "data").string(), "--config-dir", (home / "config").string(), "--cache-dir",
+                               (home / "cache").string(), "--content-url", baseUrl, "--ca-file", caFile},
                               "", 100s);
   }
 
@@ -53,14 +59,17 @@ protected:
 TEST_F(FrameworkRemote, ThePictureAndTheBundleComeFromTheServerThenFromTheCache) {
   auto first = run();
   ASSERT_EQ(first.exitCode, 0) << first.err;
-  EXPECT_NE(first.out.find("/Canvas/Views/Home/Content/RemoteBundle/SamplePlanet(Clone)/Label text=\"Remote bundle\""), std::string::npos) << first.out;
+  EXPECT_NE(first.out.find("/Canvas/Views/Home/Content/RemoteBundle/SamplePlanet(Clone)/Label text=\"Remote bundle\""),
+            std::string::npos)
+      << first.out;
   EXPECT_NE(first.err.find("Do auto fit 512x256"), std::string::npos);
   for (const char* name : {"Animals1.jpeg", "SamplePlanet.qmbundle"})
-    EXPECT_TRUE(std::filesystem::exists(Frelo::FreloHttpCache::BasePath(home / "cache", baseUrl + name) + ".etag")) << name;
-  EXPECT_TRUE(qmtest::readFile(Frelo::FreloHttpCache::BasePath(home / "cache", baseUrl + "SamplePlanet.qmbundle") + ".qmbundle") ==
-            qmtest::readFile(pack / "SamplePlanet.qmbundle"));
+    EXPECT_TRUE(std::filesystem::exists(Frelo::FreloHttpCache::BasePath(home / "cache", baseUrl + name) + ".etag"))
+        << name;
+  EXPECT_TRUE(qmtest::readFile(Frelo::FreloHttpCache::BasePath(home / "cache", baseUrl + "SamplePlanet.qmbundle") +
+                               ".qmbundle") == qmtest::readFile(pack / "SamplePlanet.qmbundle"));
   EXPECT_TRUE(qmtest::readFile(Frelo::FreloHttpCache::BasePath(home / "cache", baseUrl + "Animals1.jpeg") + ".image") ==
-            qmtest::readFile(pack / "Animals1.jpeg"));
+              qmtest::readFile(pack / "Animals1.jpeg"));
 
   auto second = run();
   ASSERT_EQ(second.exitCode, 0) << second.err;

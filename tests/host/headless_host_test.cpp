@@ -14,9 +14,12 @@ protected:
   qmtest::CommandResult run(const std::string& scene, const std::string& script, std::vector<std::string> extra = {}) {
     auto scriptFile = dir / "run.script";
     qmtest::writeFile(scriptFile, script);
-    std::vector<std::string> argv = {QM_HOST_EXE, "--headless", "--scene", scene, "--script", scriptFile.string(),
-                                     "--data-dir", (dir / "data").string(), "--config-dir", (dir / "config").string(),
-                                     "--cache-dir", (dir / "cache").string()};
+    std::vector<std::string> argv = {QM_HOST_EXE,    "--headless",
+                                     "--scene",      scene,
+                                     "--script",     scriptFile.string(),
+                                     "--data-dir",   (dir / "data").string(),
+                                     "--config-dir", (dir / "config").string(),
+                                     "--cache-dir",  (dir / "cache").string()};
     argv.insert(argv.end(), extra.begin(), extra.end());
     return qmtest::runCommand(argv);
   }
@@ -49,20 +52,26 @@ TEST_P(HostExitCodes, NameTheLineAndWhatWasFound) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, HostExitCodes,
     ::testing::Values(
-        ExitCase{"AllHeld", "expect-shown /Canvas\nexpect-text /Canvas/Title Quillmere 360\nquit\nexpect-hidden /Canvas\n", 0, ""},
-        ExitCase{"WrongText", "# comment\n\nexpect-text /Canvas/Title Hola\n", 1, "run.script:3: expect-text /Canvas/Title Hola\n  failed: text is \"Quillmere 360\""},
+        ExitCase{"AllHeld",
+                 "expect-shown /Canvas\nexpect-text /Canvas/Title Quillmere 360\nquit\nexpect-hidden /Canvas\n", 0, ""},
+        ExitCase{"WrongText", "# comment\n\nexpect-text /Canvas/Title Hola\n", 1,
+                 "run.script:3: expect-text /Canvas/Title Hola\n  failed: text is \"Quillmere 360\""},
         ExitCase{"HiddenExpectedShown", "expect-hidden /Canvas/Title\n", 1, "run.script:1"},
         ExitCase{"ClickMissing", "click /Canvas/Nope\n", 1, "no object at /Canvas/Nope"},
         ExitCase{"ClickWithoutButton", "click /Canvas/Title\n", 1, "/Canvas/Title has no button"},
         ExitCase{"LogNotWritten", "expect-log never said\n", 1, "no log line contains \"never said\""},
-        ExitCase{"TransformHeld", "expect-transform /Canvas position 0 0 0\nexpect-transform /Canvas rotation 0 360 0\n", 0, ""},
-        ExitCase{"TransformOff", "expect-transform /Canvas scale 1 2 1 0.5\n", 1, "failed: scale is [1.000, 1.000, 1.000]"},
-        ExitCase{"TransformBadProperty", "expect-transform /Canvas size 1 1 1\n", 2, "position, rotation or scale after the path"},
+        ExitCase{"TransformHeld",
+                 "expect-transform /Canvas position 0 0 0\nexpect-transform /Canvas rotation 0 360 0\n", 0, ""},
+        ExitCase{"TransformOff", "expect-transform /Canvas scale 1 2 1 0.5\n", 1,
+                 "failed: scale is [1.000, 1.000, 1.000]"},
+        ExitCase{"TransformBadProperty", "expect-transform /Canvas size 1 1 1\n", 2,
+                 "position, rotation or scale after the path"},
         ExitCase{"UnknownCommand", "frames 1\nfly /Canvas\n", 2, "run.script:2: unknown command fly"},
         ExitCase{"BadNumber", "frames many\n", 2, "run.script:1: expected a number"},
         ExitCase{"MissingArgument", "click\n", 2, "run.script:1: click needs one object path"},
         ExitCase{"SwipeWithoutScrollView", "swipe /Canvas/Title -100 0 0.5\n", 1, "/Canvas/Title has no scroll view"},
-        ExitCase{"SwipeWithoutSeconds", "swipe /Canvas -100 0\n", 2, "swipe needs an object path, DX DY and a number of seconds"}),
+        ExitCase{"SwipeWithoutSeconds", "swipe /Canvas -100 0\n", 2,
+                 "swipe needs an object path, DX DY and a number of seconds"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HeadlessHost, ABadSceneOrCommandLineExitsWithTwo) {
@@ -78,8 +87,9 @@ TEST_F(HeadlessHost, ABadSceneOrCommandLineExitsWithTwo) {
 }
 
 TEST_F(HeadlessHost, ScriptFromStandardInput) {
-  auto r = qmtest::runCommand({QM_HOST_EXE, "--headless", "--scene", demo, "--script", "-", "--config-dir", (dir / "c").string(),
-                               "--data-dir", (dir / "d").string(), "--cache-dir", (dir / "k").string()},
+  auto r = qmtest::runCommand({QM_HOST_EXE, "--headless", "--scene", demo, "--script", "-", "--config-dir",
+                               (dir / "c").string(), "--data-dir", (dir / "d").string(), "--cache-dir",
+                               (dir / "k").string()},
                               "click /Canvas/GreetButton\nexpect-text \"/Canvas/Greeting\" \"¡Hola!\"\n");
   EXPECT_EQ(r.exitCode, 0) << r.err;
 }

@@ -13,7 +13,8 @@ class MainScene : public ::testing::Test {
 protected:
   qmtest::CommandResult run(const std::string& script) {
     return qmtest::runCommand({QM_HOST_EXE, "--headless", "--script", script, "--data-dir", (dir / "data").string(),
-                               "--config-dir", (dir / "config").string(), "--cache-dir", (dir / "cache").string(), "--offline"});
+                               "--config-dir", (dir / "config").string(), "--cache-dir", (dir / "cache").string(),
+                               "--offline"});
   }
   static std::string hostScript(const std::string& name) { return std::string(QM_SOURCE_DIR) + "/tests/host/" + name; }
   std::string storedLanguage() {
@@ -61,7 +62,8 @@ TEST_F(MainScene, TheHeadsetModeIsDrivenByGazeAloneAndLeadsBackToTheTouchMode) {
 
 TEST_F(MainScene, TheTouchCameraComesBackWithTheTouchModeAndExplorersKeepTheirViewpoint) {
   std::filesystem::create_directories(dir / "data");
-  qmtest::writeFile(dir / "data/Earth2.jpeg", qmtest::readFile(std::string(QM_SOURCE_DIR) + "/tests/host/tiny_panorama.jpeg"));
+  qmtest::writeFile(dir / "data/Earth2.jpeg",
+                    qmtest::readFile(std::string(QM_SOURCE_DIR) + "/tests/host/tiny_panorama.jpeg"));
   auto r = run(hostScript("views_after_modes.script"));
   EXPECT_EQ(r.exitCode, 0) << r.err;
 }
@@ -90,18 +92,21 @@ TEST_F(MainScene, QuittingWhileAStoredVideoPlaysEndsCleanly) {
 TEST_F(MainScene, EveryViewOfTheTouchModeIsLaidOutCleanlyInBothLanguages) {
   const std::string tiny = qmtest::readFile(hostScript("tiny_panorama.jpeg"));
   std::filesystem::create_directories(dir / "data");
-  for (const char* picture : {"Earth2", "Earth3", "Water1", "Water2", "Water3", "Water4", "Plants1", "Plants2", "Plants3", "Animals1",
-                              "Animals2", "Animals3"})
+  for (const char* picture : {"Earth2", "Earth3", "Water1", "Water2", "Water3", "Water4", "Plants1", "Plants2",
+                              "Plants3", "Animals1", "Animals2", "Animals3"})
     qmtest::writeFile(dir / "data" / (std::string(picture) + ".jpeg"), tiny);
-  auto made = qmtest::runCommand({"ffmpeg", "-hide_banner", "-loglevel", "error", "-f", "lavfi", "-i", "testsrc=size=128x64:rate=10:duration=2",
-                                  "-c:v", "libx264", "-pix_fmt", "yuv420p", (dir / "data" / "VideoEarth.mp4").string()});
+  auto made = qmtest::runCommand({"ffmpeg", "-hide_banner", "-loglevel", "error", "-f", "lavfi", "-i",
+                                  "testsrc=size=128x64:rate=10:duration=2", "-c:v", "libx264", "-pix_fmt", "yuv420p",
+                                  (dir / "data" / "VideoEarth.mp4").string()});
   ASSERT_EQ(made.exitCode, 0) << made.err;
   for (const char* video : {"VideoWater", "VideoFlower", "VideoAnimals"})
     std::filesystem::copy_file(dir / "data" / "VideoEarth.mp4", dir / "data" / (std::string(video) + ".mp4"));
 
-  const std::string start = "click /FirstMenu/TouchModeButton\nframes 1\nexpect-layout\nclick /PlainMenu/PopUps/InternetPopUp/CloseButton\n";
-  const std::string english = "click /PlainMenu/Canvas/MainMenu/SettingsButton\nclick /PlainMenu/Canvas/Settings/MainSettings/EnglishToggle\n"
-                              "click /PlainMenu/Canvas/Settings/BackButton\n";
+  const std::string start =
+      "click /FirstMenu/TouchModeButton\nframes 1\nexpect-layout\nclick /PlainMenu/PopUps/InternetPopUp/CloseButton\n";
+  const std::string english =
+      "click /PlainMenu/Canvas/MainMenu/SettingsButton\nclick /PlainMenu/Canvas/Settings/MainSettings/EnglishToggle\n"
+      "click /PlainMenu/Canvas/Settings/BackButton\n";
   const std::string tour = qmtest::readFile(hostScript("layout_tour.script"));
   for (const std::string& language : {std::string(), english}) {
     SCOPED_TRACE(language.empty() ? "Spanish" : "English");

@@ -17,8 +17,9 @@ protected:
 
 TEST_F(PoCommand, ListsTheCatalogueAsJsonAndWarnsAboutRefusedEntries) {
   auto file = dir / "language_es_ES.po";
-  qmtest::writeFile(file, "msgid \"\"\nmsgstr \"\"\n\"Language: es\\n\"\n\nmsgid \"Hello\"\nmsgstr \"Hola\\nmundo\"\n"
-                          "msgid \"Broken\nmsgstr \"x\"\nmsgid \"Untranslated\"\nmsgstr \"\"\nmsgid \"Bad\\xff\"\nmsgstr \"Mal\"\n");
+  qmtest::writeFile(
+      file, "msgid \"\"\nmsgstr \"\"\n\"Language: es\\n\"\n\nmsgid \"Hello\"\nmsgstr \"Hola\\nmundo\"\n"
+            "msgid \"Broken\nmsgstr \"x\"\nmsgid \"Untranslated\"\nmsgstr \"\"\nmsgid \"Bad\\xff\"\nmsgstr \"Mal\"\n");
   auto r = po({file.string()});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   auto listed = nlohmann::json::parse(r.out);

@@ -29,7 +29,8 @@ TEST_F(QuizLayout, EveryQuestionAndItsAnswersFitTheScreenInBothLanguages) {
   ASSERT_TRUE(std::filesystem::exists(package / "quillmere_quiz.db")) << "build the package_content target first";
   registerAppComponents(qm::TypeRegistry::global());
   for (const char* folder : {"templates", "textures"})
-    std::filesystem::copy(source / "assets" / folder, engine->paths.assetsDir / folder, std::filesystem::copy_options::recursive);
+    std::filesystem::copy(source / "assets" / folder, engine->paths.assetsDir / folder,
+                          std::filesystem::copy_options::recursive);
   std::filesystem::create_directories(engine->paths.packageDir);
   std::filesystem::copy_file(package / "quillmere_quiz.db", engine->paths.packageDir / "quillmere_quiz.db");
   qm::SceneLoader(*engine).loadScene(source / "tests/app/quiz/quiz_scene.json");

@@ -18,8 +18,8 @@ std::string wav(int frames, int16_t value) {
   le(s, 36 + static_cast<uint32_t>(frames) * 2, 4);
   s += "WAVEfmt ";
   le(s, 16, 4);
-  le(s, 1, 2);         // PCM
-  le(s, 1, 2);         // mono
+  le(s, 1, 2); // PCM
+  le(s, 1, 2); // mono
   le(s, 48000, 4);
   le(s, 96000, 4);
   le(s, 2, 2);

@@ -49,11 +49,20 @@ TEST_F(WindowTest, AnotherWindowShapeIsLetterBoxedAndStillClicks) {
 TEST_F(WindowTest, WithoutADisplayItSaysSoInOneLineAndRunsHeadlessUnlessAskedToDrawOffScreen) {
   auto runWithout = [&](std::vector<std::string> env, const std::string& script) {
     qmtest::writeFile(dir / "run.script", script);
-    std::vector<std::string> argv = {"env", "-C", dir.str(), "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "SDL_VIDEODRIVER"};
+    std::vector<std::string> argv = {
+        "env", "-C", dir.str(), "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "SDL_VIDEODRIVER"};
     argv.insert(argv.end(), env.begin(), env.end());
-    std::vector<std::string> host = {QM_HOST_EXE, "--scene", source("assets/scenes/demo.json"), "--script", (dir / "run.script").string(),
-                                     "--data-dir", (dir / "data").string(), "--config-dir", (dir / "config").string(),
-                                     "--cache-dir", (dir / "cache").string()};
+    std::vector<std::string> host = {QM_HOST_EXE,
+                                     "--scene",
+                                     source("assets/scenes/demo.json"),
+                                     "--script",
+                                     (dir / "run.script").string(),
+                                     "--data-dir",
+                                     (dir / "data").string(),
+                                     "--config-dir",
+                                     (dir / "config").string(),
+                                     "--cache-dir",
+                                     (dir / "cache").string()};
     argv.insert(argv.end(), host.begin(), host.end());
     return qmtest::runCommand(argv);
   };
@@ -62,7 +71,8 @@ TEST_F(WindowTest, WithoutADisplayItSaysSoInOneLineAndRunsHeadlessUnlessAskedToD
   EXPECT_EQ(r.err.rfind("quillmere: no display (", 0), 0u) << r.err;
   EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
 
-  r = runWithout({"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "LIBGL_ALWAYS_SOFTWARE=1"}, "wait 1\nscreenshot off.png\n");
+  r = runWithout({"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "LIBGL_ALWAYS_SOFTWARE=1"},
+                 "wait 1\nscreenshot off.png\n");
   ASSERT_EQ(r.exitCode, 0) << r.err;
   auto off = shot("off.png");
   ASSERT_EQ(off->width(), 1920);
@@ -97,11 +107,12 @@ TEST_P(WindowClickRefused, NamesWhyAPersonCouldNotPressIt) {
   EXPECT_NE(r.err.find(GetParam().message), std::string::npos) << r.err;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, WindowClickRefused,
-                         ::testing::Values(RefusedClick{"NotInteractable", "/Canvas/Off", "/Canvas/Off is not interactable"},
-                                           RefusedClick{"Covered", "/Canvas/Under", "/Canvas/Under is covered by /Canvas/Cover"},
-                                           RefusedClick{"OffScreen", "/Canvas/Away", "/Canvas/Away is not on the screen"},
-                                           RefusedClick{"NoButton", "/Canvas/Label", "/Canvas/Label has no button"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WindowClickRefused,
+    ::testing::Values(RefusedClick{"NotInteractable", "/Canvas/Off", "/Canvas/Off is not interactable"},
+                      RefusedClick{"Covered", "/Canvas/Under", "/Canvas/Under is covered by /Canvas/Cover"},
+                      RefusedClick{"OffScreen", "/Canvas/Away", "/Canvas/Away is not on the screen"},
+                      RefusedClick{"NoButton", "/Canvas/Label", "/Canvas/Label has no button"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

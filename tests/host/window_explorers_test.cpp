@@ -55,18 +55,20 @@ screenshot back.png
 }
 
 TEST_F(WindowExplorers, EveryBodyIsOnScreenAndTakesATapStillAndOrbiting) {
-  const char* bodies[] = {"Sun", "Mercury", "Venus", "Earth", "Mars", "Jupiter", "Saturn", "Uranus", "Neptune", "Pluto"};
+  const char* bodies[] = {"Sun",     "Mercury", "Venus",  "Earth",   "Mars",
+                          "Jupiter", "Saturn",  "Uranus", "Neptune", "Pluto"};
   std::string tapAll;
   for (const char* b : bodies) {
     std::string body = std::string("/PlainMenu/SolarSystem/Bodies/") + b + "Pivot/" + b;
     std::string description = std::string("/PlainMenu/SolarSystem/Descriptions/") + b + "Description";
     // A tap and its close take no frame: every body is tapped at the same moment of the orbits.
-    tapAll += "click " + body + "\nexpect-shown " + description + "\nclick " + description + "/CloseDescriptionButton\nexpect-hidden " +
-              description + "\n";
+    tapAll += "click " + body + "\nexpect-shown " + description + "\nclick " + description +
+              "/CloseDescriptionButton\nexpect-hidden " + description + "\n";
   }
   // Still, then at two moments of the orbits (the headless template test follows them all the way round).
-  const std::string script = "click /FirstMenu/TouchModeButton\nframes 1\nclick /PlainMenu/Canvas/MainMenu/PlanetsButton\nframes 2\n" +
-                             tapAll + "click /PlainMenu/SolarSystem/UI/StartButton\nwait 4\n" + tapAll + "wait 13\n" + tapAll;
+  const std::string script =
+      "click /FirstMenu/TouchModeButton\nframes 1\nclick /PlainMenu/Canvas/MainMenu/PlanetsButton\nframes 2\n" +
+      tapAll + "click /PlainMenu/SolarSystem/UI/StartButton\nwait 4\n" + tapAll + "wait 13\n" + tapAll;
   for (const char* size : {"1600x900", "1024x768"}) {
     SCOPED_TRACE(size);
     // Long frames: the orbits reach the same places in fewer drawn frames.

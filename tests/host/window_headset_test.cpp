@@ -33,7 +33,8 @@ TEST_F(WindowHeadset, EachEyeDrawnAndBentByTheLensDistortion) {
 TEST_F(WindowHeadset, WithoutImageEffectsEachEyeIsCopiedUnchanged) {
   auto r = run(scene, script, {"--set", "ImageEffects=off"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_NE(r.err.find("BarrelDistorsion on /CameraVR is not supported here and is disabled"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("BarrelDistorsion on /CameraVR is not supported here and is disabled"), std::string::npos)
+      << r.err;
   auto view = shot("headset.png");
   for (int eye : {0, 960}) {
     SCOPED_TRACE(eye == 0 ? "left eye" : "right eye");

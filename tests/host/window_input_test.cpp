@@ -172,7 +172,8 @@ TEST_F(WindowInput, ADragInAScrollViewMovesItsContentInsteadOfClicking) {
   wheel.type = SDL_MOUSEWHEEL;
   wheel.wheel.y = 1; // up: back toward the start
   mapper.handle(wheel, layout);
-  EXPECT_FLOAT_EQ(scroll->content->anchoredPosition.y, 100.0f) << "the wheel scrolls what is under the mouse; it is not over the list";
+  EXPECT_FLOAT_EQ(scroll->content->anchoredPosition.y, 100.0f)
+      << "the wheel scrolls what is under the mouse; it is not over the list";
 }
 
 TEST_F(WindowInput, KeysGiveBackAndMoveAVisibleFocusThroughTheShownButtons) {
@@ -191,8 +192,8 @@ TEST_F(WindowInput, KeysGiveBackAndMoveAVisibleFocusThroughTheShownButtons) {
     key(SDLK_TAB);
     seen.push_back(mapper.focus());
   }
-  std::vector<qm::SceneObject*> order = {&a->gameObject(), &b->gameObject(), &toggle->gameObject(), &inList->gameObject(),
-                                          &a->gameObject()};
+  std::vector<qm::SceneObject*> order = {&a->gameObject(), &b->gameObject(), &toggle->gameObject(),
+                                         &inList->gameObject(), &a->gameObject()};
   EXPECT_EQ(seen, order);
   key(SDLK_TAB, KMOD_LSHIFT);
   EXPECT_EQ(mapper.focus(), &inList->gameObject());
@@ -217,7 +218,8 @@ TEST_F(WindowInput, APanelOverAButtonKeepsTheFocusAndTheClickFromIt) {
     key(SDLK_TAB);
     seen.push_back(mapper.focus());
   }
-  std::vector<qm::SceneObject*> order = {&b->gameObject(), &toggle->gameObject(), &inList->gameObject(), &b->gameObject()};
+  std::vector<qm::SceneObject*> order = {&b->gameObject(), &toggle->gameObject(), &inList->gameObject(),
+                                         &b->gameObject()};
   EXPECT_EQ(seen, order);
   click(660, 540); // A's middle
   EXPECT_EQ(mapper.lastActivated(), 0u);

@@ -25,7 +25,8 @@ void writePanorama(const std::filesystem::path& file) {
 
 std::string scene(const std::string& cameraRotation) {
   return R"({ "objects": [
-    { "name": "Camera", "rotation": )" + cameraRotation + R"(, "components": [ { "type": "Camera", "fieldOfView": 60 } ] },
+    { "name": "Camera", "rotation": )" +
+         cameraRotation + R"(, "components": [ { "type": "Camera", "fieldOfView": 60 } ] },
     { "name": "Sphere", "scale": [-50, 50, 50],
       "components": [ { "type": "Renderer", "mesh": "insideSphere", "sharedMaterial": { "mainTexture": "pano.png" } } ] },
     { "name": "Sign", "position": [3, 0, 5], "scale": [0.01, 0.01, 0.01],
@@ -54,8 +55,10 @@ TEST_P(WindowPanorama, TheCameraSeesThePartOfThePictureItFaces) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Views, WindowPanorama,
-                         ::testing::Values(View{"Ahead", "[0, 0, 0]", "#0000FF"}, View{"Right", "[0, 90, 0]", "#FFFF00"},
-                                           View{"Left", "[0, -90, 0]", "#FF0000"}, View{"Up", "[-60, 0, 0]", "#00C000"}),
+                         ::testing::Values(View{"Ahead", "[0, 0, 0]", "#0000FF"},
+                                           View{"Right", "[0, 90, 0]", "#FFFF00"},
+                                           View{"Left", "[0, -90, 0]", "#FF0000"},
+                                           View{"Up", "[-60, 0, 0]", "#00C000"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WindowTest, PanoramaKeepsItsSkyUpAndShowsWorldCanvasesInFront) {

@@ -25,7 +25,8 @@ const Screen kTour[] = {
     {"main-menu", "click /FirstMenu/TouchModeButton\nframes 1\n"},
     {"topic", "click /PlainMenu/Canvas/MainMenu/EarthButton\nframes 1\n"},
     {"video-question", "click /PlainMenu/MenuEarth/VideoButton\nframes 1\n"},
-    {"gallery-of-two", "click /PlainMenu/MenuEarth/VideoPopUp/NoButton\nclick /PlainMenu/MenuEarth/GalleryButton\nframes 2\n"},
+    {"gallery-of-two",
+     "click /PlainMenu/MenuEarth/VideoPopUp/NoButton\nclick /PlainMenu/MenuEarth/GalleryButton\nframes 2\n"},
     {"panorama", "click /PlainMenu/MenuEarth/Gallery/Picture1\nwait-log Picture shown: Earth2\nframes 2\n"},
     {"gallery-of-four",
      "click /PlainMenu/Panorama/Controls/CloseButton\nframes 1\nclick /PlainMenu/MenuEarth/Gallery/BackButton\n"
@@ -34,14 +35,12 @@ const Screen kTour[] = {
     {"gallery-of-three",
      "click /PlainMenu/MenuWater/Gallery/BackButton\nclick /PlainMenu/MenuWater/BackButton\n"
      "click /PlainMenu/Canvas/MainMenu/AnimalsButton\nclick /PlainMenu/MenuAnimals/GalleryButton\nframes 2\n"},
-    {"quiz-units",
-     "click /PlainMenu/MenuAnimals/Gallery/BackButton\nclick /PlainMenu/MenuAnimals/BackButton\n"
-     "click /PlainMenu/Canvas/MainMenu/QuizButton\nframes 1\n"},
+    {"quiz-units", "click /PlainMenu/MenuAnimals/Gallery/BackButton\nclick /PlainMenu/MenuAnimals/BackButton\n"
+                   "click /PlainMenu/Canvas/MainMenu/QuizButton\nframes 1\n"},
     {"quiz-question", "click /PlainMenu/Canvas/Quiz/SelectQuizContainer/Unit1\nframes 1\n"},
     {"quiz-answered", "click /PlainMenu/Canvas/Quiz/SelectAnswerContainer/Answer1\nframes 1\n"},
-    {"settings",
-     "click /PlainMenu/Canvas/Quiz/BackButton\nclick /PlainMenu/Canvas/Quiz/BackButton\n"
-     "click /PlainMenu/Canvas/MainMenu/SettingsButton\nframes 1\n"},
+    {"settings", "click /PlainMenu/Canvas/Quiz/BackButton\nclick /PlainMenu/Canvas/Quiz/BackButton\n"
+                 "click /PlainMenu/Canvas/MainMenu/SettingsButton\nframes 1\n"},
 };
 
 // The English tour first chooses English in the settings and goes back to the first menu.

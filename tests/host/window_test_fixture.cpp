@@ -32,16 +32,17 @@ void WindowTest::TearDownTestSuite() {
   display.clear();
 }
 
-qmtest::CommandResult WindowTest::run(const std::string& scene, const std::string& script, std::vector<std::string> extra,
-                                      std::vector<std::string> env) {
+qmtest::CommandResult WindowTest::run(const std::string& scene, const std::string& script,
+                                      std::vector<std::string> extra, std::vector<std::string> env) {
   if (display.empty()) return {-1, "", "no X server"};
   auto file = dir / "run.script";
   if (!script.empty()) qmtest::writeFile(file, script);
   // Run in the test's directory, so a script's relative screenshot names land there.
-  std::vector<std::string> argv = {"env", "-C", dir.str(), "DISPLAY=" + display, "LIBGL_ALWAYS_SOFTWARE=1", "SDL_AUDIODRIVER=dummy"};
+  std::vector<std::string> argv = {
+      "env", "-C", dir.str(), "DISPLAY=" + display, "LIBGL_ALWAYS_SOFTWARE=1", "SDL_AUDIODRIVER=dummy"};
   argv.insert(argv.end(), env.begin(), env.end());
-  std::vector<std::string> host = {QM_HOST_EXE, "--scene", scene, "--data-dir", (dir / "data").string(),
-                                   "--config-dir", (dir / "config").string(), "--cache-dir", (dir / "cache").string(),
+  std::vector<std::string> host = {QM_HOST_EXE, "--scene", scene, "--data-dir", (dir / "data").string(), "--config-dir",
+                                   (dir / "config").string(), "--cache-dir", (dir / "cache").string(),
                                    // a content server that refuses at once: no downloads, and no "no internet" pop-up
                                    "--content-url", "http://127.0.0.1:9/quillmere360/"};
   if (!script.empty()) host.insert(host.end(), {"--script", file.string()});
@@ -57,7 +58,9 @@ std::shared_ptr<qm::Texture> WindowTest::shot(const std::string& name) {
   return t;
 }
 
-std::string WindowTest::source(const std::string& relative) { return (std::filesystem::path(QM_SOURCE_DIR) / relative).string(); }
+std::string WindowTest::source(const std::string& relative) {
+  return (std::filesystem::path(QM_SOURCE_DIR) / relative).string();
+}
 
 WindowTest::Rgb WindowTest::hex(const char* text) {
   unsigned v = static_cast<unsigned>(std::strtoul(text + 1, nullptr, 16));
@@ -67,7 +70,8 @@ WindowTest::Rgb WindowTest::hex(const char* text) {
 WindowTest::Rgb WindowTest::pixel(const qm::Texture& t, int x, int y) {
   x = std::clamp(x, 0, t.width() - 1);
   y = std::clamp(y, 0, t.height() - 1);
-  const uint8_t* p = &t.pixels()[(static_cast<size_t>(y) * static_cast<size_t>(t.width()) + static_cast<size_t>(x)) * static_cast<size_t>(t.channels())];
+  const uint8_t* p = &t.pixels()[(static_cast<size_t>(y) * static_cast<size_t>(t.width()) + static_cast<size_t>(x)) *
+                                 static_cast<size_t>(t.channels())];
   return {p[0], p[1], p[2]};
 }
 
@@ -76,7 +80,8 @@ double WindowTest::share(const qm::Texture& t, int x, int y, int w, int h, Rgb c
   for (int j = y; j < y + h; ++j)
     for (int i = x; i < x + w; ++i, ++all) {
       Rgb p = pixel(t, i, j);
-      if (std::abs(p.r - c.r) <= tolerance && std::abs(p.g - c.g) <= tolerance && std::abs(p.b - c.b) <= tolerance) ++hits;
+      if (std::abs(p.r - c.r) <= tolerance && std::abs(p.g - c.g) <= tolerance && std::abs(p.b - c.b) <= tolerance)
+        ++hits;
     }
   return all ? static_cast<double>(hits) / all : 0;
 }
@@ -86,7 +91,8 @@ double WindowTest::inked(const qm::Texture& t, int x, int y, int w, int h, Rgb b
   for (int j = y; j < y + h; ++j)
     for (int i = x; i < x + w; ++i, ++all) {
       Rgb p = pixel(t, i, j);
-      if (std::abs(p.r - background.r) > distance || std::abs(p.g - background.g) > distance || std::abs(p.b - background.b) > distance)
+      if (std::abs(p.r - background.r) > distance || std::abs(p.g - background.g) > distance ||
+          std::abs(p.b - background.b) > distance)
         ++hits;
     }
   return all ? static_cast<double>(hits) / all : 0;

@@ -27,7 +27,7 @@ protected:
   struct Rgb {
     int r, g, b;
   };
-  static Rgb hex(const char* text); // "#RRGGBB"
+  static Rgb hex(const char* text);                     // "#RRGGBB"
   static Rgb pixel(const qm::Texture& t, int x, int y); // y from the top
   // Share of pixels in the box (x, y from the top) within `tolerance` of the colour on each channel.
   static double share(const qm::Texture& t, int x, int y, int w, int h, Rgb c, int tolerance = 16);

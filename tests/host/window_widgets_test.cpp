@@ -36,12 +36,15 @@ TEST_F(WindowTest, WidgetsLookAsTheirStateSays) {
   // A 4×2 picture: magenta on the left half, cyan on the right.
   std::vector<uint8_t> px;
   for (int y = 0; y < 2; ++y)
-    for (int x = 0; x < 4; ++x) px.insert(px.end(), x < 2 ? std::initializer_list<uint8_t>{255, 0, 255, 255} : std::initializer_list<uint8_t>{0, 255, 255, 255});
+    for (int x = 0; x < 4; ++x)
+      px.insert(px.end(), x < 2 ? std::initializer_list<uint8_t>{255, 0, 255, 255}
+                                : std::initializer_list<uint8_t>{0, 255, 255, 255});
   ASSERT_EQ(PngWriter::writeFrame((dir / "assets/halves.png").string(), 4, 2, px), "");
   auto scene = dir / "widgets.json";
   qmtest::writeFile(scene, kScene);
-  auto r = run(scene.string(), "screenshot off.png\nclick /Canvas/Check\nclick /Canvas/Tick\nframes 1\nscreenshot on.png\n",
-               {"--assets-dir", (dir / "assets").string()});
+  auto r =
+      run(scene.string(), "screenshot off.png\nclick /Canvas/Check\nclick /Canvas/Tick\nframes 1\nscreenshot on.png\n",
+          {"--assets-dir", (dir / "assets").string()});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   auto off = shot("off.png"), on = shot("on.png");
   Rgb white{255, 255, 255};

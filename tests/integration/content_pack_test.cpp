@@ -23,8 +23,8 @@ using namespace std::chrono_literals;
 const std::string kTools = QM_SOURCE_DIR "/tools/";
 constexpr int kWidth = 512, kHeight = 256;
 
-const char* const kPictures[] = {"Animals1", "Animals2", "Animals3", "Earth2", "Earth3",  "Plants1",
-                                 "Plants2",  "Plants3",  "Water1",   "Water2", "Water3",  "Water4"};
+const char* const kPictures[] = {"Animals1", "Animals2", "Animals3", "Earth2", "Earth3", "Plants1",
+                                 "Plants2",  "Plants3",  "Water1",   "Water2", "Water3", "Water4"};
 const char* const kVideos[] = {"VideoEarth", "VideoWater", "VideoFlower", "VideoAnimals"};
 
 qmtest::CommandResult makePack(const std::string& dir) {
@@ -70,10 +70,10 @@ TEST_F(ContentPack, PicturesDecodeWithSkyAndTheGroundOfTheirTopic) {
     double share; // of the pixels below the horizon
   };
   const Case cases[] = {
-      {"Animals1", Ground::Sand, 0.8},  {"Animals2", Ground::Green, 0.7}, {"Animals3", Ground::Green, 0.8},
-      {"Earth2", Ground::Green, 0.7},   {"Earth3", Ground::Sand, 0.8},    {"Plants1", Ground::Green, 0.8},
-      {"Plants2", Ground::Green, 0.8},  {"Plants3", Ground::Green, 0.7},  {"Water1", Ground::Green, 0.8},
-      {"Water2", Ground::Green, 0.8},   {"Water3", Ground::Sand, 0.8},    {"Water4", Ground::White, 0.8},
+      {"Animals1", Ground::Sand, 0.8}, {"Animals2", Ground::Green, 0.7}, {"Animals3", Ground::Green, 0.8},
+      {"Earth2", Ground::Green, 0.7},  {"Earth3", Ground::Sand, 0.8},    {"Plants1", Ground::Green, 0.8},
+      {"Plants2", Ground::Green, 0.8}, {"Plants3", Ground::Green, 0.7},  {"Water1", Ground::Green, 0.8},
+      {"Water2", Ground::Green, 0.8},  {"Water3", Ground::Sand, 0.8},    {"Water4", Ground::White, 0.8},
   };
   ASSERT_EQ(std::size(cases), std::size(kPictures));
   for (const auto& c : cases) {
@@ -112,8 +112,8 @@ TEST_F(ContentPack, PicturesShowTheirSubjectWhereTheViewerFirstLooks) {
   struct Case {
     const char* name;
     const char* what;
-    double longitude;             // degrees; 180 straight ahead, 0 behind
-    double fromDeg, toDeg;        // elevation band, degrees above the horizon
+    double longitude;      // degrees; 180 straight ahead, 0 behind
+    double fromDeg, toDeg; // elevation band, degrees above the horizon
     Ground colour;
     double share;
   };
@@ -148,10 +148,9 @@ TEST_F(ContentPack, PicturesShowTheirSubjectWhereTheViewerFirstLooks) {
 TEST_F(ContentPack, VideosAreH264WithSoundForTheirLength) {
   for (const char* name : kVideos) {
     SCOPED_TRACE(name);
-    const auto r = qmtest::runCommand({"ffprobe", "-v", "error", "-show_entries",
-                                       "stream=codec_type,codec_name,width,height:format=duration", "-of",
-                                       "default=noprint_wrappers=1",
-                                       (pack->path() / (std::string(name) + ".mp4")).string()});
+    const auto r = qmtest::runCommand(
+        {"ffprobe", "-v", "error", "-show_entries", "stream=codec_type,codec_name,width,height:format=duration", "-of",
+         "default=noprint_wrappers=1", (pack->path() / (std::string(name) + ".mp4")).string()});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.out.find("codec_name=h264\ncodec_type=video\nwidth=256\nheight=128"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("codec_name=aac\ncodec_type=audio"), std::string::npos) << r.out;
@@ -225,9 +224,12 @@ protected:
   void TearDown() override { server({"stop"}); }
 
   qmtest::CommandResult server(const std::vector<std::string>& args, const qmtest::TempDir* dir = nullptr) {
-    std::vector<std::string> argv = {"env", "QM_CONTENT_SERVER_DIR=" + (dir ? dir : &state)->str(),
+    std::vector<std::string> argv = {"env",
+                                     "QM_CONTENT_SERVER_DIR=" + (dir ? dir : &state)->str(),
                                      "QM_CONTENT_SERVER_PORT=" + std::to_string(port),
-                                     "QM_CONTENT_SERVER_LIFETIME=120", "bash", kTools + "content_server.sh"};
+                                     "QM_CONTENT_SERVER_LIFETIME=120",
+                                     "bash",
+                                     kTools + "content_server.sh"};
     argv.insert(argv.end(), args.begin(), args.end());
     return qmtest::runCommand(argv, "", 60s);
   }

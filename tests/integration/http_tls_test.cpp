@@ -64,7 +64,8 @@ TEST(HttpTls, CertificateValidation) {
       EXPECT_EQ(r->response()->status, 200);
     } else {
       EXPECT_EQ(r->response(), nullptr) << c.name;
-      EXPECT_NE(r->exceptionMessage().find("was rejected"), std::string::npos) << c.name << ": " << r->exceptionMessage();
+      EXPECT_NE(r->exceptionMessage().find("was rejected"), std::string::npos)
+          << c.name << ": " << r->exceptionMessage();
       EXPECT_NE(r->exceptionMessage().find(c.reason), std::string::npos) << c.name << ": " << r->exceptionMessage();
     }
     X509* presented = readCertificate(c.pair->cert);

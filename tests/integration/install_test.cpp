@@ -19,7 +19,12 @@ bool contains(const std::string& text, const std::string& part) { return text.fi
 qmtest::CommandResult runInstalled(const fs::path& exe, const fs::path& home, const fs::path& site,
                                    std::vector<std::string> args, const std::string& input = "") {
   fs::create_directories(home);
-  std::vector<std::string> argv = {"env", "-i", "-C", home.string(), "HOME=" + home.string(), "PATH=/usr/bin:/bin",
+  std::vector<std::string> argv = {"env",
+                                   "-i",
+                                   "-C",
+                                   home.string(),
+                                   "HOME=" + home.string(),
+                                   "PATH=/usr/bin:/bin",
                                    "XDG_CONFIG_DIRS=" + site.string()};
   for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS", "TSAN_OPTIONS"})
     if (const char* v = std::getenv(name)) argv.push_back(std::string(name) + "=" + v);
@@ -51,7 +56,8 @@ protected:
                                "click /PlainMenu/Canvas/Quiz/SelectQuizContainer/Unit1\n"
                                "expect-shown /PlainMenu/Canvas/Quiz/SelectAnswerContainer\n"
                                "dump\n"
-                               "wait-log Cannot connect to 127.0.0.1:" + std::to_string(port) + "\n";
+                               "wait-log Cannot connect to 127.0.0.1:" +
+                               std::to_string(port) + "\n";
     auto r = runInstalled(prefix / "bin/quillmere", home, site, {"--headless", "-v", "--script", "-"}, script);
     ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
     EXPECT_TRUE(contains(r.out, "/PlainMenu/Canvas/Quiz/Counter text=\"Pregunta 1/10\"")) << r.out;
@@ -85,11 +91,12 @@ TEST_F(Install, TheInstalledCopyRunsFromItsOwnPrefixWhereverItIsMoved) {
   expectDefaultSceneRuns(moved, dir / "home2");
 
   // What the desktop and man read.
-  auto desktop = qmtest::runCommand({"desktop-file-validate", (moved / "share/applications/quillmere.desktop").string()});
+  auto desktop =
+      qmtest::runCommand({"desktop-file-validate", (moved / "share/applications/quillmere.desktop").string()});
   EXPECT_EQ(desktop.exitCode, 0) << desktop.out << desktop.err;
   for (int size : {48, 256}) {
-    const std::string png = qmtest::readFile(moved / ("share/icons/hicolor/" + std::to_string(size) + "x" + std::to_string(size) +
-                                                      "/apps/quillmere.png"));
+    const std::string png = qmtest::readFile(
+        moved / ("share/icons/hicolor/" + std::to_string(size) + "x" + std::to_string(size) + "/apps/quillmere.png"));
     ASSERT_GT(png.size(), 24u);
     EXPECT_EQ(png.substr(1, 3), "PNG");
     const auto byte = [&](size_t i) { return static_cast<int>(static_cast<unsigned char>(png[i])); };
@@ -98,15 +105,15 @@ TEST_F(Install, TheInstalledCopyRunsFromItsOwnPrefixWhereverItIsMoved) {
   }
   auto man = qmtest::runCommand({"gzip", "-dc", (moved / "share/man/man1/quillmere.1.gz").string()});
   ASSERT_EQ(man.exitCode, 0) << man.err;
-  for (const char* part : {".SH \"SCRIPT LANGUAGE\"", ".SH \"EXIT STATUS\"", "expect\\-shown PATH", "\\-\\-content\\-url",
-                           "quillmere 0"})
+  for (const char* part :
+       {".SH \"SCRIPT LANGUAGE\"", ".SH \"EXIT STATUS\"", "expect\\-shown PATH", "\\-\\-content\\-url", "quillmere 0"})
     EXPECT_TRUE(contains(man.out, part)) << part;
 }
 
 TEST_F(Install, TheDebianPackageHoldsTheInstallationAndNamesWhatItNeeds) {
-  auto made = qmtest::runCommand({QM_CPACK_EXE, "-G", "DEB", "--config", std::string(QM_BINARY_DIR) + "/CPackConfig.cmake",
-                                  "-B", dir.str()},
-                                 "", std::chrono::seconds(120));
+  auto made = qmtest::runCommand(
+      {QM_CPACK_EXE, "-G", "DEB", "--config", std::string(QM_BINARY_DIR) + "/CPackConfig.cmake", "-B", dir.str()}, "",
+      std::chrono::seconds(120));
   ASSERT_EQ(made.exitCode, 0) << made.out << made.err;
   fs::path deb;
   for (const auto& e : fs::directory_iterator(dir.path()))
@@ -124,11 +131,12 @@ TEST_F(Install, TheDebianPackageHoldsTheInstallationAndNamesWhatItNeeds) {
 
   auto listing = qmtest::runCommand({"dpkg-deb", "--contents", deb.string()});
   ASSERT_EQ(listing.exitCode, 0) << listing.err;
-  for (const char* file : {"./usr/bin/quillmere", "./usr/share/quillmere/assets/scenes/main.json",
-                           "./usr/share/quillmere/package/quillmere_quiz.db", "./usr/share/applications/quillmere.desktop",
-                           "./usr/share/icons/hicolor/256x256/apps/quillmere.png", "./usr/share/man/man1/quillmere.1.gz",
-                           "./usr/lib/quillmere/window.so", "./usr/lib/quillmere/plugin-video.so",
-                           "./usr/lib/quillmere/plugin-video.classes"})
+  for (const char* file :
+       {"./usr/bin/quillmere", "./usr/share/quillmere/assets/scenes/main.json",
+        "./usr/share/quillmere/package/quillmere_quiz.db", "./usr/share/applications/quillmere.desktop",
+        "./usr/share/icons/hicolor/256x256/apps/quillmere.png", "./usr/share/man/man1/quillmere.1.gz",
+        "./usr/lib/quillmere/window.so", "./usr/lib/quillmere/plugin-video.so",
+        "./usr/lib/quillmere/plugin-video.classes"})
     EXPECT_TRUE(contains(listing.out, std::string(file) + "\n")) << file;
   std::istringstream lines(listing.out);
   for (std::string line; std::getline(lines, line);) {

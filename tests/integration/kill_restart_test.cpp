@@ -37,8 +37,8 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 const std::string kTools = QM_SOURCE_DIR "/tools/";
-const char* const kPictures[] = {"Animals1", "Animals2", "Animals3", "Earth2", "Earth3",  "Plants1",
-                                 "Plants2",  "Plants3",  "Water1",   "Water2", "Water3",  "Water4"};
+const char* const kPictures[] = {"Animals1", "Animals2", "Animals3", "Earth2", "Earth3", "Plants1",
+                                 "Plants2",  "Plants3",  "Water1",   "Water2", "Water3", "Water4"};
 
 int envInt(const char* name, int fallback) {
   const char* v = std::getenv(name);
@@ -102,9 +102,12 @@ protected:
     delete state_;
   }
   static qmtest::CommandResult server(const std::vector<std::string>& args) {
-    std::vector<std::string> argv = {"env", "QM_CONTENT_SERVER_DIR=" + state_->str(),
-                                     "QM_CONTENT_SERVER_PORT=" + std::to_string(port_), "QM_CONTENT_SERVER_LIFETIME=600",
-                                     "bash", kTools + "content_server.sh"};
+    std::vector<std::string> argv = {"env",
+                                     "QM_CONTENT_SERVER_DIR=" + state_->str(),
+                                     "QM_CONTENT_SERVER_PORT=" + std::to_string(port_),
+                                     "QM_CONTENT_SERVER_LIFETIME=600",
+                                     "bash",
+                                     kTools + "content_server.sh"};
     argv.insert(argv.end(), args.begin(), args.end());
     return qmtest::runCommand(argv, "", 60s);
   }
@@ -115,10 +118,17 @@ protected:
     return file;
   }
   std::vector<std::string> host(const fs::path& script, bool online) {
-    std::vector<std::string> argv = {QM_HOST_EXE,  "--headless",         "-v",
-                                     "--script",   script.string(),      "--data-dir",
-                                     (home / "data").string(), "--config-dir", (home / "config").string(),
-                                     "--cache-dir", (home / "cache").string()};
+    std::vector<std::string> argv = {QM_HOST_EXE,
+                                     "--headless",
+                                     "-v",
+                                     "--script",
+                                     script.string(),
+                                     "--data-dir",
+                                     (home / "data").string(),
+                                     "--config-dir",
+                                     (home / "config").string(),
+                                     "--cache-dir",
+                                     (home / "cache").string()};
     if (online) argv.insert(argv.end(), {"--content-url", baseUrl_, "--ca-file", caFile_});
     else argv.push_back("--offline");
     return argv;
@@ -197,7 +207,8 @@ TEST_F(KillRestart, LanguageWriteLeavesOneOfTheTwoValues) {
 }
 
 TEST_F(KillRestart, QuizMarkLeavesASoundDatabase) {
-  std::string script = "click /FirstMenu/TouchModeButton\nframes 2\nclick /PlainMenu/Canvas/MainMenu/QuizButton\nframes 2\n";
+  std::string script =
+      "click /FirstMenu/TouchModeButton\nframes 2\nclick /PlainMenu/Canvas/MainMenu/QuizButton\nframes 2\n";
   for (int unit = 1; unit <= 3; ++unit) {
     script += "click /PlainMenu/Canvas/Quiz/SelectQuizContainer/Unit" + std::to_string(unit) + "\nframes 1\n";
     script += "click /PlainMenu/Canvas/Quiz/SelectAnswerContainer/Answer2\nwait 2.1\n"
@@ -209,7 +220,8 @@ TEST_F(KillRestart, QuizMarkLeavesASoundDatabase) {
     if (!fs::exists(db)) return; // killed before the working copy was installed
     const auto check = qmtest::runCommand({"sqlite3", db.string(), "PRAGMA integrity_check;"});
     EXPECT_EQ(check.out, "ok\n") << check.err;
-    const auto marks = qmtest::runCommand({"sqlite3", db.string(), "SELECT count(*) FROM quiz WHERE Answered IS NOT NULL;"});
+    const auto marks =
+        qmtest::runCommand({"sqlite3", db.string(), "SELECT count(*) FROM quiz WHERE Answered IS NOT NULL;"});
     EXPECT_EQ(marks.exitCode, 0) << marks.err;
   });
 }

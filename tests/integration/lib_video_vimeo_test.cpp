@@ -19,8 +19,10 @@ namespace {
 using testing::HasSubstr;
 
 std::string page(const std::string& configUrl) {
-  return "<!DOCTYPE html><html><head><title>Earth from space</title></head><body>\n<script>window.playerConfigRequest = "
-         "[\"GET\",\"" + configUrl + "\",true];</script>\n</body></html>\n";
+  return "<!DOCTYPE html><html><head><title>Earth from space</title></head><body>\n<script>window.playerConfigRequest "
+         "= "
+         "[\"GET\",\"" +
+         configUrl + "\",true];</script>\n</body></html>\n";
 }
 
 std::string config(const std::string& firstUrl) {
@@ -112,8 +114,9 @@ TEST_F(LibVideoVimeoThreads, AVideoUnloadedWhileItsReloadResolvesThePageGetsNoPl
   engine->frame(1.0f); // the reload starts fetching the page
   v->Unload();
   ASSERT_TRUE(framesUntilLoads(2));
-  EXPECT_EQ(plugin->withoutRefresh(), (std::vector<std::string>{"CreateVideo()", "Load(1, \"" + file + "\")", "Unload(1)",
-                                                                 "CreateVideo()", "Load(2, \"" + file + "\")", "Unload(2)"}));
+  EXPECT_EQ(plugin->withoutRefresh(),
+            (std::vector<std::string>{"CreateVideo()", "Load(1, \"" + file + "\")", "Unload(1)", "CreateVideo()",
+                                      "Load(2, \"" + file + "\")", "Unload(2)"}));
   EXPECT_TRUE(LibVideo::Instance().Videos.empty());
   EXPECT_EQ(v->Id, 1);
 }

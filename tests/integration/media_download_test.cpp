@@ -82,7 +82,8 @@ TEST_F(MediaDownloadTest, WrongAnswersAreNeverStored) {
   const std::string picture = qmtest::jpegPicture(64, 32);
   const std::string movie = qmtest::mp4Movie(4096);
   const std::string html = "<!DOCTYPE html><html><body>Service unavailable</body></html>";
-  const std::string gzipped("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03\x4b\x4c\x4a\x06\x00\xc2\x41\x24\x35\x03\x00\x00\x00", 23);
+  const std::string gzipped(
+      "\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03\x4b\x4c\x4a\x06\x00\xc2\x41\x24\x35\x03\x00\x00\x00", 23);
   const auto pictureEntry = ContentManifest::Entry{picture.size(), std::string(64, 'a')};
   const struct Case {
     const char* what;
@@ -92,12 +93,14 @@ TEST_F(MediaDownloadTest, WrongAnswersAreNeverStored) {
     MediaDownload::Options options = {};
   } cases[] = {
       {"picture", "Water1.jpeg", answer("200 OK", picture), ""},
-      {"video, \"Chunked\" in another case", "VideoEarth.mp4", chunked("200 OK\r\nTransfer-Encoding: Chunked", movie), ""},
+      {"video, \"Chunked\" in another case", "VideoEarth.mp4", chunked("200 OK\r\nTransfer-Encoding: Chunked", movie),
+       ""},
       {"empty 200", "Water1.jpeg", answer("200 OK", ""), "empty body"},
       {"206 nobody asked for", "Water1.jpeg", answer("206 Partial Content\r\nContent-Range: bytes 0-9/99", picture),
        "A 206 answer came to a request for the whole file"},
       {"two lengths", "Water1.jpeg",
-       "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(picture.size()) + "\r\nContent-Length: 5\r\n\r\n" + picture,
+       "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(picture.size()) + "\r\nContent-Length: 5\r\n\r\n" +
+           picture,
        "Conflicting Content-Length values"},
       {"gzip not asked for", "VideoEarth.mp4", answer("200 OK\r\nContent-Encoding: gzip", gzipped),
        "Content-Encoding \"gzip\" was not asked for"},
@@ -112,14 +115,26 @@ TEST_F(MediaDownloadTest, WrongAnswersAreNeverStored) {
        "damaged JPEG data"},
       {"picture bomb", "Water1.jpeg", answer("200 OK", claimedSize(16384)), "is over the limit of"},
       {"not found", "Water1.jpeg", answer("404 Not Found", picture), "status 404 Not Found"},
-      {"over the size limit", "VideoEarth.mp4", answer("200 OK", movie), "larger than the limit of 4000 bytes",
+      {"over the size limit",
+       "VideoEarth.mp4",
+       answer("200 OK", movie),
+       "larger than the limit of 4000 bytes",
        {4000, std::nullopt, false}},
-      {"chunked over the size limit", "VideoEarth.mp4", chunked("200 OK\r\nTransfer-Encoding: chunked", movie),
-       "larger than the limit of 4000 bytes", {4000, std::nullopt, false}},
-      {"not the manifest's hash", "Water1.jpeg", answer("200 OK", picture), "is not the manifest's",
+      {"chunked over the size limit",
+       "VideoEarth.mp4",
+       chunked("200 OK\r\nTransfer-Encoding: chunked", movie),
+       "larger than the limit of 4000 bytes",
+       {4000, std::nullopt, false}},
+      {"not the manifest's hash",
+       "Water1.jpeg",
+       answer("200 OK", picture),
+       "is not the manifest's",
        {0, pictureEntry, false}},
-      {"not the manifest's size", "Water1.jpeg", answer("200 OK", picture),
-       "length " + std::to_string(picture.size()) + " is not the manifest's 5", {0, ContentManifest::Entry{5, ""}, false}},
+      {"not the manifest's size",
+       "Water1.jpeg",
+       answer("200 OK", picture),
+       "length " + std::to_string(picture.size()) + " is not the manifest's 5",
+       {0, ContentManifest::Entry{5, ""}, false}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -168,13 +183,25 @@ TEST_F(MediaDownloadThreads, CancelEndsEveryPhaseAndFreesTheFileAtOnce) {
     bool https; // over a server that never answers the handshake
     std::function<bool(FaultServer&, const std::string& part)> reached;
   } cases[] = {
-      {"waiting for the headers", {"", {}, 20ms, hold}, false,
+      {"waiting for the headers",
+       {"", {}, 20ms, hold},
+       false,
        [](FaultServer& s, const std::string&) { return !s.requests().empty(); }},
-      {"in the handshake", {"", {}, 20ms, hold}, true, [](FaultServer& s, const std::string&) { return s.connections() > 0; }},
-      {"in a sized body", {"HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\nftyp", {}, 20ms, hold}, false,
+      {"in the handshake",
+       {"", {}, 20ms, hold},
+       true,
+       [](FaultServer& s, const std::string&) { return s.connections() > 0; }},
+      {"in a sized body",
+       {"HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\nftyp", {}, 20ms, hold},
+       false,
        [](FaultServer&, const std::string& part) { return std::filesystem::exists(part); }},
-      {"in an endless chunked body", {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n", {}, 20ms, hold, true,
-                                     std::string("2000\r\n") + std::string(0x2000, 'x') + "\r\n"},
+      {"in an endless chunked body",
+       {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n",
+        {},
+        20ms,
+        hold,
+        true,
+        std::string("2000\r\n") + std::string(0x2000, 'x') + "\r\n"},
        false,
        [](FaultServer&, const std::string& part) {
          std::error_code ec;
@@ -207,7 +234,9 @@ TEST_F(MediaDownloadThreads, CancelEndsEveryPhaseAndFreesTheFileAtOnce) {
 TEST_F(MediaDownloadThreads, CancelledDownloadStartsAnewWhileTheOldWorkerWindsDown) {
   const std::string movie = qmtest::mp4Movie(200000);
   FaultServer first({FaultServer::Script{"HTTP/1.1 200 OK\r\nContent-Length: 200000\r\n\r\n" + movie.substr(0, 5000),
-                                         {}, std::chrono::milliseconds(20), std::chrono::seconds(20)}});
+                                         {},
+                                         std::chrono::milliseconds(20),
+                                         std::chrono::seconds(20)}});
   FaultServer second(std::vector<std::string>{answer("200 OK", movie)});
   const std::string target = file("VideoWater.mp4");
   Result old, fresh;
@@ -230,8 +259,8 @@ TEST_F(MediaDownloadTest, CutVideoResumesFromItsPartWithTheFirstAnswersValidator
   const std::string cut = head200 + movie.substr(0, 4000); // then the connection drops
   auto partial = [&](size_t from, const std::string& bytes, size_t total) {
     return "HTTP/1.1 206 Partial Content\r\nETag: \"v1\"\r\nContent-Range: bytes " + std::to_string(from) + "-" +
-           std::to_string(total - 1) + "/" + std::to_string(total) + "\r\nContent-Length: " +
-           std::to_string(bytes.size()) + "\r\n\r\n" + bytes;
+           std::to_string(total - 1) + "/" + std::to_string(total) +
+           "\r\nContent-Length: " + std::to_string(bytes.size()) + "\r\n\r\n" + bytes;
   };
   const struct Case {
     const char* what;
@@ -258,7 +287,8 @@ TEST_F(MediaDownloadTest, CutVideoResumesFromItsPartWithTheFirstAnswersValidator
     }
     FaultServer server(std::vector<std::string>{c.second});
     Result result;
-    ASSERT_TRUE(MediaDownload::start(server.url("/VideoEarth.mp4"), target, result.completion(), result.onProgress(), resume));
+    ASSERT_TRUE(
+        MediaDownload::start(server.url("/VideoEarth.mp4"), target, result.completion(), result.onProgress(), resume));
     ASSERT_TRUE(result.done());
     ASSERT_EQ(server.requests().size(), 1u);
     const std::string request = server.requests()[0];

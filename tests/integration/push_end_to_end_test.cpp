@@ -37,11 +37,12 @@ protected:
 TEST_F(PushEndToEndThreads, SenderReachesTheRunningApplication) {
   EXPECT_TRUE(devices().empty());
   auto app = std::async(std::launch::async, [&] {
-    return qmtest::runCommand({QM_HOST_EXE, "--headless", "-v", "--script", QM_SOURCE_DIR "/tests/integration/push_end_to_end.script",
-                               "--data-dir", (dir / "data").string(), "--config-dir", (dir / "config").string(), "--cache-dir",
-                               (dir / "cache").string(), "--content-url", "https://127.0.0.1:1/quillmere360/", "--set", "PushBrokerUrl=" + broker.tlsUrl(), "--ca-file",
-                               qmtest::TestCertificates::get().caFile.string()},
-                              "", 90s);
+    return qmtest::runCommand(
+        {QM_HOST_EXE, "--headless", "-v", "--script", QM_SOURCE_DIR "/tests/integration/push_end_to_end.script",
+         "--data-dir", (dir / "data").string(), "--config-dir", (dir / "config").string(), "--cache-dir",
+         (dir / "cache").string(), "--content-url", "https://127.0.0.1:1/quillmere360/", "--set",
+         "PushBrokerUrl=" + broker.tlsUrl(), "--ca-file", qmtest::TestCertificates::get().caFile.string()},
+        "", 90s);
   });
   std::vector<std::string> listed;
   ASSERT_TRUE(qmtest::waitFor([&] { return !(listed = devices()).empty(); }, 30s));
@@ -57,7 +58,8 @@ TEST_F(PushEndToEndThreads, SenderReachesTheRunningApplication) {
 }
 
 TEST_F(PushEndToEndThreads, SenderExitCodes) {
-  qmtest::writeFile(dir / "wrong.json", R"({"broker": ")" + broker.url() + R"(", "username": "sender", "password": "guess"})");
+  qmtest::writeFile(dir / "wrong.json",
+                    R"({"broker": ")" + broker.url() + R"(", "username": "sender", "password": "guess"})");
   const std::string unknown(32, 'a');
   struct Case {
     std::vector<std::string> args;
@@ -69,7 +71,9 @@ TEST_F(PushEndToEndThreads, SenderExitCodes) {
       {{"devices"}, 0, "no device has registered"},
       {{"send", "--device", unknown, "Hola"}, 1, "no registered device has that token"},
       {{"send", "--all", "x", "--credentials", (dir / "wrong.json").string()}, 1, "refused the login"},
-      {{"send", "--all", "x", "--broker", "mqtt://127.0.0.1:" + std::to_string(qmtest::freeLoopbackPort())}, 1, "cannot reach the broker"},
+      {{"send", "--all", "x", "--broker", "mqtt://127.0.0.1:" + std::to_string(qmtest::freeLoopbackPort())},
+       1,
+       "cannot reach the broker"},
       {{"send", "--all", "x", "--ca-file", (dir / "wrong.json").string()}, 1, "cannot reach the broker"},
       {{"send", "Hola"}, 2, "either --all or --device"},
       {{"send", "--all", "--device", unknown, "Hola"}, 2, "either --all or --device"},

@@ -28,13 +28,19 @@ using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
 const std::string kTools = QM_SOURCE_DIR "/tools/";
-const char* const kPictures[] = {"Animals1", "Animals2", "Animals3", "Earth2", "Earth3",  "Plants1",
-                                 "Plants2",  "Plants3",  "Water1",   "Water2", "Water3",  "Water4"};
+const char* const kPictures[] = {"Animals1", "Animals2", "Animals3", "Earth2", "Earth3", "Plants1",
+                                 "Plants2",  "Plants3",  "Water1",   "Water2", "Water3", "Water4"};
 
 void appendFreeBox(const fs::path& mp4, uint32_t size) {
   std::ofstream out(mp4, std::ios::binary | std::ios::app);
-  const char header[8] = {static_cast<char>(size >> 24), static_cast<char>(size >> 16), static_cast<char>(size >> 8),
-                          static_cast<char>(size), 'f', 'r', 'e', 'e'};
+  const char header[8] = {static_cast<char>(size >> 24),
+                          static_cast<char>(size >> 16),
+                          static_cast<char>(size >> 8),
+                          static_cast<char>(size),
+                          'f',
+                          'r',
+                          'e',
+                          'e'};
   out.write(header, sizeof header);
   const std::string zeros(1 << 20, '\0');
   for (uint32_t left = size - 8; left > 0;) {
@@ -92,17 +98,20 @@ protected:
   // The server's state in a temporary directory; it stops by itself after five minutes should
   // the test die before its teardown.
   qmtest::CommandResult server(const std::vector<std::string>& args) {
-    std::vector<std::string> argv = {"env", "QM_CONTENT_SERVER_DIR=" + state.str(),
-                                     "QM_CONTENT_SERVER_PORT=" + std::to_string(port), "QM_CONTENT_SERVER_LIFETIME=300",
-                                     "bash", kTools + "content_server.sh"};
+    std::vector<std::string> argv = {"env",
+                                     "QM_CONTENT_SERVER_DIR=" + state.str(),
+                                     "QM_CONTENT_SERVER_PORT=" + std::to_string(port),
+                                     "QM_CONTENT_SERVER_LIFETIME=300",
+                                     "bash",
+                                     kTools + "content_server.sh"};
     argv.insert(argv.end(), args.begin(), args.end());
     return qmtest::runCommand(argv, "", 60s);
   }
 
   qmtest::CommandResult runHost(const std::string& script) {
-    return qmtest::runCommand({QM_HOST_EXE, "--headless", "-v", "--frame-time", "0.001", "--script", script, "--data-dir",
-                               (home / "data").string(), "--config-dir", (home / "config").string(), "--cache-dir",
-                               (home / "cache").string(), "--content-url", baseUrl, "--ca-file", caFile},
+    return qmtest::runCommand({QM_HOST_EXE, "--headless", "-v", "--frame-time", "0.001", "--script", script,
+                               "--data-dir", (home / "data").string(), "--config-dir", (home / "config").string(),
+                               "--cache-dir", (home / "cache").string(), "--content-url", baseUrl, "--ca-file", caFile},
                               "", 100s);
   }
 
@@ -170,11 +179,14 @@ TEST_F(QuitWhileTransferringThreads, TheHostCancelsJoinsAndEndsCleanly) {
   const Case cases[] = {
       {"pictures", "click /FirstMenu/TouchModeButton\nframes 2\n"},
       {"pictures and video",
-       "click /FirstMenu/TouchModeButton\nclick /PlainMenu/Canvas/MainMenu/EarthButton\nclick /PlainMenu/MenuEarth/VideoButton\n"
+       "click /FirstMenu/TouchModeButton\nclick /PlainMenu/Canvas/MainMenu/EarthButton\nclick "
+       "/PlainMenu/MenuEarth/VideoButton\n"
        "click /PlainMenu/MenuEarth/VideoPopUp/YesButton\nframes 20\nexpect-shown /PlainMenu/PopUps/DownloadPopUp\n"},
       {"video playing",
-       "click /FirstMenu/TouchModeButton\nclick /PlainMenu/Canvas/MainMenu/WaterButton\nclick /PlainMenu/MenuWater/VideoButton\n"
-       "click /PlainMenu/MenuWater/VideoPopUp/YesButton\nwait-log Onload 1\nframes 5\nexpect-shown /PlainMenu/VideoWater\n",
+       "click /FirstMenu/TouchModeButton\nclick /PlainMenu/Canvas/MainMenu/WaterButton\nclick "
+       "/PlainMenu/MenuWater/VideoButton\n"
+       "click /PlainMenu/MenuWater/VideoPopUp/YesButton\nwait-log Onload 1\nframes 5\nexpect-shown "
+       "/PlainMenu/VideoWater\n",
        "VideoWater.mp4"},
   };
   for (const Case& c : cases) {
@@ -183,10 +195,11 @@ TEST_F(QuitWhileTransferringThreads, TheHostCancelsJoinsAndEndsCleanly) {
     fs::create_directories(run / "data");
     if (c.stored) fs::copy_file(pack / c.stored, run / "data" / c.stored);
     qmtest::writeFile(run / "quit.script", c.script);
-    const auto r = qmtest::runCommand({QM_HOST_EXE, "--headless", "-v", "--script", (run / "quit.script").string(), "--data-dir",
-                                       (run / "data").string(), "--config-dir", (run / "config").string(), "--cache-dir",
-                                       (run / "cache").string(), "--content-url", baseUrl, "--ca-file", caFile},
-                                      "", 40s);
+    const auto r =
+        qmtest::runCommand({QM_HOST_EXE, "--headless", "-v", "--script", (run / "quit.script").string(), "--data-dir",
+                            (run / "data").string(), "--config-dir", (run / "config").string(), "--cache-dir",
+                            (run / "cache").string(), "--content-url", baseUrl, "--ca-file", caFile},
+                           "", 40s);
     EXPECT_EQ(r.exitCode, 0) << r.err.substr(r.err.size() > 4000 ? r.err.size() - 4000 : 0);
     EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos);
     EXPECT_NE(r.err.find("Shut down"), std::string::npos);

@@ -99,7 +99,8 @@ TEST_F(VideosManagerThreads, FirstStartFetchesTwelveAtOnceAndSecondStartOnlyChec
   EXPECT_TRUE(log.contains("Content manifest lists 12 files"));
   ASSERT_TRUE(qmtest::waitFor([&] {
     auto names = storedFiles();
-    return std::count_if(names.begin(), names.end(), [](const std::string& n) { return n.ends_with(".jpeg.part"); }) == 12;
+    return std::count_if(names.begin(), names.end(), [](const std::string& n) { return n.ends_with(".jpeg.part"); }) ==
+           12;
   })) << "the twelve transfers did not run at once";
   EXPECT_FALSE(m.downloadImagesPopUp->activeSelf());
 

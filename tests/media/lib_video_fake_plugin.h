@@ -25,12 +25,16 @@ public:
 
   FakeVideoPlugin() : qm::JavaObject(LibVideo::kPluginClass) {
     method("CreateVideo", [this](const qm::JavaArgs& a) { return record("CreateVideo", a, qm::JavaValue(nextId++)); });
-    for (const char* m : {"Load", "Unload", "Setup", "Play", "Pause", "Stop", "Seek", "SetVolume", "Mute", "SetVelocity"})
+    for (const char* m :
+         {"Load", "Unload", "Setup", "Play", "Pause", "Stop", "Seek", "SetVolume", "Mute", "SetVelocity"})
       method(m, [this, m](const qm::JavaArgs& a) { return record(m, a, {}); });
-    method("IsPlaying", [this](const qm::JavaArgs& a) { return record("IsPlaying", a, qm::JavaValue(playing.count(a.at(0).asInt()) > 0)); });
+    method("IsPlaying", [this](const qm::JavaArgs& a) {
+      return record("IsPlaying", a, qm::JavaValue(playing.count(a.at(0).asInt()) > 0));
+    });
     method("GetWidth", [this](const qm::JavaArgs& a) { return record("GetWidth", a, qm::JavaValue(width)); });
     method("GetHeight", [this](const qm::JavaArgs& a) { return record("GetHeight", a, qm::JavaValue(height)); });
-    method("UpdateTexture", [this](const qm::JavaArgs& a) { return record("UpdateTexture", a, qm::JavaValue(textureName)); });
+    method("UpdateTexture",
+           [this](const qm::JavaArgs& a) { return record("UpdateTexture", a, qm::JavaValue(textureName)); });
     for (const char* m : {"GetTotalTime", "GetCurrentTime", "GetVolume", "GetVelocity"})
       method(m, [this, m](const qm::JavaArgs& a) { return record(m, a, qm::JavaValue(1.5f)); });
   }
@@ -43,7 +47,8 @@ public:
   }
 
   size_t count(const std::string& prefix) const {
-    return static_cast<size_t>(std::count_if(calls.begin(), calls.end(), [&](const std::string& c) { return c.starts_with(prefix); }));
+    return static_cast<size_t>(
+        std::count_if(calls.begin(), calls.end(), [&](const std::string& c) { return c.starts_with(prefix); }));
   }
   // The calls other than the per-frame texture refresh.
   std::vector<std::string> withoutRefresh() const {

@@ -53,7 +53,8 @@ TEST_F(LibVideoTest, AddressesReachLoadAsThePluginOpensThemAndFileKeepsTheCaller
     plugin->calls.clear();
     auto v = load(c.file);
     ASSERT_NE(v, nullptr);
-    EXPECT_EQ(plugin->calls, (Strings{"CreateVideo()", "Load(" + std::to_string(id) + ", \"" + c.loaded + "\")"})) << c.file;
+    EXPECT_EQ(plugin->calls, (Strings{"CreateVideo()", "Load(" + std::to_string(id) + ", \"" + c.loaded + "\")"}))
+        << c.file;
     EXPECT_EQ(v->File, c.file);
     EXPECT_EQ(v->Id, id);
     EXPECT_EQ(v->LoadTry, 3);
@@ -110,7 +111,7 @@ TEST_F(LibVideoTest, MessagesReachOnlyTheVideoOfTheirId) {
     const char* operation;
     const char* text;
     const char* logLine;
-    Strings calls;  // besides the per-frame refresh
+    Strings calls; // besides the per-frame refresh
     Strings raised;
   } cases[] = {
       {"_OnEnd", "2", "OnEnd 2", {}, {"end 2"}},
@@ -196,11 +197,10 @@ TEST_F(LibVideoTest, AVideoThatNeverLoadsIsLoadedFourTimesASecondApartThenFailsO
   EXPECT_EQ(fails, 1);
   frames(40, 0.25f); // nothing more happens by itself
   EXPECT_EQ(fails, 1);
-  EXPECT_EQ(plugin->withoutRefresh(),
-            (Strings{"CreateVideo()", "Load(1, \"file:///data/files/VideoFlower.mp4\")", "CreateVideo()",
-                     "Load(2, \"file:///data/files/VideoFlower.mp4\")", "CreateVideo()",
-                     "Load(3, \"file:///data/files/VideoFlower.mp4\")", "CreateVideo()",
-                     "Load(4, \"file:///data/files/VideoFlower.mp4\")"}));
+  EXPECT_EQ(plugin->withoutRefresh(), (Strings{"CreateVideo()", "Load(1, \"file:///data/files/VideoFlower.mp4\")",
+                                               "CreateVideo()", "Load(2, \"file:///data/files/VideoFlower.mp4\")",
+                                               "CreateVideo()", "Load(3, \"file:///data/files/VideoFlower.mp4\")",
+                                               "CreateVideo()", "Load(4, \"file:///data/files/VideoFlower.mp4\")"}));
   // It stays under its last id until its owner unloads it, with its handlers.
   EXPECT_EQ(LibVideo::Instance().Videos.at(4), v);
   send("_OnLoad", "4");
@@ -214,7 +214,8 @@ TEST_F(LibVideoTest, UnloadingDuringTheRetryWaitStartsNoNewPlayer) {
   frames(1, 0.25f);
   v->Unload(); // the owner closes the video while the reload waits
   frames(12, 0.25f);
-  EXPECT_EQ(plugin->withoutRefresh(), (Strings{"CreateVideo()", "Load(1, \"file:///data/files/VideoEarth.mp4\")", "Unload(1)"}));
+  EXPECT_EQ(plugin->withoutRefresh(),
+            (Strings{"CreateVideo()", "Load(1, \"file:///data/files/VideoEarth.mp4\")", "Unload(1)"}));
   EXPECT_TRUE(LibVideo::Instance().Videos.empty());
 }
 
@@ -279,9 +280,9 @@ TEST_F(LibVideoTest, PlayerCallsPassTheIdFirst) {
   EXPECT_FLOAT_EQ(v->Volume(), 1.5f);
   EXPECT_FLOAT_EQ(v->Velocity(), 1.5f);
   EXPECT_FALSE(v->isPlaying());
-  EXPECT_EQ(plugin->calls, (Strings{"Play(1)", "Pause(1)", "Mute(1, true)", "Seek(1, 12.500000)", "SetVolume(1, 0.500000)",
-                                    "SetVelocity(1, 2.000000)", "GetTotalTime(1)", "GetCurrentTime(1)", "GetVolume(1)",
-                                    "GetVelocity(1)", "IsPlaying(1)"}));
+  EXPECT_EQ(plugin->calls, (Strings{"Play(1)", "Pause(1)", "Mute(1, true)", "Seek(1, 12.500000)",
+                                    "SetVolume(1, 0.500000)", "SetVelocity(1, 2.000000)", "GetTotalTime(1)",
+                                    "GetCurrentTime(1)", "GetVolume(1)", "GetVelocity(1)", "IsPlaying(1)"}));
 }
 
 } // namespace

@@ -48,9 +48,8 @@ TEST(RequestWire, HeadersAndRequestLines) {
   r.SetHeader("X-Twice", "only"); // one value, keeps its place before host
   std::ostringstream out;
   r.WriteToStream(out);
-  EXPECT_EQ(out.str(),
-            "GET /a%20b/x?q=1 HTTP/1.1\r\ncontent-type:text/xml;charset=UTF-8\r\nx-twice:only\r\n"
-            "host:example.org\r\n\r\n");
+  EXPECT_EQ(out.str(), "GET /a%20b/x?q=1 HTTP/1.1\r\ncontent-type:text/xml;charset=UTF-8\r\nx-twice:only\r\n"
+                       "host:example.org\r\n\r\n");
   EXPECT_TRUE(r.GetHeaders("absent").empty());
   EXPECT_TRUE(r.headers.contains("absent")); // created by the lookup, with no value to write
 
@@ -93,8 +92,8 @@ TEST(RequestWire, DownloadRequestAsTheServerSeesIt) {
 
 TEST(RequestWire, InMemoryBodyAndStatusesThatAreNotFailures) {
   for (auto [status, body] : {std::pair{404, std::string("missing")}, {500, "broken"}, {200, "fine"}}) {
-    FaultServer server({"HTTP/1.1 " + std::to_string(status) + " Whatever\r\nContent-Length: " +
-                        std::to_string(body.size()) + "\r\n\r\n" + body});
+    FaultServer server({"HTTP/1.1 " + std::to_string(status) +
+                        " Whatever\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body});
     auto r = std::make_shared<Request>("GET", server.url(), false);
     Outcome outcome;
     run(r, outcome);

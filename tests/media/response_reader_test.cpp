@@ -72,8 +72,8 @@ TEST(ResponseReader, StatusLines) {
 
 TEST(ResponseReader, HeadersAndSizedBodyInMemory) {
   // A repeated Content-Length of one value is one length; names are case- and blank-insensitive.
-  auto r = readInMemory({"HTTP/1.1 200 OK\r\nContent-Length: 5\r\n  CONTENT-length :  5, 5 \r\nX-A: 1\r\n",
-                             "x-a:2\r\n\r\nhelloEXTRA"});
+  auto r = readInMemory(
+      {"HTTP/1.1 200 OK\r\nContent-Length: 5\r\n  CONTENT-length :  5, 5 \r\nX-A: 1\r\n", "x-a:2\r\n\r\nhelloEXTRA"});
   EXPECT_EQ(r->Text(), "hello");
   EXPECT_EQ(r->GetHeader("content-length"), "5, 5");
   EXPECT_EQ(r->GetHeaders("X-A"), (std::vector<std::string>{"1", "2"}));
@@ -86,8 +86,8 @@ TEST(ResponseReader, HeadersAndSizedBodyInMemory) {
   EXPECT_FALSE(r->headers.contains("x"));
 
   // Without a usable length the in-memory body is empty, silently.
-  for (std::string length : {"", "content-length: abc\r\n", "content-length: -5\r\n",
-                             "content-length: 99999999999999999999\r\n"}) {
+  for (std::string length :
+       {"", "content-length: abc\r\n", "content-length: -5\r\n", "content-length: 99999999999999999999\r\n"}) {
     r = readInMemory({"HTTP/1.1 200 OK\r\n" + length + "\r\nignored"});
     ASSERT_TRUE(r->bytes.has_value()) << length;
     EXPECT_TRUE(r->bytes->empty()) << length;
@@ -105,7 +105,7 @@ TEST(ResponseReader, ReadLineDecodesAsciiAndTrims) {
 TEST(ResponseReader, ChunkedInMemoryWithTrailers) {
   // Size lines split across reads, upper- and lower-case hex, trailers added to the headers.
   auto r = readInMemory({"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r", "\nhello\r\n",
-                             "1A\r\nabcdefghijklmnopqrstuvwxyz\r\n", "0\r\nX-Trailer: done\r\n\r\n"});
+                         "1A\r\nabcdefghijklmnopqrstuvwxyz\r\n", "0\r\nX-Trailer: done\r\n\r\n"});
   EXPECT_EQ(r->Text(), "helloabcdefghijklmnopqrstuvwxyz");
   EXPECT_EQ(r->GetHeader("x-trailer"), "done");
   // The chunk list keeps every chunk and the closing empty one.
@@ -114,7 +114,6 @@ TEST(ResponseReader, ChunkedInMemoryWithTrailers) {
   EXPECT_EQ(r->TakeChunk()->size(), 26u);
   EXPECT_EQ(r->TakeChunk(), Response::Bytes());
   EXPECT_FALSE(r->TakeChunk().has_value());
-
 }
 
 // One reading of the framing for every reader: codings in any case, chunked last; anything this
@@ -122,8 +121,8 @@ TEST(ResponseReader, ChunkedInMemoryWithTrailers) {
 TEST(ResponseReader, FramingIsReadOneWayAndInvalidFramingFails) {
   const std::string ok = "HTTP/1.1 200 OK\r\n";
   const std::string body = "5\r\nhello\r\n0\r\n\r\n";
-  for (const std::string te : {"Transfer-Encoding: Chunked", "transfer-encoding: CHUNKED", "Transfer-Encoding:  chunked ,",
-                               "Transfer-Encoding: chunked\r\nContent-Length: 99"}) {
+  for (const std::string te : {"Transfer-Encoding: Chunked", "transfer-encoding: CHUNKED",
+                               "Transfer-Encoding:  chunked ,", "Transfer-Encoding: chunked\r\nContent-Length: 99"}) {
     EXPECT_EQ(readInMemory({ok + te + "\r\n\r\n" + body})->Text(), "hello") << te;
     Response r;
     EXPECT_EQ(readStreamed(r, {ok + te + "\r\n\r\n" + body}).file, "hello") << te;
@@ -139,7 +138,8 @@ TEST(ResponseReader, FramingIsReadOneWayAndInvalidFramingFails) {
       {"Content-Length: 5, 6", "Conflicting Content-Length values"},
   };
   for (const auto& c : refused) {
-    EXPECT_NE(errorOf([&] { readInMemory({ok + c.head + "\r\n\r\n" + body}); }).find(c.error), std::string::npos) << c.head;
+    EXPECT_NE(errorOf([&] { readInMemory({ok + c.head + "\r\n\r\n" + body}); }).find(c.error), std::string::npos)
+        << c.head;
     Response r;
     EXPECT_NE(errorOf([&] { readStreamed(r, {ok + c.head + "\r\n\r\n" + body}); }).find(c.error), std::string::npos)
         << c.head;
@@ -148,7 +148,8 @@ TEST(ResponseReader, FramingIsReadOneWayAndInvalidFramingFails) {
 
 TEST(ResponseReader, BodyLimitAndCancelOfAnEndlessChunkedBody) {
   const std::string ok = "HTTP/1.1 200 OK\r\n";
-  for (const std::string head : {"Content-Length: 11\r\n\r\nhello world", "Transfer-Encoding: chunked\r\n\r\n6\r\nhello \r\n5\r\nworld\r\n0\r\n\r\n"}) {
+  for (const std::string head : {"Content-Length: 11\r\n\r\nhello world",
+                                 "Transfer-Encoding: chunked\r\n\r\n6\r\nhello \r\n5\r\nworld\r\n0\r\n\r\n"}) {
     Response r;
     r.maximumBodyBytes = 10;
     EXPECT_EQ(errorOf([&] { readStreamed(r, {ok + head}); }), "The body is larger than the limit of 10 bytes") << head;
@@ -199,8 +200,8 @@ TEST(ResponseReader, SizedStreamWithoutLengthReadsNothing) {
 TEST(ResponseReader, CancelStopsAfterTheCurrentRead) {
   qm::CapturingLogSink log;
   Response r;
-  ScriptedSource source({"HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n", std::string(300, 'a'),
-                         std::string(700, 'b')});
+  ScriptedSource source(
+      {"HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n", std::string(300, 'a'), std::string(700, 'b')});
   auto reader = source.reader();
   std::ostringstream out;
   std::vector<int32_t> progress;
@@ -246,9 +247,8 @@ TEST(ResponseReader, ChunkedStreamProgressMatchesPerByteRule) {
     size_t chunkSize;
     size_t readSize;
   } cases[] = {
-      {3, "3", 1, 1},           {1000, "1000", 7, 13}, {250, "250", 64, 1000},
-      {5000, "200", 333, 4096}, {100, "1000", 10, 5},  {777, "", 50, 60},
-      {70000, "70000", 65536, 9000},
+      {3, "3", 1, 1},       {1000, "1000", 7, 13}, {250, "250", 64, 1000},        {5000, "200", 333, 4096},
+      {100, "1000", 10, 5}, {777, "", 50, 60},     {70000, "70000", 65536, 9000},
   };
   for (const auto& c : cases) {
     std::string body;
@@ -305,8 +305,9 @@ TEST(ResponseReader, LimitsAndTruncationsFail) {
   // without reserving memory for them.
   EXPECT_EQ(errorOf([&] { readInMemory({chunkedHead + "FFFFFFFFFFFFFFFF\r\nabc"}); }),
             "Connection closed inside chunk data");
-  EXPECT_NE(errorOf([&] { readInMemory({ok + "content-length: 9223372036854775807\r\n\r\nabc"}); })
-                .find("Connection closed after 3 of"),
+  EXPECT_NE(errorOf([&] {
+              readInMemory({ok + "content-length: 9223372036854775807\r\n\r\nabc"});
+            }).find("Connection closed after 3 of"),
             std::string::npos);
 }
 

@@ -46,7 +46,8 @@ protected:
   // Every file name in the private storage directory.
   std::set<std::string> storedFiles() const {
     std::set<std::string> names;
-    for (auto& entry : std::filesystem::directory_iterator(engine->paths.dataDir)) names.insert(entry.path().filename());
+    for (auto& entry : std::filesystem::directory_iterator(engine->paths.dataDir))
+      names.insert(entry.path().filename());
     return names;
   }
   // Runs frames until `done` holds (deadline: a lost hand-off fails instead of hanging).

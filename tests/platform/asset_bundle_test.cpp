@@ -38,16 +38,20 @@ const char* kPlanetTemplate = R"({"object": {"name": "Planet", "position": [5, 5
 
 std::vector<AssetBundle::Input> planetInputs() {
   const std::string jpeg = qmtest::jpegPicture(16, 8);
-  return {{Kind::Template, "planet.json", bytesOf(kPlanetTemplate)},
-          {Kind::Template, "templates/moon.json", bytesOf(R"({"object": {"name": "Moon", "components": [{"type": "RawImage", "texture": "textures/skin.jpg"}]}})")},
-          {Kind::Picture, "textures/skin.jpg", bytesOf(jpeg)},
-          {Kind::Model, "models/tri.gltf", bytesOf(triangleGltf("tri.bin"))},
-          {Kind::Data, "models/tri.bin", triangleBuffer()},
-          {Kind::Clip, "clips/spin.clip.json", bytesOf(R"({"name": "Spin", "duration": 1, "loop": true,
+  return {
+      {Kind::Template, "planet.json", bytesOf(kPlanetTemplate)},
+      {Kind::Template, "templates/moon.json",
+       bytesOf(
+           R"({"object": {"name": "Moon", "components": [{"type": "RawImage", "texture": "textures/skin.jpg"}]}})")},
+      {Kind::Picture, "textures/skin.jpg", bytesOf(jpeg)},
+      {Kind::Model, "models/tri.gltf", bytesOf(triangleGltf("tri.bin"))},
+      {Kind::Data, "models/tri.bin", triangleBuffer()},
+      {Kind::Clip, "clips/spin.clip.json", bytesOf(R"({"name": "Spin", "duration": 1, "loop": true,
               "tracks": [{"property": "rotation", "keys": [[0, 0, 0, 0], [1, 0, 360, 0]]}]})")}};
 }
 
-std::shared_ptr<const AssetBundle> parsed(const std::vector<uint8_t>& bytes, const std::string& name = "test.qmbundle") {
+std::shared_ptr<const AssetBundle> parsed(const std::vector<uint8_t>& bytes,
+                                          const std::string& name = "test.qmbundle") {
   auto r = AssetBundle::parse(bytes, name);
   if (auto* f = std::get_if<AssetBundle::Failure>(&r)) ADD_FAILURE() << f->message;
   auto* b = std::get_if<std::shared_ptr<const AssetBundle>>(&r);
@@ -99,7 +103,8 @@ TEST_F(AssetBundleTest, BrokenTablesAreRefusedWithTheirCode) {
   };
   const std::vector<Case> cases = {
       {"empty", [](auto& b) { b.clear(); }, AssetBundleError::NotABundle},
-      {"a picture, not a bundle", [](auto& b) { b = bytesOf(qmtest::jpegPicture(8, 8)); }, AssetBundleError::NotABundle},
+      {"a picture, not a bundle", [](auto& b) { b = bytesOf(qmtest::jpegPicture(8, 8)); },
+       AssetBundleError::NotABundle},
       {"version 2", [](auto& b) { putLe(b, 8, 2, 4); }, AssetBundleError::UnsupportedVersion},
       {"claims 1 TiB", [](auto& b) { putLe(b, 24, 1ull << 40, 8); }, AssetBundleError::TooLarge},
       {"cut off", [](auto& b) { b.pop_back(); }, AssetBundleError::WrongLength},
@@ -109,12 +114,14 @@ TEST_F(AssetBundleTest, BrokenTablesAreRefusedWithTheirCode) {
       {"table past the end", [](auto& b) { putLe(b, 20, 0xFFFFFFFFu, 4); }, AssetBundleError::BadTable},
       {"unknown kind", [&](auto& b) { b[firstEntry] = 9; }, AssetBundleError::BadTable},
       {"padding set", [&](auto& b) { b[firstEntry + 5] = 1; }, AssetBundleError::BadTable},
-      {"name leaves the bundle", [&](auto& b) { std::memcpy(&b[firstEntry + 24], "../../etc/x", 11); }, AssetBundleError::BadTable},
+      {"name leaves the bundle", [&](auto& b) { std::memcpy(&b[firstEntry + 24], "../../etc/x", 11); },
+       AssetBundleError::BadTable},
       {"name too long for the table", [&](auto& b) { putLe(b, firstEntry + 2, 60000, 2); }, AssetBundleError::BadTable},
       {"offset past the end", [&](auto& b) { putLe(b, firstEntry + 8, b.size() + 1, 8); }, AssetBundleError::BadEntry},
       {"offset inside the table", [&](auto& b) { putLe(b, firstEntry + 8, 0, 8); }, AssetBundleError::BadEntry},
       {"size wraps around", [&](auto& b) { putLe(b, firstEntry + 16, ~0ull, 8); }, AssetBundleError::BadEntry},
-      {"size runs into the next entry", [&](auto& b) { putLe(b, firstEntry + 16, 1000, 8); }, AssetBundleError::BadEntry},
+      {"size runs into the next entry", [&](auto& b) { putLe(b, firstEntry + 16, 1000, 8); },
+       AssetBundleError::BadEntry},
       {"main entry 99", [](auto& b) { putLe(b, 16, 99, 4); }, AssetBundleError::BadMainEntry},
   };
   for (const auto& c : cases) {
@@ -160,17 +167,22 @@ TEST_F(AssetBundleTest, ABrokenTemplateOrResourcePlacesNothingAndNamesTheFault) 
   qmtest::TempDir elsewhere;
   const std::string outside = elsewhere.str() + "/secret.bin";
   const std::vector<Case> cases = {
-      {"unknown component", [](auto& in) { in[0].bytes = bytesOf(R"({"object": {"name": "P", "components": [{"type": "Nope"}]}})"); },
+      {"unknown component",
+       [](auto& in) { in[0].bytes = bytesOf(R"({"object": {"name": "P", "components": [{"type": "Nope"}]}})"); },
        "unknown component type Nope"},
-      {"template not JSON", [](auto& in) { in[1].bytes = bytesOf("{oops"); }, "entry templates/moon.json is not valid JSON"},
+      {"template not JSON", [](auto& in) { in[1].bytes = bytesOf("{oops"); },
+       "entry templates/moon.json is not valid JSON"},
       {"template nested 100000 deep",
-       [](auto& in) { in[1].bytes = bytesOf(R"({"object": )" + std::string(100000, '[') + std::string(100000, ']') + "}"); },
+       [](auto& in) {
+         in[1].bytes = bytesOf(R"({"object": )" + std::string(100000, '[') + std::string(100000, ']') + "}");
+       },
        "entry templates/moon.json is not valid JSON: line 1, column 267: nested deeper than 256 levels"},
       {"picture missing", [](auto& in) { in.erase(in.begin() + 2); }, "the bundle has no entry textures/skin.jpg"},
       {"picture not a picture", [](auto& in) { in[2].bytes = bytesOf("not a picture"); }, "is not a picture"},
       {"model buffer missing", [](auto& in) { in.erase(in.begin() + 4); }, "tri.bin"},
       // A model never reaches past the bundle to the file system.
-      {"model buffer outside", [&](auto& in) { in[3].bytes = bytesOf(triangleGltf("../../.." + outside)); }, "File not found"},
+      {"model buffer outside", [&](auto& in) { in[3].bytes = bytesOf(triangleGltf("../../.." + outside)); },
+       "File not found"},
       {"clip of the wrong kind", [](auto& in) { in[5].kind = Kind::Data; }, "is a data, not a clip"},
   };
   qmtest::writeFile(outside, std::string(36, '\0'));

@@ -21,7 +21,8 @@ using Bytes = std::vector<uint8_t>;
 Bytes halves(int w, int h, int channels, const Bytes& left, const Bytes& right) {
   Bytes px;
   for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) px.insert(px.end(), (x < w / 2 ? left : right).begin(), (x < w / 2 ? left : right).end());
+    for (int x = 0; x < w; ++x)
+      px.insert(px.end(), (x < w / 2 ? left : right).begin(), (x < w / 2 ? left : right).end());
   EXPECT_EQ(px.size(), static_cast<size_t>(w * h * channels));
   return px;
 }
@@ -80,10 +81,22 @@ TEST(PictureDecoder, DecodesJpegAndPngKeepingAlphaOnlyWhenPresent) {
   const Case cases[] = {
       {"jpeg", jpeg(16, 8, halves(16, 8, 3, red, blue)), TextureFormat::RGB24, 16, 8, red, blue, 12},
       {"png rgb", png(6, 3, 3, halves(6, 3, 3, red, blue)), TextureFormat::RGB24, 6, 3, red, blue, 0},
-      {"png rgba", png(4, 2, 4, halves(4, 2, 4, {1, 2, 3, 0}, {9, 8, 7, 255})), TextureFormat::RGBA32, 4, 2,
-       {1, 2, 3, 0}, {9, 8, 7, 255}, 0},
-      {"png grey", png(2, 2, 1, halves(2, 2, 1, {17}, {240})), TextureFormat::RGB24, 2, 2, {17, 17, 17},
-       {240, 240, 240}, 0},
+      {"png rgba",
+       png(4, 2, 4, halves(4, 2, 4, {1, 2, 3, 0}, {9, 8, 7, 255})),
+       TextureFormat::RGBA32,
+       4,
+       2,
+       {1, 2, 3, 0},
+       {9, 8, 7, 255},
+       0},
+      {"png grey",
+       png(2, 2, 1, halves(2, 2, 1, {17}, {240})),
+       TextureFormat::RGB24,
+       2,
+       2,
+       {17, 17, 17},
+       {240, 240, 240},
+       0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -99,7 +112,8 @@ TEST(PictureDecoder, DecodesJpegAndPngKeepingAlphaOnlyWhenPresent) {
     const size_t lastRow = static_cast<size_t>(c.height - 1) * static_cast<size_t>(c.width) * n;
     for (size_t i = 0; i < n; ++i) {
       EXPECT_NEAR(px[lastRow + i], c.left[i], c.tolerance) << "left channel " << i;
-      EXPECT_NEAR(px[lastRow + (static_cast<size_t>(c.width) - 1) * n + i], c.right[i], c.tolerance) << "right channel " << i;
+      EXPECT_NEAR(px[lastRow + (static_cast<size_t>(c.width) - 1) * n + i], c.right[i], c.tolerance)
+          << "right channel " << i;
     }
   }
 }
@@ -126,7 +140,8 @@ TEST(PictureDecoder, UndecodableOrOversizedBodiesGiveThePlaceholder) {
   const std::string html = "<html><body>404 Not Found</body></html>";
   Bytes pngSignatureOnly{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 1, 2, 3, 4, 5, 6, 7, 8};
   // Found by fuzzing: damaged JPEG streams on which stb's decoder stops the program.
-  const std::string damaged = qmtest::readFile(QM_SOURCE_DIR "/fuzz/regressions/picture_fuzz/damaged-jpeg-huffman-assert");
+  const std::string damaged =
+      qmtest::readFile(QM_SOURCE_DIR "/fuzz/regressions/picture_fuzz/damaged-jpeg-huffman-assert");
   const std::string filled =
       qmtest::readFile(QM_SOURCE_DIR "/fuzz/regressions/picture_fuzz/jpeg-after-fill-byte-huffman-assert");
 

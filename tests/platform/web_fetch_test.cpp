@@ -178,7 +178,8 @@ protected:
     }
     location = /moved { return 302 /hello.txt; }
     location = /missing { return 404 "no such page"; }
-    location = /endless { limit_rate 20k; access_log )" + (logs / "endless.log").string() + R"(; }
+    location = /endless { limit_rate 20k; access_log )" +
+                     (logs / "endless.log").string() + R"(; }
 )";
     return o;
   }
@@ -237,11 +238,15 @@ TEST_F(WebFetchThreads, FailuresEndWithAnErrorText) {
     std::string error;
   };
   const Case cases[] = {
-      {"refused", "http://127.0.0.1:" + std::to_string(qmtest::freeLoopbackPort()) + "/x", {},
+      {"refused",
+       "http://127.0.0.1:" + std::to_string(qmtest::freeLoopbackPort()) + "/x",
+       {},
        "Couldn't connect to server"},
       {"other protocol", "ftp://127.0.0.1/x", {}, "ftp"},
       // Refused before sending: nginx would answer such a request, so no answer proves it.
-      {"header with a line break", nginx.url("/hello.txt"), {{"X-Tag", "a\r\nX-Injected: 1"}},
+      {"header with a line break",
+       nginx.url("/hello.txt"),
+       {{"X-Tag", "a\r\nX-Injected: 1"}},
        "Invalid request header X-Tag"},
       {"header name with a colon", nginx.url("/hello.txt"), {{"X-Tag: 1\r\nX", "a"}}, "Invalid request header"},
   };

@@ -62,7 +62,8 @@ TEST_F(LibVelmoraTest, PushStartsTheServiceWithTheKeyThenRegistersOnceLogged) {
   qm::JavaBridge::global().clear();
   plugin = FakeVelmoraPlugin::install(log);
   engine = nullptr;
-  engine = std::make_unique<qm::Engine>(qm::Paths{dir / "data", dir / "config", dir / "cache", dir / "package", dir / "assets"});
+  engine = std::make_unique<qm::Engine>(
+      qm::Paths{dir / "data", dir / "config", dir / "cache", dir / "package", dir / "assets"});
   engine->settings.setOverride(PushSettings::kAppKey, "0123456789abcdef0123");
   EXPECT_FALSE(LibVelmora::IsInstantiated());
   engine->createObject("App").addComponent<Push>();

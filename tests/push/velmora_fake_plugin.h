@@ -19,7 +19,8 @@ public:
   bool startLoggedBeforeFirstCall = false;
 
   explicit FakeVelmoraPlugin(const qm::CapturingLogSink& log) : qm::JavaObject(LibVelmora::kPluginClass), log_(log) {
-    for (const char* m : {"Start", "StartWithServer", "RegisterDevice", "UnregisterDevice", "SetDefaultDeviceData", "SetDeviceData"})
+    for (const char* m :
+         {"Start", "StartWithServer", "RegisterDevice", "UnregisterDevice", "SetDefaultDeviceData", "SetDeviceData"})
       method(m, [this, m](const qm::JavaArgs& a) {
         if (calls.empty()) startLoggedBeforeFirstCall = log_.contains("velmora start");
         std::string line = std::string(m) + "(";

@@ -16,8 +16,7 @@ namespace {
 
 // Reads a request head (and a body sized by content-length) so that the client's write never
 // meets a closed socket.
-template <typename ReadFn>
-std::string readRequest(ReadFn readSome) {
+template <typename ReadFn> std::string readRequest(ReadFn readSome) {
   std::string data;
   char buf[4096];
   size_t headEnd;
@@ -131,7 +130,9 @@ void FaultServer::serve() {
         continue;
       }
     }
-    auto readSome = [&](char* buf, int n) { return ssl ? SSL_read(ssl, buf, n) : static_cast<int>(::recv(fd, buf, static_cast<size_t>(n), 0)); };
+    auto readSome = [&](char* buf, int n) {
+      return ssl ? SSL_read(ssl, buf, n) : static_cast<int>(::recv(fd, buf, static_cast<size_t>(n), 0));
+    };
     std::string request = readRequest(readSome);
     {
       std::lock_guard lock(mutex_);

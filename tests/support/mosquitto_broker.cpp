@@ -6,16 +6,17 @@
 
 namespace qmtest {
 
-MosquittoBroker::MosquittoBroker(const TestCertificates::Pair* tlsLeaf, std::chrono::seconds lifetime) : lifetime_(lifetime) {
+MosquittoBroker::MosquittoBroker(const TestCertificates::Pair* tlsLeaf, std::chrono::seconds lifetime)
+    : lifetime_(lifetime) {
   port_ = freeLoopbackPort();
   do {
     tlsPort_ = freeLoopbackPort();
   } while (tlsPort_ == port_);
   const auto& certs = TestCertificates::get();
   const TestCertificates::Pair& leaf = tlsLeaf ? *tlsLeaf : certs.localhost;
-  auto made = runCommand({"env", "QM_PUSH_PORT=" + std::to_string(port_), "QM_PUSH_TLS_PORT=" + std::to_string(tlsPort_),
-                          "QM_PUSH_TLS_CERT=" + leaf.cert.string(), "QM_PUSH_TLS_KEY=" + leaf.key.string(),
-                          "QM_PUSH_CA_FILE=" + certs.caFile.string(), "bash",
+  auto made = runCommand({"env", "QM_PUSH_PORT=" + std::to_string(port_),
+                          "QM_PUSH_TLS_PORT=" + std::to_string(tlsPort_), "QM_PUSH_TLS_CERT=" + leaf.cert.string(),
+                          "QM_PUSH_TLS_KEY=" + leaf.key.string(), "QM_PUSH_CA_FILE=" + certs.caFile.string(), "bash",
                           std::string(QM_SOURCE_DIR) + "/tools/push_broker.sh", "configure", dir_.str()});
   if (made.exitCode != 0) throw std::runtime_error("push_broker.sh configure failed: " + made.err);
   start();
@@ -24,8 +25,9 @@ MosquittoBroker::MosquittoBroker(const TestCertificates::Pair* tlsLeaf, std::chr
 MosquittoBroker::~MosquittoBroker() { stop(); }
 
 void MosquittoBroker::start() {
-  process_ = std::make_unique<BackgroundProcess>(std::vector<std::string>{"mosquitto", "-c", (dir_ / "mosquitto.conf").string()},
-                                                 dir_ / "mosquitto.log", lifetime_);
+  process_ = std::make_unique<BackgroundProcess>(
+      std::vector<std::string>{"mosquitto", "-c", (dir_ / "mosquitto.conf").string()}, dir_ / "mosquitto.log",
+      lifetime_);
   process_->waitForPort(port_);
   process_->waitForPort(tlsPort_);
 }

@@ -54,10 +54,10 @@ NginxServer::NginxServer(const Options& options) {
   conf += extra + "\n  }\n}\n";
   writeFile(d / "nginx.conf", conf);
 
-  process_ = std::make_unique<BackgroundProcess>(
-      std::vector<std::string>{"nginx", "-e", (d / "error.log").string(), "-p", d.string(), "-c",
-                               (d / "nginx.conf").string()},
-      d / "nginx.out", options.lifetime);
+  process_ =
+      std::make_unique<BackgroundProcess>(std::vector<std::string>{"nginx", "-e", (d / "error.log").string(), "-p",
+                                                                   d.string(), "-c", (d / "nginx.conf").string()},
+                                          d / "nginx.out", options.lifetime);
   process_->waitForPort(port_);
   if (tls) process_->waitForPort(tlsPort_);
 }

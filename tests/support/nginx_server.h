@@ -19,8 +19,8 @@ public:
   struct Options {
     std::filesystem::path tlsCert; // empty: no TLS port
     std::filesystem::path tlsKey;
-    std::string serverConfig;      // more directives for the server block; "@PORT@" and
-                                   // "@TLSPORT@" are replaced by the ports
+    std::string serverConfig; // more directives for the server block; "@PORT@" and
+                              // "@TLSPORT@" are replaced by the ports
     std::chrono::seconds lifetime{300};
   };
 

@@ -44,8 +44,8 @@ TestCertificates::TestCertificates() {
 
   writeFile(directory / "ca.cnf",
             "[ ca ]\ndefault_ca = test_ca\n"
-            "[ test_ca ]\ndatabase = " + d("index.txt") + "\nnew_certs_dir = " + directory.string() +
-                "\nserial = " + d("serial") +
+            "[ test_ca ]\ndatabase = " +
+                d("index.txt") + "\nnew_certs_dir = " + directory.string() + "\nserial = " + d("serial") +
                 "\ndefault_md = sha256\npolicy = any\nunique_subject = no\ncopy_extensions = none\n"
                 "[ any ]\ncommonName = supplied\n"
                 "[ localhost_ext ]\nbasicConstraints = CA:FALSE\nextendedKeyUsage = serverAuth\n"
@@ -57,25 +57,32 @@ TestCertificates::TestCertificates() {
 
   std::vector<std::string> ca = {"openssl", "req", "-x509"};
   for (auto& a : newKey(d("ca.key"))) ca.push_back(a);
-  for (const char* a : {"-days", "3650", "-subj", "/CN=Quillmere Test CA", "-addext",
-                        "basicConstraints=critical,CA:TRUE", "-addext", "keyUsage=critical,keyCertSign,cRLSign",
-                        "-out"}) {
+  for (const char* a :
+       {"-days", "3650", "-subj", "/CN=Quillmere Test CA", "-addext", "basicConstraints=critical,CA:TRUE", "-addext",
+        "keyUsage=critical,keyCertSign,cRLSign", "-out"}) {
     ca.push_back(a);
   }
   ca.push_back(caFile.string());
   run(ca);
 
-  auto signedLeaf = [&](const Pair& pair, const std::string& cn, const std::string& ext,
-                        const std::string& start, const std::string& end) {
+  auto signedLeaf = [&](const Pair& pair, const std::string& cn, const std::string& ext, const std::string& start,
+                        const std::string& end) {
     std::vector<std::string> req = {"openssl", "req"};
     for (auto& a : newKey(pair.key)) req.push_back(a);
     for (const std::string& a : {std::string("-subj"), "/CN=" + cn, std::string("-out"), pair.cert.string() + ".csr"}) {
       req.push_back(a);
     }
     run(req);
-    run({"openssl", "ca", "-batch", "-notext", "-config", d("ca.cnf"), "-cert", caFile.string(), "-keyfile",
-         d("ca.key"), "-in", pair.cert.string() + ".csr", "-out", pair.cert.string(), "-extensions", ext,
-         "-startdate", start, "-enddate", end});
+    run({"openssl",     "ca",
+         "-batch",      "-notext",
+         "-config",     d("ca.cnf"),
+         "-cert",       caFile.string(),
+         "-keyfile",    d("ca.key"),
+         "-in",         pair.cert.string() + ".csr",
+         "-out",        pair.cert.string(),
+         "-extensions", ext,
+         "-startdate",  start,
+         "-enddate",    end});
   };
   signedLeaf(localhost, "localhost", "localhost_ext", "20240101000000Z", "20990101000000Z");
   signedLeaf(expired, "localhost", "localhost_ext", "20200101000000Z", "20210101000000Z");
@@ -83,8 +90,8 @@ TestCertificates::TestCertificates() {
 
   std::vector<std::string> self = {"openssl", "req", "-x509"};
   for (auto& a : newKey(selfSigned.key)) self.push_back(a);
-  for (const char* a : {"-days", "365", "-subj", "/CN=localhost", "-addext", "subjectAltName=DNS:localhost,IP:127.0.0.1",
-                        "-out"}) {
+  for (const char* a :
+       {"-days", "365", "-subj", "/CN=localhost", "-addext", "subjectAltName=DNS:localhost,IP:127.0.0.1", "-out"}) {
     self.push_back(a);
   }
   self.push_back(selfSigned.cert.string());

@@ -19,11 +19,11 @@ public:
 
   static const TestCertificates& get();
 
-  std::filesystem::path caFile;  // the authority to trust
-  Pair localhost;                // valid for localhost and 127.0.0.1
-  Pair expired;                  // signed by the CA, validity ended in 2021
-  Pair selfSigned;               // localhost, but signed by itself
-  Pair wrongHost;                // signed by the CA for wrong.example only
+  std::filesystem::path caFile; // the authority to trust
+  Pair localhost;               // valid for localhost and 127.0.0.1
+  Pair expired;                 // signed by the CA, validity ended in 2021
+  Pair selfSigned;              // localhost, but signed by itself
+  Pair wrongHost;               // signed by the CA for wrong.example only
   std::filesystem::path directory;
 
 private:

@@ -39,8 +39,7 @@ CommandResult runCommand(const std::vector<std::string>& argv, const std::string
 int freeLoopbackPort();
 
 // Polls `done` until it holds or the deadline passes; returns whether it held.
-bool waitFor(const std::function<bool()>& done,
-             std::chrono::milliseconds deadline = std::chrono::milliseconds(10000));
+bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds deadline = std::chrono::milliseconds(10000));
 
 std::string readFile(const std::filesystem::path& path);
 void writeFile(const std::filesystem::path& path, const std::string& bytes);

@@ -44,12 +44,9 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "-C" && i + 1 < argc) dir = argv[++i];
-    else if (a == "-o" && i + 1 < argc)
-      out = argv[++i];
-    else if (!a.empty() && a[0] == '-')
-      return usage();
-    else
-      names.push_back(a);
+    else if (a == "-o" && i + 1 < argc) out = argv[++i];
+    else if (!a.empty() && a[0] == '-') return usage();
+    else names.push_back(a);
   }
   if (out.empty() || names.empty()) return usage();
   if (kindOf(names.front()) != AssetBundle::Kind::Template) {
@@ -76,11 +73,10 @@ int main(int argc, char** argv) {
     if (auto* failure = std::get_if<AssetBundle::Failure>(&parsed)) throw std::runtime_error(failure->message);
     const auto& bundle = *std::get<std::shared_ptr<const AssetBundle>>(parsed);
     for (const auto& e : bundle.entries()) {
-      if (e.kind == AssetBundle::Kind::Template || e.kind == AssetBundle::Kind::Clip) (void)bundle.document(e.name, e.kind);
-      else if (e.kind == AssetBundle::Kind::Picture)
-        (void)bundle.texture(e.name);
-      else if (e.kind == AssetBundle::Kind::Model)
-        (void)bundle.model(e.name);
+      if (e.kind == AssetBundle::Kind::Template || e.kind == AssetBundle::Kind::Clip)
+        (void)bundle.document(e.name, e.kind);
+      else if (e.kind == AssetBundle::Kind::Picture) (void)bundle.texture(e.name);
+      else if (e.kind == AssetBundle::Kind::Model) (void)bundle.model(e.name);
     }
     qm::FileSystem::writeAtomically(out, std::string(packed.begin(), packed.end()));
     std::cout << out.string() << ": " << inputs.size() << " entries, " << packed.size() << " bytes\n";

@@ -11,11 +11,11 @@ namespace qmtools {
 enum class Topic { Earth, Water, Plants, Animals };
 
 struct PackItem {
-  std::string name;    // file name without extension, as the application fetches it
+  std::string name; // file name without extension, as the application fetches it
   Topic topic;
-  int number;          // the picture's number within its topic; 0 for a video
+  int number; // the picture's number within its topic; 0 for a video
   bool video;
-  std::string scene;   // which landscape the painter draws
+  std::string scene; // which landscape the painter draws
 };
 
 class ContentCatalogue {

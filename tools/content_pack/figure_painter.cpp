@@ -29,8 +29,11 @@ void eye(Canvas& c, float x, float y, float r) {
 void FigurePainter::snail(const Spot& s, float f) {
   const float m = s.m;
   const Rgb body = rgb(205, 180, 140), shell = rgb(190, 110, 45);
-  canvas_.fillPolygon({{s.x - f * 0.25f * m, s.y}, {s.x + f * 0.32f * m, s.y}, {s.x + f * 0.36f * m, s.y - 0.1f * m},
-                       {s.x + f * 0.3f * m, s.y - 0.2f * m}, {s.x - f * 0.2f * m, s.y - 0.06f * m}},
+  canvas_.fillPolygon({{s.x - f * 0.25f * m, s.y},
+                       {s.x + f * 0.32f * m, s.y},
+                       {s.x + f * 0.36f * m, s.y - 0.1f * m},
+                       {s.x + f * 0.3f * m, s.y - 0.2f * m},
+                       {s.x - f * 0.2f * m, s.y - 0.06f * m}},
                       body);
   for (float dx : {0.27f, 0.34f}) {
     canvas_.line({s.x + f * 0.3f * m, s.y - 0.15f * m}, {s.x + f * dx * m, s.y - 0.32f * m}, 0.018f * m, body);
@@ -83,8 +86,8 @@ void FigurePainter::worm(const Spot& s, float wiggle) {
   Point prev{s.x, s.y - 0.02f * m};
   for (int k = 1; k <= 12; ++k) {
     const float f = k / 12.0f;
-    const Point p{s.x + (0.05f + 0.25f * f) * m, s.y - (0.02f + 0.28f * std::sin(f * kPi * 0.8f)) * m +
-                                                      std::sin(f * 9 + wiggle) * 0.03f * m};
+    const Point p{s.x + (0.05f + 0.25f * f) * m,
+                  s.y - (0.02f + 0.28f * std::sin(f * kPi * 0.8f)) * m + std::sin(f * 9 + wiggle) * 0.03f * m};
     canvas_.line(prev, p, 0.065f * m, k % 3 ? rgb(225, 130, 140) : rgb(200, 105, 120));
     canvas_.fillEllipse(p.x, p.y, 0.032f * m, 0.032f * m, k % 3 ? rgb(225, 130, 140) : rgb(200, 105, 120));
     prev = p;
@@ -102,11 +105,12 @@ void FigurePainter::ladybird(float x, float y, float r) {
 
 void FigurePainter::bee(float x, float y, float r, float flap) {
   for (float side : {-1.0f, 1.0f}) {
-    canvas_.fillEllipse(x + side * 0.25f * r, y - (0.6f + 0.25f * flap) * r, 0.35f * r, 0.55f * r,
-                        rgb(230, 240, 255), 0.75f);
+    canvas_.fillEllipse(x + side * 0.25f * r, y - (0.6f + 0.25f * flap) * r, 0.35f * r, 0.55f * r, rgb(230, 240, 255),
+                        0.75f);
   }
   canvas_.fillEllipse(x, y, r, 0.65f * r, rgb(250, 200, 30));
-  for (float dx : {-0.35f, 0.15f}) canvas_.fillRect(x + dx * r, y - 0.62f * r, x + (dx + 0.2f) * r, y + 0.62f * r, kInk);
+  for (float dx : {-0.35f, 0.15f})
+    canvas_.fillRect(x + dx * r, y - 0.62f * r, x + (dx + 0.2f) * r, y + 0.62f * r, kInk);
   canvas_.fillEllipse(x + 0.95f * r, y, 0.4f * r, 0.4f * r, kInk);
   canvas_.fillPolygon({{x - 0.9f * r, y - 0.12f * r}, {x - 1.35f * r, y}, {x - 0.9f * r, y + 0.12f * r}}, kInk);
 }
@@ -192,16 +196,19 @@ void FigurePainter::fox(const Spot& s, float f) {
   for (float lx : {-0.3f, -0.15f, 0.2f, 0.35f}) {
     canvas_.fillRect(s.x + lx * m - 0.03f * m, s.y - 0.35f * m, s.x + lx * m + 0.03f * m, s.y, kInk);
   }
-  canvas_.fillPolygon({{s.x - f * 0.35f * m, s.y - 0.45f * m}, {s.x - f * 0.9f * m, s.y - 0.35f * m},
+  canvas_.fillPolygon({{s.x - f * 0.35f * m, s.y - 0.45f * m},
+                       {s.x - f * 0.9f * m, s.y - 0.35f * m},
                        {s.x - f * 0.75f * m, s.y - 0.2f * m}},
                       fur);
   canvas_.fillEllipse(s.x - f * 0.83f * m, s.y - 0.3f * m, 0.09f * m, 0.06f * m, light);
   canvas_.fillEllipse(s.x, s.y - 0.45f * m, 0.42f * m, 0.16f * m, fur);
-  canvas_.fillPolygon({{s.x + f * 0.32f * m, s.y - 0.6f * m}, {s.x + f * 0.7f * m, s.y - 0.48f * m},
+  canvas_.fillPolygon({{s.x + f * 0.32f * m, s.y - 0.6f * m},
+                       {s.x + f * 0.7f * m, s.y - 0.48f * m},
                        {s.x + f * 0.38f * m, s.y - 0.4f * m}},
                       fur);
   canvas_.fillEllipse(s.x + f * 0.45f * m, s.y - 0.55f * m, 0.14f * m, 0.12f * m, fur);
-  canvas_.fillPolygon({{s.x + f * 0.38f * m, s.y - 0.62f * m}, {s.x + f * 0.42f * m, s.y - 0.8f * m},
+  canvas_.fillPolygon({{s.x + f * 0.38f * m, s.y - 0.62f * m},
+                       {s.x + f * 0.42f * m, s.y - 0.8f * m},
                        {s.x + f * 0.5f * m, s.y - 0.64f * m}},
                       fur);
   canvas_.fillEllipse(s.x + f * 0.55f * m, s.y - 0.45f * m, 0.1f * m, 0.04f * m, light);
@@ -215,14 +222,16 @@ void FigurePainter::hen(const Spot& s, float f, float peck) {
   for (float lx : {-0.04f, 0.05f}) {
     canvas_.line({s.x + lx * m, s.y - 0.15f * m}, {s.x + lx * m, s.y}, 0.02f * m, rgb(235, 170, 40));
   }
-  canvas_.fillPolygon({{s.x - f * 0.12f * m, s.y - 0.3f * m}, {s.x - f * 0.3f * m, s.y - 0.45f * m},
+  canvas_.fillPolygon({{s.x - f * 0.12f * m, s.y - 0.3f * m},
+                       {s.x - f * 0.3f * m, s.y - 0.45f * m},
                        {s.x - f * 0.22f * m, s.y - 0.22f * m}},
                       scaled(feathers, 0.7f));
   canvas_.fillEllipse(s.x, s.y - 0.25f * m, 0.2f * m, 0.13f * m, feathers);
   const float hx = s.x + f * (0.17f + 0.05f * peck) * m, hy = s.y - (0.4f - 0.18f * peck) * m;
   canvas_.fillEllipse(hx, hy, 0.07f * m, 0.07f * m, feathers);
   canvas_.fillEllipse(hx, hy - 0.07f * m, 0.04f * m, 0.03f * m, rgb(220, 30, 30));
-  canvas_.fillPolygon({{hx + f * 0.05f * m, hy - 0.02f * m}, {hx + f * 0.12f * m, hy + 0.01f * m},
+  canvas_.fillPolygon({{hx + f * 0.05f * m, hy - 0.02f * m},
+                       {hx + f * 0.12f * m, hy + 0.01f * m},
                        {hx + f * 0.05f * m, hy + 0.03f * m}},
                       rgb(240, 180, 40));
   eye(canvas_, hx + f * 0.02f * m, hy - 0.015f * m, 0.012f * m);
@@ -246,8 +255,8 @@ void FigurePainter::berryBush(const Spot& s) {
   const float m = s.m;
   const Point blobs[] = {{-0.45f, -0.45f}, {0.45f, -0.45f}, {0.0f, -0.7f}, {-0.2f, -0.35f}, {0.25f, -0.3f}};
   for (const auto& b : blobs) canvas_.fillEllipse(s.x + b.x * m, s.y + b.y * m, 0.45f * m, 0.38f * m, rgb(50, 130, 50));
-  const Point berries[] = {{-0.5f, -0.5f}, {-0.2f, -0.8f}, {0.1f, -0.55f}, {0.4f, -0.7f}, {0.55f, -0.35f},
-                           {-0.35f, -0.25f}, {0.2f, -0.95f}, {0.0f, -0.3f}, {-0.6f, -0.75f}};
+  const Point berries[] = {{-0.5f, -0.5f},   {-0.2f, -0.8f}, {0.1f, -0.55f}, {0.4f, -0.7f},  {0.55f, -0.35f},
+                           {-0.35f, -0.25f}, {0.2f, -0.95f}, {0.0f, -0.3f},  {-0.6f, -0.75f}};
   for (const auto& b : berries) {
     canvas_.fillEllipse(s.x + b.x * m, s.y + b.y * m, 0.06f * m, 0.06f * m, rgb(200, 30, 60));
   }
@@ -265,9 +274,13 @@ void FigurePainter::carrot(const Spot& s) {
 
 void FigurePainter::lilyPad(const Spot& s) {
   const float m = s.m;
-  canvas_.fillPolygon({{s.x, s.y}, {s.x - 0.4f * m, s.y - 0.02f * m}, {s.x - 0.3f * m, s.y + 0.08f * m},
-                       {s.x + 0.3f * m, s.y + 0.08f * m}, {s.x + 0.42f * m, s.y - 0.01f * m},
-                       {s.x + 0.2f * m, s.y - 0.1f * m}, {s.x - 0.2f * m, s.y - 0.1f * m}},
+  canvas_.fillPolygon({{s.x, s.y},
+                       {s.x - 0.4f * m, s.y - 0.02f * m},
+                       {s.x - 0.3f * m, s.y + 0.08f * m},
+                       {s.x + 0.3f * m, s.y + 0.08f * m},
+                       {s.x + 0.42f * m, s.y - 0.01f * m},
+                       {s.x + 0.2f * m, s.y - 0.1f * m},
+                       {s.x - 0.2f * m, s.y - 0.1f * m}},
                       rgb(70, 150, 60));
 }
 

@@ -14,7 +14,8 @@ struct Rgba {
 };
 
 Rgba colour(int hex, float alpha = 1) {
-  return {((hex >> 16) & 255) / 255.0f * alpha, ((hex >> 8) & 255) / 255.0f * alpha, (hex & 255) / 255.0f * alpha, alpha};
+  return {((hex >> 16) & 255) / 255.0f * alpha, ((hex >> 8) & 255) / 255.0f * alpha, (hex & 255) / 255.0f * alpha,
+          alpha};
 }
 
 Rgba over(Rgba top, Rgba under) {
@@ -61,7 +62,8 @@ Rgba sample(float x, float y) {
   if (circle(x, y, 0.5f, 0.5f, 0.48f) <= 0) {
     out = lerp(colour(0x3E9BDB), colour(0x163A75), (y - 0.02f) / 0.96f);
     if (circle(x, y, 0.5f, 0.5f, 0.48f) > -0.018f) out = colour(0x10305F);
-    for (auto [sx, sy, sr] : {std::array{0.24f, 0.26f, 0.018f}, std::array{0.78f, 0.22f, 0.014f}, std::array{0.80f, 0.74f, 0.012f}})
+    for (auto [sx, sy, sr] :
+         {std::array{0.24f, 0.26f, 0.018f}, std::array{0.78f, 0.22f, 0.014f}, std::array{0.80f, 0.74f, 0.012f}})
       if (circle(x, y, sx, sy, sr) <= 0) out = colour(0xFFFFFF, 0.9f);
   }
   const RingPoint r = ring(x, y);
@@ -70,8 +72,11 @@ Rgba sample(float x, float y) {
   // The globe: sea and land, lit from the upper left.
   if (circle(x, y, 0.5f, 0.5f, 0.25f) <= 0) {
     Rgba globe = colour(0x2F8FE0);
-    const float land[][3] = {{0.40f, 0.40f, 0.085f}, {0.47f, 0.47f, 0.06f}, {0.60f, 0.58f, 0.07f},
-                             {0.56f, 0.67f, 0.05f}, {0.64f, 0.36f, 0.045f}};
+    const float land[][3] = {{0.40f, 0.40f, 0.085f},
+                             {0.47f, 0.47f, 0.06f},
+                             {0.60f, 0.58f, 0.07f},
+                             {0.56f, 0.67f, 0.05f},
+                             {0.64f, 0.36f, 0.045f}};
     for (const auto& l : land)
       if (circle(x, y, l[0], l[1], l[2]) <= 0) globe = colour(0x46B04E);
     const float light = std::clamp(std::hypot(x - 0.40f, y - 0.38f) / 0.38f, 0.0f, 1.0f);
@@ -81,7 +86,8 @@ Rgba sample(float x, float y) {
   if (r.nearHalf && r.distance <= kRingWidth / 2) out = over(ringColour, out);
   float mx = 0, my = 0;
   moonCentre(mx, my);
-  if (circle(x, y, mx, my, 0.055f) <= 0) out = over(lerp(colour(0xFFF6D8), colour(0xE0B050), (y - my + 0.055f) / 0.11f), out);
+  if (circle(x, y, mx, my, 0.055f) <= 0)
+    out = over(lerp(colour(0xFFF6D8), colour(0xE0B050), (y - my + 0.055f) / 0.11f), out);
   return out;
 }
 

@@ -25,13 +25,12 @@ namespace {
 
 using namespace qmtools;
 
-const char* kUsage =
-    "usage: make_content_pack pictures OUTDIR [--size WxH] [--jobs N]\n"
-    "       make_content_pack frames VIDEO [--size WxH] [--fps N] [--seconds S]\n"
-    "       make_content_pack icon OUT.png [--size N]\n"
-    "       make_content_pack sprites OUTDIR\n"
-    "       make_content_pack list\n"
-    "       make_content_pack --version\n";
+const char* kUsage = "usage: make_content_pack pictures OUTDIR [--size WxH] [--jobs N]\n"
+                     "       make_content_pack frames VIDEO [--size WxH] [--fps N] [--seconds S]\n"
+                     "       make_content_pack icon OUT.png [--size N]\n"
+                     "       make_content_pack sprites OUTDIR\n"
+                     "       make_content_pack list\n"
+                     "       make_content_pack --version\n";
 
 struct Options {
   int width = 0, height = 0;
@@ -203,7 +202,8 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  if ((command != "pictures" && command != "frames") || args.size() < 2) return bad("unknown command or missing argument");
+  if ((command != "pictures" && command != "frames") || args.size() < 2)
+    return bad("unknown command or missing argument");
   Options o;
   std::string error;
   if (!parseOptions(args, 2, o, error)) return bad(error);

@@ -1,6 +1,5 @@
 #include "panorama_painter.h"
 
-
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
@@ -103,8 +102,8 @@ private:
 } // namespace
 
 PanoramaPainter::PanoramaPainter(Canvas& canvas)
-    : canvas_(canvas), figures_(canvas), w_(static_cast<float>(canvas.width())), h_(static_cast<float>(canvas.height())),
-      u_(h_ / 2048) {}
+    : canvas_(canvas), figures_(canvas), w_(static_cast<float>(canvas.width())),
+      h_(static_cast<float>(canvas.height())), u_(h_ / 2048) {}
 
 float PanoramaPainter::xAt(float azimuthDeg) const { return azimuthDeg / 360 * w_; }
 
@@ -225,7 +224,8 @@ void PanoramaPainter::clouds(uint32_t seed, int count, Rgb colour, float minElev
     };
     std::vector<Puff> ps;
     for (int k = 0; k < puffs; ++k) {
-      ps.push_back({rng.uniform(-1.6f, 1.6f) * size, rng.uniform(-0.35f, 0.2f) * size, rng.uniform(0.45f, 0.9f) * size});
+      ps.push_back(
+          {rng.uniform(-1.6f, 1.6f) * size, rng.uniform(-0.35f, 0.2f) * size, rng.uniform(0.45f, 0.9f) * size});
     }
     const float cx = xAt(az), cy = yAt(el);
     for (const auto& p : ps) {
@@ -273,7 +273,9 @@ void PanoramaPainter::pine(const Spot& s, float height) {
 
 void PanoramaPainter::acacia(const Spot& s) {
   const float m = s.m;
-  canvas_.fillPolygon({{s.x - 0.25f * m, s.y}, {s.x + 0.25f * m, s.y}, {s.x + 0.6f * m, s.y - 3.6f * m},
+  canvas_.fillPolygon({{s.x - 0.25f * m, s.y},
+                       {s.x + 0.25f * m, s.y},
+                       {s.x + 0.6f * m, s.y - 3.6f * m},
                        {s.x + 0.2f * m, s.y - 3.6f * m}},
                       rgb(95, 70, 45));
   canvas_.line({s.x + 0.4f * m, s.y - 3.4f * m}, {s.x - 1.6f * m, s.y - 4.4f * m}, 0.25f * m, rgb(95, 70, 45));
@@ -300,7 +302,8 @@ void PanoramaPainter::palm(const Spot& s, float lean) {
     const float nx = -dy / 3.0f * 0.15f, ny = dx / 3.0f * 0.15f;
     canvas_.fillPolygon({top, {mid.x + nx, mid.y + ny}, tip, {mid.x - nx, mid.y - ny}}, rgb(50, 140 + 8 * (k % 3), 50));
   }
-  for (int k = -1; k <= 1; ++k) canvas_.fillEllipse(top.x + k * 0.25f * m, top.y + 0.3f * m, 0.18f * m, 0.18f * m, kBark);
+  for (int k = -1; k <= 1; ++k)
+    canvas_.fillEllipse(top.x + k * 0.25f * m, top.y + 0.3f * m, 0.18f * m, 0.18f * m, kBark);
 }
 
 void PanoramaPainter::flower(const Spot& s, Rgb petals, float sway) {
@@ -349,14 +352,15 @@ void PanoramaPainter::elephant(const Spot& s, float f) {
   const float m = s.m;
   const Rgb skin = rgb(135, 135, 145), dark = rgb(105, 105, 118);
   for (float lx : {-1.2f, -0.6f, 0.6f, 1.2f}) {
-    canvas_.fillRect(s.x + lx * m - 0.22f * m, s.y - 1.7f * m, s.x + lx * m + 0.22f * m, s.y,
-                     lx * f < 0 ? dark : skin);
+    canvas_.fillRect(s.x + lx * m - 0.22f * m, s.y - 1.7f * m, s.x + lx * m + 0.22f * m, s.y, lx * f < 0 ? dark : skin);
   }
   canvas_.line({s.x - f * 1.8f * m, s.y - 2.2f * m}, {s.x - f * 2.1f * m, s.y - 1.3f * m}, 0.08f * m, dark);
   canvas_.fillEllipse(s.x, s.y - 2.0f * m, 1.9f * m, 1.1f * m, skin);
   canvas_.fillEllipse(s.x + f * 1.9f * m, s.y - 2.5f * m, 0.8f * m, 0.75f * m, skin);
-  canvas_.fillPolygon({{s.x + f * 2.3f * m, s.y - 2.5f * m}, {s.x + f * 2.7f * m, s.y - 2.3f * m},
-                       {s.x + f * 2.75f * m, s.y - 0.6f * m}, {s.x + f * 2.5f * m, s.y - 0.6f * m},
+  canvas_.fillPolygon({{s.x + f * 2.3f * m, s.y - 2.5f * m},
+                       {s.x + f * 2.7f * m, s.y - 2.3f * m},
+                       {s.x + f * 2.75f * m, s.y - 0.6f * m},
+                       {s.x + f * 2.5f * m, s.y - 0.6f * m},
                        {s.x + f * 2.3f * m, s.y - 1.9f * m}},
                       skin);
   canvas_.line({s.x + f * 2.2f * m, s.y - 2.0f * m}, {s.x + f * 2.7f * m, s.y - 1.6f * m}, 0.12f * m,
@@ -372,15 +376,17 @@ void PanoramaPainter::giraffe(const Spot& s, float f) {
     canvas_.fillRect(s.x + lx * m - 0.1f * m, s.y - 2.3f * m, s.x + lx * m + 0.1f * m, s.y, coat);
   }
   canvas_.fillEllipse(s.x, s.y - 2.4f * m, 1.15f * m, 0.55f * m, coat);
-  canvas_.fillPolygon({{s.x + f * 0.5f * m, s.y - 2.6f * m}, {s.x + f * 1.0f * m, s.y - 2.3f * m},
-                       {s.x + f * 1.75f * m, s.y - 4.9f * m}, {s.x + f * 1.45f * m, s.y - 5.0f * m}},
+  canvas_.fillPolygon({{s.x + f * 0.5f * m, s.y - 2.6f * m},
+                       {s.x + f * 1.0f * m, s.y - 2.3f * m},
+                       {s.x + f * 1.75f * m, s.y - 4.9f * m},
+                       {s.x + f * 1.45f * m, s.y - 5.0f * m}},
                       coat);
   canvas_.fillEllipse(s.x + f * 1.8f * m, s.y - 5.05f * m, 0.45f * m, 0.2f * m, coat);
   for (float ox : {1.5f, 1.7f}) {
     canvas_.line({s.x + f * ox * m, s.y - 5.15f * m}, {s.x + f * ox * m, s.y - 5.45f * m}, 0.06f * m, spot);
   }
-  const Point spots[] = {{-0.6f, -2.4f}, {-0.1f, -2.6f}, {0.4f, -2.3f}, {-0.3f, -2.2f}, {0.2f, -2.65f},
-                         {0.95f, -3.0f}, {1.2f, -3.7f}, {1.45f, -4.4f}};
+  const Point spots[] = {{-0.6f, -2.4f}, {-0.1f, -2.6f}, {0.4f, -2.3f}, {-0.3f, -2.2f},
+                         {0.2f, -2.65f}, {0.95f, -3.0f}, {1.2f, -3.7f}, {1.45f, -4.4f}};
   for (const auto& p : spots) canvas_.fillEllipse(s.x + f * p.x * m, s.y + p.y * m, 0.13f * m, 0.1f * m, spot);
   canvas_.fillEllipse(s.x + f * 1.9f * m, s.y - 5.1f * m, 0.05f * m, 0.05f * m, rgb(30, 30, 30));
 }
@@ -405,7 +411,8 @@ void PanoramaPainter::cow(const Spot& s, float f) {
 void PanoramaPainter::sheep(const Spot& s, float f) {
   const float m = s.m;
   const Rgb black = rgb(45, 40, 40), wool = rgb(240, 238, 230);
-  for (float lx : {-0.35f, 0.35f}) canvas_.fillRect(s.x + lx * m - 0.06f * m, s.y - 0.5f * m, s.x + lx * m + 0.06f * m, s.y, black);
+  for (float lx : {-0.35f, 0.35f})
+    canvas_.fillRect(s.x + lx * m - 0.06f * m, s.y - 0.5f * m, s.x + lx * m + 0.06f * m, s.y, black);
   const Point puffs[] = {{-0.4f, -0.75f}, {0.0f, -0.85f}, {0.4f, -0.75f}, {-0.2f, -0.6f}, {0.2f, -0.6f}};
   for (const auto& p : puffs) canvas_.fillEllipse(s.x + p.x * m, s.y + p.y * m, 0.3f * m, 0.27f * m, wool);
   canvas_.fillEllipse(s.x + f * 0.7f * m, s.y - 0.85f * m, 0.17f * m, 0.14f * m, black);
@@ -415,7 +422,8 @@ void PanoramaPainter::duck(const Spot& s, float f) {
   const float m = s.m;
   canvas_.fillEllipse(s.x, s.y - 0.12f * m, 0.35f * m, 0.16f * m, rgb(250, 215, 50));
   canvas_.fillEllipse(s.x + f * 0.25f * m, s.y - 0.35f * m, 0.13f * m, 0.13f * m, rgb(250, 215, 50));
-  canvas_.fillPolygon({{s.x + f * 0.35f * m, s.y - 0.38f * m}, {s.x + f * 0.52f * m, s.y - 0.33f * m},
+  canvas_.fillPolygon({{s.x + f * 0.35f * m, s.y - 0.38f * m},
+                       {s.x + f * 0.52f * m, s.y - 0.33f * m},
                        {s.x + f * 0.35f * m, s.y - 0.3f * m}},
                       rgb(240, 130, 30));
   canvas_.fillEllipse(s.x + f * 0.28f * m, s.y - 0.39f * m, 0.025f * m, 0.025f * m, rgb(20, 20, 20));
@@ -428,7 +436,8 @@ void PanoramaPainter::penguin(const Spot& s) {
   canvas_.fillEllipse(s.x, s.y - 0.82f * m, 0.14f * m, 0.13f * m, rgb(30, 30, 40));
   canvas_.fillPolygon({{s.x - 0.05f * m, s.y - 0.8f * m}, {s.x + 0.05f * m, s.y - 0.8f * m}, {s.x, s.y - 0.7f * m}},
                       rgb(245, 150, 30));
-  for (float dx : {-0.1f, 0.1f}) canvas_.fillEllipse(s.x + dx * m, s.y - 0.02f * m, 0.08f * m, 0.03f * m, rgb(245, 150, 30));
+  for (float dx : {-0.1f, 0.1f})
+    canvas_.fillEllipse(s.x + dx * m, s.y - 0.02f * m, 0.08f * m, 0.03f * m, rgb(245, 150, 30));
 }
 
 void PanoramaPainter::barn(const Spot& s) {
@@ -445,24 +454,34 @@ void PanoramaPainter::barn(const Spot& s) {
 
 void PanoramaPainter::boat(const Spot& s) {
   const float m = s.m;
-  canvas_.fillPolygon({{s.x - 2.5f * m, s.y - 0.9f * m}, {s.x + 2.5f * m, s.y - 0.9f * m}, {s.x + 1.8f * m, s.y},
+  canvas_.fillPolygon({{s.x - 2.5f * m, s.y - 0.9f * m},
+                       {s.x + 2.5f * m, s.y - 0.9f * m},
+                       {s.x + 1.8f * m, s.y},
                        {s.x - 1.8f * m, s.y}},
                       rgb(200, 60, 45));
   canvas_.line({s.x, s.y - 0.9f * m}, {s.x, s.y - 5.5f * m}, 0.12f * m, kBark);
-  canvas_.fillPolygon({{s.x + 0.1f * m, s.y - 5.3f * m}, {s.x + 0.1f * m, s.y - 1.2f * m}, {s.x + 2.4f * m, s.y - 1.2f * m}},
-                      kWhite);
-  canvas_.fillPolygon({{s.x - 0.1f * m, s.y - 4.6f * m}, {s.x - 0.1f * m, s.y - 1.2f * m}, {s.x - 1.7f * m, s.y - 1.2f * m}},
-                      rgb(250, 220, 80));
+  canvas_.fillPolygon(
+      {{s.x + 0.1f * m, s.y - 5.3f * m}, {s.x + 0.1f * m, s.y - 1.2f * m}, {s.x + 2.4f * m, s.y - 1.2f * m}}, kWhite);
+  canvas_.fillPolygon(
+      {{s.x - 0.1f * m, s.y - 4.6f * m}, {s.x - 0.1f * m, s.y - 1.2f * m}, {s.x - 1.7f * m, s.y - 1.2f * m}},
+      rgb(250, 220, 80));
 }
 
 void PanoramaPainter::iceberg(const Spot& s, float width) {
   const float m = s.m, w = width * m;
-  canvas_.fillPolygon({{s.x - w / 2, s.y}, {s.x - w * 0.35f, s.y - w * 0.35f}, {s.x - w * 0.1f, s.y - w * 0.5f},
-                       {s.x + w * 0.05f, s.y - w * 0.42f}, {s.x + w * 0.2f, s.y - w * 0.6f}, {s.x + w * 0.4f, s.y - w * 0.3f},
+  canvas_.fillPolygon({{s.x - w / 2, s.y},
+                       {s.x - w * 0.35f, s.y - w * 0.35f},
+                       {s.x - w * 0.1f, s.y - w * 0.5f},
+                       {s.x + w * 0.05f, s.y - w * 0.42f},
+                       {s.x + w * 0.2f, s.y - w * 0.6f},
+                       {s.x + w * 0.4f, s.y - w * 0.3f},
                        {s.x + w / 2, s.y}},
                       rgb(240, 248, 255));
-  canvas_.fillPolygon({{s.x + w * 0.05f, s.y - w * 0.42f}, {s.x + w * 0.2f, s.y - w * 0.6f},
-                       {s.x + w * 0.4f, s.y - w * 0.3f}, {s.x + w / 2, s.y}, {s.x + w * 0.1f, s.y}},
+  canvas_.fillPolygon({{s.x + w * 0.05f, s.y - w * 0.42f},
+                       {s.x + w * 0.2f, s.y - w * 0.6f},
+                       {s.x + w * 0.4f, s.y - w * 0.3f},
+                       {s.x + w / 2, s.y},
+                       {s.x + w * 0.1f, s.y}},
                       rgb(170, 215, 235));
 }
 
@@ -522,8 +541,10 @@ void PanoramaPainter::volcano(float azimuthDeg) {
   for (int k = 0; k < 4; ++k) {
     const float start = cx + rng.uniform(-2, 2) * degX, endX = start + rng.uniform(-7, 7) * degX;
     const float endY = yAt(rng.uniform(3, 9));
-    canvas_.fillPolygon({{start - 0.5f * degX, top + 2 * u_}, {start + 0.5f * degX, top + 2 * u_},
-                         {endX + 0.2f * degX, endY}, {endX - 0.2f * degX, endY}},
+    canvas_.fillPolygon({{start - 0.5f * degX, top + 2 * u_},
+                         {start + 0.5f * degX, top + 2 * u_},
+                         {endX + 0.2f * degX, endY},
+                         {endX - 0.2f * degX, endY}},
                         rgb(240, 110 + 20 * k, 30));
   }
   for (int k = 0; k < 7; ++k) {
@@ -560,7 +581,8 @@ void PanoramaPainter::peak(uint32_t seed, float azimuthDeg, float halfWidthDeg, 
     const float y = base + (top - base) * f;
     const float jag = k == steps || k == 0 ? 0 : rng.uniform(-0.06f, 0.06f) * halfWidthDeg;
     left.push_back({cx - (1 - f) * halfWidthDeg * degX + jag * degX, y});
-    right.push_back({cx + (1 - f) * halfWidthDeg * degX + rng.uniform(-0.06f, 0.06f) * halfWidthDeg * degX * (k < steps), y});
+    right.push_back(
+        {cx + (1 - f) * halfWidthDeg * degX + rng.uniform(-0.06f, 0.06f) * halfWidthDeg * degX * (k < steps), y});
   }
   std::vector<Point> shadow{{cx, base}};
   for (const auto& p : right) shadow.push_back(p);
@@ -592,7 +614,8 @@ void PanoramaPainter::mesa(float azimuthDeg, float halfWidthDeg, float heightDeg
     const float y0 = base + (yAt(heightDeg) - base) * f0, y1 = base + (yAt(heightDeg) - base) * f1;
     const float w0 = halfWidthDeg * (1 - 0.25f * f0 * f0) * degX, w1 = halfWidthDeg * (1 - 0.25f * f1 * f1) * degX;
     canvas_.fillPolygon({{cx - w0, y0}, {cx + w0, y0}, {cx + w1, y1}, {cx - w1, y1}}, bands[k]);
-    canvas_.fillPolygon({{cx + 0.6f * w0, y0}, {cx + w0, y0}, {cx + w1, y1}, {cx + 0.6f * w1, y1}}, scaled(bands[k], 0.8f));
+    canvas_.fillPolygon({{cx + 0.6f * w0, y0}, {cx + w0, y0}, {cx + w1, y1}, {cx + 0.6f * w1, y1}},
+                        scaled(bands[k], 0.8f));
   }
 }
 
@@ -603,7 +626,9 @@ void PanoramaPainter::arch(const Spot& s) {
   const float span = 7 * m, height = 6 * m, pillar = 1.8f * m;
   for (float side : {-1.0f, 1.0f}) {
     const float x = s.x + side * (span / 2 - pillar / 2);
-    canvas_.fillPolygon({{x - pillar * 0.7f, s.y}, {x + pillar * 0.7f, s.y}, {x + pillar / 2, s.y - height},
+    canvas_.fillPolygon({{x - pillar * 0.7f, s.y},
+                         {x + pillar * 0.7f, s.y},
+                         {x + pillar / 2, s.y - height},
                          {x - pillar / 2, s.y - height}},
                         side > 0 ? dark : rock);
   }
@@ -657,7 +682,8 @@ void PanoramaPainter::vapour(float azimuthDeg, float widthDeg) {
       canvas_.line(prev, p, 0.5f * degX, kWhite, 0.7f * std::sin(kPi * climb));
       prev = p;
     }
-    canvas_.fillPolygon({{prev.x - 0.8f * degX, prev.y + 0.6f * degX}, {prev.x + 0.8f * degX, prev.y + 0.6f * degX},
+    canvas_.fillPolygon({{prev.x - 0.8f * degX, prev.y + 0.6f * degX},
+                         {prev.x + 0.8f * degX, prev.y + 0.6f * degX},
                          {prev.x, prev.y - 0.5f * degX}},
                         kWhite, 0.7f * std::sin(kPi * climb));
   }
@@ -734,12 +760,12 @@ void PanoramaPainter::vertebrates() {
     scene.add(d, [=, this] { acacia(at(az, d)); });
   }
   // Mammals, a reptile and an amphibian by the water hole; fish jump out of it; birds above.
-  for (const auto& [az, d, f] : {std::tuple{135.0f, 13.0f, 1.0f}, std::tuple{245.0f, 14.0f, -1.0f},
-                                 std::tuple{320.0f, 16.0f, 1.0f}}) {
+  for (const auto& [az, d, f] :
+       {std::tuple{135.0f, 13.0f, 1.0f}, std::tuple{245.0f, 14.0f, -1.0f}, std::tuple{320.0f, 16.0f, 1.0f}}) {
     scene.add(d, [=, this] { elephant(at(az + t_ * 0.6f * f, d), f); });
   }
-  for (const auto& [az, d, f] : {std::tuple{150.0f, 16.0f, 1.0f}, std::tuple{222.0f, 15.0f, -1.0f},
-                                 std::tuple{40.0f, 14.0f, -1.0f}}) {
+  for (const auto& [az, d, f] :
+       {std::tuple{150.0f, 16.0f, 1.0f}, std::tuple{222.0f, 15.0f, -1.0f}, std::tuple{40.0f, 14.0f, -1.0f}}) {
     scene.add(d, [=, this] { giraffe(at(az + t_ * 0.4f * f, d), f); });
   }
   scene.add(6.2f, [this] { figures_.turtle(larger(at(198, 6.2f), 2.2f), -1); });
@@ -765,7 +791,8 @@ void PanoramaPainter::minibeasts() {
     sky({rgb(45, 130, 225), horizon, 120, 50});
     ground(
         [&](float gx, float gz, float) {
-          if (fbm(gx * 0.35f, gz * 0.35f, 1301) > 0.64f) return scaled(rgb(125, 90, 55), 0.9f + 0.2f * noise2(gx * 3, gz * 3, 5));
+          if (fbm(gx * 0.35f, gz * 0.35f, 1301) > 0.64f)
+            return scaled(rgb(125, 90, 55), 0.9f + 0.2f * noise2(gx * 3, gz * 3, 5));
           return grass(gx, gz, rgb(90, 165, 55));
         },
         rgb(170, 205, 170));
@@ -798,7 +825,8 @@ void PanoramaPainter::minibeasts() {
   scene.add(4.2f, [this] { figures_.snail(larger(at(183, 4.2f), 3.0f), 1); });
   scene.add(5.0f, [this] {
     const Spot s = at(145, 5);
-    for (float dx : {-0.9f, 0.9f}) canvas_.line({s.x + dx * s.m, s.y}, {s.x + dx * s.m, s.y - 2.0f * s.m}, 0.06f * s.m, kBark);
+    for (float dx : {-0.9f, 0.9f})
+      canvas_.line({s.x + dx * s.m, s.y}, {s.x + dx * s.m, s.y - 2.0f * s.m}, 0.06f * s.m, kBark);
     figures_.spiderInWeb(s.x, s.y - 1.2f * s.m, 0.85f * s.m);
   });
   scene.add(4.0f, [this] { figures_.worm(larger(at(204, 4.0f), 2.5f), t_ * 3); });
@@ -817,7 +845,8 @@ void PanoramaPainter::minibeasts() {
     const float az = 120 + k * 12 + 8 * std::sin(t_ * 0.5f + k), d = rng.uniform(4, 7);
     const Spot s = at(az, d);
     if (k % 2) {
-      butterfly(s.x, s.y - (1.4f + 0.2f * std::sin(t_ * 3 + k)) * s.m, 0.3f * s.m, wings[k % 3], 0.7f + 0.3f * std::sin(t_ * 10 + k));
+      butterfly(s.x, s.y - (1.4f + 0.2f * std::sin(t_ * 3 + k)) * s.m, 0.3f * s.m, wings[k % 3],
+                0.7f + 0.3f * std::sin(t_ * 10 + k));
     } else {
       figures_.bee(s.x, s.y - (1.1f + 0.2f * std::sin(t_ * 4 + k)) * s.m, 0.1f * s.m, std::sin(t_ * 30 + k));
     }
@@ -841,8 +870,8 @@ void PanoramaPainter::feeding() {
     scene.add(d, [=, this] { tree(at(az, d), height, kLeaf); });
   }
   // Plant eaters on the left, a meat eater in the middle after a rabbit, eaters of both on the right.
-  for (const auto& [az, d, f] : {std::tuple{128.0f, 10.0f, 1.0f}, std::tuple{100.0f, 13.0f, -1.0f},
-                                 std::tuple{60.0f, 12.0f, 1.0f}}) {
+  for (const auto& [az, d, f] :
+       {std::tuple{128.0f, 10.0f, 1.0f}, std::tuple{100.0f, 13.0f, -1.0f}, std::tuple{60.0f, 12.0f, 1.0f}}) {
     scene.add(d, [=, this] { cow(at(az, d), f); });
   }
   for (const auto& [az, d] : {std::pair{148.0f, 7.0f}, std::pair{80.0f, 8.0f}, std::pair{300.0f, 9.0f}}) {
@@ -858,7 +887,9 @@ void PanoramaPainter::feeding() {
   scene.add(8.0f, [this] { figures_.bear(larger(at(226, 8), 1.2f), 1); });
   for (int k = 0; k < 4; ++k) {
     const float az = 250 + k * 7.0f, d = 5.5f + (k % 2);
-    scene.add(d, [=, this] { figures_.hen(larger(at(az, d), 1.6f), k % 2 ? 1.0f : -1.0f, 0.5f + 0.5f * std::sin(t_ * 5 + k)); });
+    scene.add(d, [=, this] {
+      figures_.hen(larger(at(az, d), 1.6f), k % 2 ? 1.0f : -1.0f, 0.5f + 0.5f * std::sin(t_ * 5 + k));
+    });
   }
   scene.paint();
 }
@@ -1072,7 +1103,8 @@ void PanoramaPainter::waterCycle() {
   auto shade = [&](float gx, float gz, float d) {
     if (isSea(gx, gz, d)) return water(gx, gz, d, rgb(25, 105, 175));
     const float az = std::atan2(gz, gx) * 180 / kPi + (gz < 0 ? 360 : 0);
-    if (az > 92 && az < coast(d) + 3 && d > 7.5f) return scaled(rgb(235, 210, 150), 0.9f + 0.15f * noise2(gx * 2, gz * 2, 10));
+    if (az > 92 && az < coast(d) + 3 && d > 7.5f)
+      return scaled(rgb(235, 210, 150), 0.9f + 0.15f * noise2(gx * 2, gz * 2, 10));
     const float r = pathDistance(river, gx, gz);
     if (r < 1.4f) return water(gx * 0.6f, gz * 0.6f, d, rgb(45, 125, 195));
     if (r < 1.9f) return rgb(150, 135, 105);
@@ -1114,7 +1146,9 @@ void PanoramaPainter::riverToSea() {
   const auto river = groundPath(
       {{180, 220}, {176, 70}, {190, 32}, {176, 16}, {200, 8}, {240, 6}, {290, 7}, {330, 14}, {350, 30}, {0, 60}});
   auto isSea = [](float gx, float gz, float) { return gx > 52 + 6 * std::sin(gz * 0.05f); };
-  auto wet = [&](float gx, float gz, float d) { return isSea(gx, gz, d) || pathDistance(river, gx, gz) < 1.2f + 0.02f * d; };
+  auto wet = [&](float gx, float gz, float d) {
+    return isSea(gx, gz, d) || pathDistance(river, gx, gz) < 1.2f + 0.02f * d;
+  };
   auto shade = [&](float gx, float gz, float d) {
     if (isSea(gx, gz, d)) return water(gx, gz, d, rgb(25, 100, 170));
     if (gx > 47 + 6 * std::sin(gz * 0.05f)) return rgb(230, 210, 150);
@@ -1162,7 +1196,9 @@ void PanoramaPainter::riverToSea() {
 
 void PanoramaPainter::sea() {
   const Rgb horizon = rgb(200, 225, 245);
-  auto shoreAt = [this](float gx, float gz) { return -gx - 4 + 1.5f * std::sin(gz * 0.25f + 0.5f * std::sin(t_ * 0.8f)); };
+  auto shoreAt = [this](float gx, float gz) {
+    return -gx - 4 + 1.5f * std::sin(gz * 0.25f + 0.5f * std::sin(t_ * 0.8f));
+  };
   auto wet = [&](float gx, float gz, float) { return shoreAt(gx, gz) > -1; };
   auto shade = [&](float gx, float gz, float d) {
     const float shore = shoreAt(gx, gz);
@@ -1296,8 +1332,8 @@ void PanoramaPainter::meadow() {
     scene.add(d, [=, this] { tree(at(az, d), height, kLeaf); });
   }
   // The flowers come up one after another over the first forty seconds.
-  const Rgb petals[] = {rgb(235, 50, 60), rgb(250, 230, 60), rgb(240, 120, 200), rgb(150, 90, 230), kWhite,
-                        rgb(250, 140, 40)};
+  const Rgb petals[] = {rgb(235, 50, 60), rgb(250, 230, 60), rgb(240, 120, 200), rgb(150, 90, 230),
+                        kWhite,           rgb(250, 140, 40)};
   for (int k = 0; k < 420; ++k) {
     const float az = rng.uniform(0, 360), d = 3 + std::pow(rng.uniform(0, 1), 1.5f) * 20;
     const Rgb c = petals[rng.below(6)];
@@ -1367,13 +1403,20 @@ void PanoramaPainter::paint(const PackItem& item, double seconds) {
   video_ = item.video;
   scene_ = item.scene;
   const std::pair<const char*, void (PanoramaPainter::*)()> scenes[] = {
-      {"vertebrates", &PanoramaPainter::vertebrates}, {"minibeasts", &PanoramaPainter::minibeasts},
-      {"feeding", &PanoramaPainter::feeding},         {"mountains", &PanoramaPainter::mountains},
-      {"rocks", &PanoramaPainter::rocks},             {"plant-parts", &PanoramaPainter::plantParts},
-      {"sunlit-forest", &PanoramaPainter::sunlitForest}, {"garden", &PanoramaPainter::garden},
-      {"water-cycle", &PanoramaPainter::waterCycle},  {"river", &PanoramaPainter::riverToSea},
-      {"sea", &PanoramaPainter::sea},                 {"water-states", &PanoramaPainter::waterStates},
-      {"earth", &PanoramaPainter::earth},             {"meadow", &PanoramaPainter::meadow},
+      {"vertebrates", &PanoramaPainter::vertebrates},
+      {"minibeasts", &PanoramaPainter::minibeasts},
+      {"feeding", &PanoramaPainter::feeding},
+      {"mountains", &PanoramaPainter::mountains},
+      {"rocks", &PanoramaPainter::rocks},
+      {"plant-parts", &PanoramaPainter::plantParts},
+      {"sunlit-forest", &PanoramaPainter::sunlitForest},
+      {"garden", &PanoramaPainter::garden},
+      {"water-cycle", &PanoramaPainter::waterCycle},
+      {"river", &PanoramaPainter::riverToSea},
+      {"sea", &PanoramaPainter::sea},
+      {"water-states", &PanoramaPainter::waterStates},
+      {"earth", &PanoramaPainter::earth},
+      {"meadow", &PanoramaPainter::meadow},
       {"savanna", &PanoramaPainter::savanna},
   };
   for (const auto& [name, scene] : scenes) {

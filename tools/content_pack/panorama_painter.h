@@ -52,7 +52,8 @@ private:
   // `moves` marks the ground a video shades again each frame (refreshGround).
   void ground(const GroundShader& shader, Rgb haze, const MovingTest& moves = {});
   void refreshGround(const GroundShader& shader, Rgb haze);
-  void ridge(uint32_t seed, float baseDeg, float amplitudeDeg, Rgb colour, float snowlineDeg, Rgb haze, float hazeAmount);
+  void ridge(uint32_t seed, float baseDeg, float amplitudeDeg, Rgb colour, float snowlineDeg, Rgb haze,
+             float hazeAmount);
   void clouds(uint32_t seed, int count, Rgb colour, float minElevation, float maxElevation);
 
   Rgb grass(float gx, float gz, Rgb base) const;

@@ -85,10 +85,16 @@ Sprite SpritePainter::button(bool pressed) {
   std::vector<Layer> layers;
   if (!pressed) {
     layers.push_back({[=](V2 p) { return roundedBox(p, c, half, radius); }, 190, 190, 190});
-    layers.push_back({[=](V2 p) { return roundedBox(p, {c.x, c.y - 4}, {half.x, half.y - 4}, radius); }, 255, 255, 255});
+    layers.push_back({[=](V2 p) {
+                        return roundedBox(p, {c.x, c.y - 4}, {half.x, half.y - 4}, radius);
+                      },
+                      255, 255, 255});
   } else {
     layers.push_back({[=](V2 p) { return roundedBox(p, c, half, radius); }, 150, 150, 150});
-    layers.push_back({[=](V2 p) { return roundedBox(p, {c.x, c.y + 4}, {half.x - 2, half.y - 4}, radius - 2); }, 225, 225, 225});
+    layers.push_back({[=](V2 p) {
+                        return roundedBox(p, {c.x, c.y + 4}, {half.x - 2, half.y - 4}, radius - 2);
+                      },
+                      225, 225, 225});
   }
   return paint(pressed ? "button_pressed" : "button", 128, 128, 40, layers);
 }
@@ -101,7 +107,9 @@ Sprite SpritePainter::panel() {
   // The shadow: the card's shape offset down and faded over `blur` pixels.
   for (int k = 0; k < 6; ++k) {
     const float grow = blur * (k + 1) / 6.0f;
-    layers.push_back({[=](V2 p) { return roundedBox(p, {c.x, c.y + 6}, {half.x + grow / 2, half.y + grow / 2}, radius + grow / 2); },
+    layers.push_back({[=](V2 p) {
+                        return roundedBox(p, {c.x, c.y + 6}, {half.x + grow / 2, half.y + grow / 2}, radius + grow / 2);
+                      },
                       20, 30, 45, 0.07f});
   }
   layers.push_back({[=](V2 p) { return roundedBox(p, c, half, radius); }, 255, 255, 255});
@@ -119,7 +127,8 @@ Sprite SpritePainter::icon(const std::string& name) {
   std::function<float(V2)> shape;
   if (name == "back") {
     shape = [](V2 p) {
-      return unite(capsule(p, {98, 64}, {32, 64}, 9), unite(capsule(p, {30, 64}, {60, 34}, 9), capsule(p, {30, 64}, {60, 94}, 9)));
+      return unite(capsule(p, {98, 64}, {32, 64}, 9),
+                   unite(capsule(p, {30, 64}, {60, 34}, 9), capsule(p, {30, 64}, {60, 94}, 9)));
     };
   } else if (name == "close") {
     shape = [](V2 p) { return unite(capsule(p, {34, 34}, {94, 94}, 10), capsule(p, {94, 34}, {34, 94}, 10)); };

@@ -14,7 +14,7 @@ namespace qmtools {
 struct Sprite {
   std::string name; // file name without extension
   int width = 0, height = 0;
-  int border = 0;   // nine-slice border in pixels on every side; 0 for a picture that stretches whole
+  int border = 0; // nine-slice border in pixels on every side; 0 for a picture that stretches whole
   std::vector<uint8_t> rgba;
 };
 

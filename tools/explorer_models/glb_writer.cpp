@@ -7,7 +7,8 @@
 
 using nlohmann::json;
 
-int GlbWriter::addMaterial(const std::string& name, glm::vec4 color, const std::vector<uint8_t>& png, bool blend, bool unlit) {
+int GlbWriter::addMaterial(const std::string& name, glm::vec4 color, const std::vector<uint8_t>& png, bool blend,
+                           bool unlit) {
   int image = -1;
   if (!png.empty()) {
     image = static_cast<int>(images_.size());
@@ -27,8 +28,7 @@ void pad(std::vector<uint8_t>& bin) {
   while (bin.size() % 4) bin.push_back(0);
 }
 
-template <class T>
-size_t append(std::vector<uint8_t>& bin, const std::vector<T>& data) {
+template <class T> size_t append(std::vector<uint8_t>& bin, const std::vector<T>& data) {
   pad(bin);
   size_t at = bin.size();
   bin.resize(at + data.size() * sizeof(T));
@@ -43,7 +43,8 @@ json vec(const glm::vec3& v) { return json::array({v.x, v.y, v.z}); }
 void GlbWriter::write(const std::string& path) const {
   std::vector<uint8_t> bin;
   json doc = {{"asset", {{"version", "2.0"}, {"generator", "quillmere explorer_models"}}}, {"scene", 0}};
-  json views = json::array(), accessors = json::array(), meshes = json::array(), nodes = json::array(), sceneNodes = json::array();
+  json views = json::array(), accessors = json::array(), meshes = json::array(), nodes = json::array(),
+       sceneNodes = json::array();
   auto view = [&](size_t offset, size_t length, int target) {
     json v = {{"buffer", 0}, {"byteOffset", offset}, {"byteLength", length}};
     if (target) v["target"] = target;
@@ -68,10 +69,16 @@ void GlbWriter::write(const std::string& path) const {
       int uv = view(append(bin, uvs), uvs.size() * 4, 34962);
       int iv = view(append(bin, p.indices), p.indices.size() * 4, 34963);
       int base = static_cast<int>(accessors.size());
-      accessors.push_back({{"bufferView", pv}, {"componentType", 5126}, {"count", n}, {"type", "VEC3"}, {"min", vec(lo)}, {"max", vec(hi)}});
+      accessors.push_back({{"bufferView", pv},
+                           {"componentType", 5126},
+                           {"count", n},
+                           {"type", "VEC3"},
+                           {"min", vec(lo)},
+                           {"max", vec(hi)}});
       accessors.push_back({{"bufferView", nv}, {"componentType", 5126}, {"count", n}, {"type", "VEC3"}});
       accessors.push_back({{"bufferView", uv}, {"componentType", 5126}, {"count", n}, {"type", "VEC2"}});
-      accessors.push_back({{"bufferView", iv}, {"componentType", 5125}, {"count", p.indices.size()}, {"type", "SCALAR"}});
+      accessors.push_back(
+          {{"bufferView", iv}, {"componentType", 5125}, {"count", p.indices.size()}, {"type", "SCALAR"}});
       prims.push_back({{"attributes", {{"POSITION", base}, {"NORMAL", base + 1}, {"TEXCOORD_0", base + 2}}},
                        {"indices", base + 3},
                        {"material", p.material},
@@ -88,7 +95,9 @@ void GlbWriter::write(const std::string& path) const {
     textures.push_back({{"source", textures.size()}, {"sampler", 0}});
   }
   for (const Material& m : materials_) {
-    json pbr = {{"baseColorFactor", json::array({m.color.r, m.color.g, m.color.b, m.color.a})}, {"metallicFactor", 0.0}, {"roughnessFactor", 0.9}};
+    json pbr = {{"baseColorFactor", json::array({m.color.r, m.color.g, m.color.b, m.color.a})},
+                {"metallicFactor", 0.0},
+                {"roughnessFactor", 0.9}};
     if (m.image >= 0) pbr["baseColorTexture"] = {{"index", m.image}};
     json j = {{"name", m.name}, {"pbrMetallicRoughness", pbr}, {"doubleSided", m.blend}};
     if (m.blend) j["alphaMode"] = "BLEND";

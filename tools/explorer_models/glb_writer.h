@@ -22,7 +22,8 @@ public:
 
   // Returns the material's index.
   // An unlit material shows its colours as they are (a glowing Sun).
-  int addMaterial(const std::string& name, glm::vec4 color, const std::vector<uint8_t>& png = {}, bool blend = false, bool unlit = false);
+  int addMaterial(const std::string& name, glm::vec4 color, const std::vector<uint8_t>& png = {}, bool blend = false,
+                  bool unlit = false);
   void addNode(const std::string& name, glm::vec3 translation, const std::vector<Primitive>& primitives);
   // Throws std::runtime_error when the file cannot be written.
   void write(const std::string& path) const;

@@ -52,17 +52,30 @@ void humanBody(const std::filesystem::path& out) {
 
   // The outline: head, neck, trunk, arms and legs as smooth solids of one translucent skin.
   Primitive body = ShapeBuilder::ellipsoid({0, 1.2f, 0}, {0.2f, 0.25f, 0.21f}, 32, 16);
-  ShapeBuilder::merge(body, ShapeBuilder::tube({{0, 1.02f, 0}, {0, 0.9f, 0}}, [](float) { return 0.085f; }, 4, 20));
-  ShapeBuilder::merge(body, ShapeBuilder::lathe({{-0.95f, 0.001f}, {-0.93f, 0.36f}, {-0.8f, 0.42f}, {-0.6f, 0.4f}, {-0.3f, 0.36f},
-                                                 {0.0f, 0.37f}, {0.35f, 0.43f}, {0.62f, 0.5f}, {0.8f, 0.47f}, {0.9f, 0.28f},
+  ShapeBuilder::merge(body, ShapeBuilder::tube(
+                                {{0, 1.02f, 0}, {0, 0.9f, 0}}, [](float) { return 0.085f; }, 4, 20));
+  ShapeBuilder::merge(body, ShapeBuilder::lathe({{-0.95f, 0.001f},
+                                                 {-0.93f, 0.36f},
+                                                 {-0.8f, 0.42f},
+                                                 {-0.6f, 0.4f},
+                                                 {-0.3f, 0.36f},
+                                                 {0.0f, 0.37f},
+                                                 {0.35f, 0.43f},
+                                                 {0.62f, 0.5f},
+                                                 {0.8f, 0.47f},
+                                                 {0.9f, 0.28f},
                                                  {0.93f, 0.001f}},
                                                 0.5f, 40));
   for (float side : {-1.0f, 1.0f}) {
-    ShapeBuilder::merge(body, ShapeBuilder::tube({{side * 0.52f, 0.78f, 0}, {side * 0.64f, 0.4f, 0.02f}, {side * 0.68f, 0.0f, 0},
-                                                  {side * 0.7f, -0.4f, -0.03f}},
-                                                 [](float t) { return 0.1f - 0.035f * t; }, 24, 16));
-    ShapeBuilder::merge(body, ShapeBuilder::tube({{side * 0.2f, -0.85f, 0}, {side * 0.22f, -1.3f, 0}, {side * 0.23f, -1.7f, 0}},
-                                                 [](float t) { return 0.16f - 0.05f * t; }, 16, 18));
+    ShapeBuilder::merge(body, ShapeBuilder::tube(
+                                  {{side * 0.52f, 0.78f, 0},
+                                   {side * 0.64f, 0.4f, 0.02f},
+                                   {side * 0.68f, 0.0f, 0},
+                                   {side * 0.7f, -0.4f, -0.03f}},
+                                  [](float t) { return 0.1f - 0.035f * t; }, 24, 16));
+    ShapeBuilder::merge(body, ShapeBuilder::tube(
+                                  {{side * 0.2f, -0.85f, 0}, {side * 0.22f, -1.3f, 0}, {side * 0.23f, -1.7f, 0}},
+                                  [](float t) { return 0.16f - 0.05f * t; }, 16, 18));
   }
   w.addNode("Body", {0, 0, 0}, {withMaterial(body, skin)});
 
@@ -70,17 +83,24 @@ void humanBody(const std::filesystem::path& out) {
   // pancreas behind the stomach.
   const glm::vec3 oesophagusCentre{0.02f, 0.68f, 0.05f};
   w.addNode("Oesophagus", oesophagusCentre,
-            {withMaterial(around(ShapeBuilder::tube({{0, 0.98f, 0.06f}, {0, 0.75f, 0.07f}, {0.03f, 0.55f, 0.05f}, {0.1f, 0.4f, 0.02f}},
-                                                    [](float) { return 0.032f; }, 24, 12),
+            {withMaterial(around(ShapeBuilder::tube(
+                                     {{0, 0.98f, 0.06f}, {0, 0.75f, 0.07f}, {0.03f, 0.55f, 0.05f}, {0.1f, 0.4f, 0.02f}},
+                                     [](float) { return 0.032f; }, 24, 12),
                                  oesophagusCentre),
                           oesophagus)});
 
   // J-shaped: down the figure's left side from the oesophagus, then round and up to the right.
   const glm::vec3 stomachCentre{0.2f, 0.26f, 0.0f};
   w.addNode("Stomach", stomachCentre,
-            {withMaterial(around(ShapeBuilder::tube({{0.1f, 0.42f, 0.02f}, {0.24f, 0.4f, 0}, {0.31f, 0.28f, 0}, {0.29f, 0.14f, 0},
-                                                     {0.18f, 0.08f, -0.01f}, {0.06f, 0.12f, -0.02f}, {-0.02f, 0.17f, -0.02f}},
-                                                    [](float t) { return 0.045f + 0.075f * smoothBump(t * 1.15f); }, 48, 20),
+            {withMaterial(around(ShapeBuilder::tube(
+                                     {{0.1f, 0.42f, 0.02f},
+                                      {0.24f, 0.4f, 0},
+                                      {0.31f, 0.28f, 0},
+                                      {0.29f, 0.14f, 0},
+                                      {0.18f, 0.08f, -0.01f},
+                                      {0.06f, 0.12f, -0.02f},
+                                      {-0.02f, 0.17f, -0.02f}},
+                                     [](float t) { return 0.045f + 0.075f * smoothBump(t * 1.15f); }, 48, 20),
                                  stomachCentre),
                           stomach)});
 
@@ -89,31 +109,41 @@ void humanBody(const std::filesystem::path& out) {
   w.addNode("Liver", liverCentre,
             {withMaterial(ShapeBuilder::ellipsoid({0, 0, 0}, {0.3f, 0.15f, 0.15f}, 36, 18,
                                                   [](glm::vec3 unit, glm::vec3 p) {
-                                                    float thickness = 1.15f - 0.7f * (unit.x * 0.5f + 0.5f); // x<0: the side
+                                                    float thickness =
+                                                        1.15f - 0.7f * (unit.x * 0.5f + 0.5f); // x<0: the side
                                                     p.y *= thickness;
                                                     p.z *= thickness;
-                                                    if (p.y > 0) p.y *= 0.8f;                  // flatter under the diaphragm
-                                                    p.y += 0.05f * (unit.x * 0.5f + 0.5f);     // the thin end rides higher
+                                                    if (p.y > 0) p.y *= 0.8f; // flatter under the diaphragm
+                                                    p.y += 0.05f * (unit.x * 0.5f + 0.5f); // the thin end rides higher
                                                     return p;
                                                   }),
                           liver)});
 
   const glm::vec3 pancreasCentre{0.1f, 0.14f, 0.08f};
   w.addNode("Pancreas", pancreasCentre,
-            {withMaterial(around(ShapeBuilder::tube({{-0.08f, 0.1f, 0.08f}, {0.05f, 0.13f, 0.09f}, {0.18f, 0.16f, 0.08f}, {0.3f, 0.19f, 0.07f}},
-                                                    [](float t) { return 0.05f - 0.025f * t; }, 32, 14),
-                                 pancreasCentre),
-                          pancreas)});
+            {withMaterial(
+                around(ShapeBuilder::tube(
+                           {{-0.08f, 0.1f, 0.08f}, {0.05f, 0.13f, 0.09f}, {0.18f, 0.16f, 0.08f}, {0.3f, 0.19f, 0.07f}},
+                           [](float t) { return 0.05f - 0.025f * t; }, 32, 14),
+                       pancreasCentre),
+                pancreas)});
 
   // The large intestine frames the small one: up the figure's right, across, down its left,
   // then into the rectum.
   const glm::vec3 largeCentre{0.0f, -0.24f, -0.02f};
   w.addNode("LargeIntestine", largeCentre,
-            {withMaterial(around(ShapeBuilder::tube({{-0.26f, -0.5f, -0.02f}, {-0.3f, -0.3f, -0.03f}, {-0.29f, -0.02f, -0.03f},
-                                                     {-0.1f, 0.04f, -0.05f}, {0.12f, 0.03f, -0.05f}, {0.3f, -0.02f, -0.03f},
-                                                     {0.31f, -0.3f, -0.03f}, {0.24f, -0.5f, -0.02f}, {0.08f, -0.56f, -0.01f},
-                                                     {0.0f, -0.6f, 0.0f}},
-                                                    [](float t) { return 0.062f - 0.012f * t; }, 96, 16),
+            {withMaterial(around(ShapeBuilder::tube(
+                                     {{-0.26f, -0.5f, -0.02f},
+                                      {-0.3f, -0.3f, -0.03f},
+                                      {-0.29f, -0.02f, -0.03f},
+                                      {-0.1f, 0.04f, -0.05f},
+                                      {0.12f, 0.03f, -0.05f},
+                                      {0.3f, -0.02f, -0.03f},
+                                      {0.31f, -0.3f, -0.03f},
+                                      {0.24f, -0.5f, -0.02f},
+                                      {0.08f, -0.56f, -0.01f},
+                                      {0.0f, -0.6f, 0.0f}},
+                                     [](float t) { return 0.062f - 0.012f * t; }, 96, 16),
                                  largeCentre),
                           large)});
 
@@ -131,12 +161,16 @@ void humanBody(const std::filesystem::path& out) {
   }
   const glm::vec3 smallCentre{0.0f, -0.26f, -0.07f};
   w.addNode("SmallIntestine", smallCentre,
-            {withMaterial(around(ShapeBuilder::tube(coil, [](float) { return 0.03f; }, 240, 12), smallCentre), small)});
+            {withMaterial(around(ShapeBuilder::tube(
+                                     coil, [](float) { return 0.03f; }, 240, 12),
+                                 smallCentre),
+                          small)});
 
   const glm::vec3 rectumCentre{0.0f, -0.7f, 0.0f};
   w.addNode("Rectum", rectumCentre,
-            {withMaterial(around(ShapeBuilder::tube({{0.0f, -0.6f, 0.0f}, {0.0f, -0.7f, 0.01f}, {0.0f, -0.8f, 0.0f}},
-                                                    [](float t) { return 0.055f - 0.015f * t; }, 12, 16),
+            {withMaterial(around(ShapeBuilder::tube(
+                                     {{0.0f, -0.6f, 0.0f}, {0.0f, -0.7f, 0.01f}, {0.0f, -0.8f, 0.0f}},
+                                     [](float t) { return 0.055f - 0.015f * t; }, 12, 16),
                                  rectumCentre),
                           rectum)});
   w.write((out / "human_body.glb").string());
@@ -148,12 +182,14 @@ void solarSystem(const std::filesystem::path& out) {
     const char* name;
     int pixels;
   };
-  const Body bodies[] = {{"Sun", 256},    {"Mercury", 128}, {"Venus", 128},  {"Earth", 256},   {"Mars", 128},
+  const Body bodies[] = {{"Sun", 256},     {"Mercury", 128}, {"Venus", 128},  {"Earth", 256},   {"Mars", 128},
                          {"Jupiter", 256}, {"Saturn", 256},  {"Uranus", 128}, {"Neptune", 128}, {"Pluto", 128}};
   for (const Body& b : bodies) {
     const bool sun = std::string(b.name) == "Sun";
-    int material = w.addMaterial(b.name, colour(0xFFFFFF), PlanetPainter::png(PlanetPainter::surface(b.name, b.pixels)), false, sun);
-    std::vector<Primitive> parts = {withMaterial(ShapeBuilder::ellipsoid({0, 0, 0}, glm::vec3(0.5f), 48, 24), material)};
+    int material = w.addMaterial(b.name, colour(0xFFFFFF), PlanetPainter::png(PlanetPainter::surface(b.name, b.pixels)),
+                                 false, sun);
+    std::vector<Primitive> parts = {
+        withMaterial(ShapeBuilder::ellipsoid({0, 0, 0}, glm::vec3(0.5f), 48, 24), material)};
     if (std::string(b.name) == "Saturn") {
       int ring = w.addMaterial("SaturnRing", colour(0xFFFFFF), PlanetPainter::png(PlanetPainter::ring(128)), true);
       // Tilted towards the -z side, so the ring shows open rather than edge-on.

@@ -26,7 +26,9 @@ uint32_t hash(int x, int y, int z, uint32_t seed) {
   return h;
 }
 
-float lattice(int x, int y, int z, uint32_t seed) { return static_cast<float>(hash(x, y, z, seed) & 0xFFFFFF) / 16777215.0f; }
+float lattice(int x, int y, int z, uint32_t seed) {
+  return static_cast<float>(hash(x, y, z, seed) & 0xFFFFFF) / 16777215.0f;
+}
 
 float valueNoise(glm::vec3 p, uint32_t seed) {
   glm::vec3 f = glm::floor(p);
@@ -51,7 +53,9 @@ float fractal(glm::vec3 p, uint32_t seed, int octaves = 5) {
 }
 
 glm::vec3 rgb(uint32_t hex) {
-  return glm::vec3(static_cast<float>((hex >> 16) & 255), static_cast<float>((hex >> 8) & 255), static_cast<float>(hex & 255)) / 255.0f;
+  return glm::vec3(static_cast<float>((hex >> 16) & 255), static_cast<float>((hex >> 8) & 255),
+                   static_cast<float>(hex & 255)) /
+         255.0f;
 }
 
 // Craters: darker floors with a light rim, from a seeded cell pattern.
@@ -64,7 +68,8 @@ float craters(glm::vec3 d, uint32_t seed, float scale) {
       for (int dz = -1; dz <= 1; ++dz) {
         int x = static_cast<int>(cell.x) + dx, y = static_cast<int>(cell.y) + dy, z = static_cast<int>(cell.z) + dz;
         if ((hash(x, y, z, seed) & 3) != 0) continue; // one cell in four has a crater
-        glm::vec3 centre = glm::vec3(x, y, z) + glm::vec3(lattice(x, y, z, seed + 7), lattice(x, y, z, seed + 8), lattice(x, y, z, seed + 9));
+        glm::vec3 centre = glm::vec3(x, y, z) + glm::vec3(lattice(x, y, z, seed + 7), lattice(x, y, z, seed + 8),
+                                                          lattice(x, y, z, seed + 9));
         float radius = 0.25f + 0.35f * lattice(x, y, z, seed + 10);
         float r = glm::length(p - centre) / radius;
         if (r < 0.85f) shade -= 0.22f * (1 - r * r);
@@ -80,7 +85,8 @@ glm::vec3 paint(const std::string& body, glm::vec3 d, float lat) {
     return glm::mix(rgb(0xF59E0B), rgb(0xFDE68A), g) * (0.9f + 0.2f * n);
   }
   if (body == "Mercury" || body == "Pluto") {
-    glm::vec3 base = body == "Mercury" ? glm::mix(rgb(0x6B635B), rgb(0xA8A29E), n) : glm::mix(rgb(0x7C6A58), rgb(0xC9B8A6), n);
+    glm::vec3 base =
+        body == "Mercury" ? glm::mix(rgb(0x6B635B), rgb(0xA8A29E), n) : glm::mix(rgb(0x7C6A58), rgb(0xC9B8A6), n);
     if (body == "Pluto") {
       // The bright plain of the southern hemisphere's face.
       glm::vec3 heart = glm::normalize(glm::vec3(0.2f, 0.1f, -1.0f));
@@ -110,7 +116,7 @@ glm::vec3 paint(const std::string& body, glm::vec3 d, float lat) {
     float turbulence = fractal(d * glm::vec3(5.0f, 1.0f, 5.0f), body == "Jupiter" ? 51u : 53u) - 0.5f;
     float band = std::sin(lat * (body == "Jupiter" ? 14.0f : 10.0f) + turbulence * 2.0f);
     glm::vec3 c = body == "Jupiter" ? glm::mix(rgb(0xA0704A), rgb(0xF1DEC0), 0.5f + 0.5f * band)
-                                     : glm::mix(rgb(0xC9A66B), rgb(0xF2E3B3), 0.5f + 0.4f * band);
+                                    : glm::mix(rgb(0xC9A66B), rgb(0xF2E3B3), 0.5f + 0.4f * band);
     if (body == "Jupiter") {
       // The Great Red Spot, south of the equator, on the side the body shows its isolation camera
       // and, at the start of its orbit, the scene's camera (its -z side).
@@ -122,7 +128,8 @@ glm::vec3 paint(const std::string& body, glm::vec3 d, float lat) {
     }
     return c;
   }
-  if (body == "Uranus") return glm::mix(rgb(0x7DD3D8), rgb(0xB5EEF0), 0.5f + 0.15f * std::sin(lat * 8.0f) + 0.2f * (n - 0.5f));
+  if (body == "Uranus")
+    return glm::mix(rgb(0x7DD3D8), rgb(0xB5EEF0), 0.5f + 0.15f * std::sin(lat * 8.0f) + 0.2f * (n - 0.5f));
   if (body == "Neptune") {
     glm::vec3 c = glm::mix(rgb(0x1E40AF), rgb(0x3B82F6), 0.5f + 0.25f * std::sin(lat * 9.0f + 2.0f * n));
     float lon = std::atan2(d.z, -d.x);
@@ -171,9 +178,11 @@ PlanetPainter::Picture PlanetPainter::ring(int width) {
 
 std::vector<uint8_t> PlanetPainter::png(const Picture& p) {
   std::vector<uint8_t> out;
-  stbi_write_png_to_func([](void* context, void* data, int size) {
-    auto* o = static_cast<std::vector<uint8_t>*>(context);
-    o->insert(o->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
-  }, &out, p.width, p.height, p.channels, p.pixels.data(), p.width * p.channels);
+  stbi_write_png_to_func(
+      [](void* context, void* data, int size) {
+        auto* o = static_cast<std::vector<uint8_t>*>(context);
+        o->insert(o->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+      },
+      &out, p.width, p.height, p.channels, p.pixels.data(), p.width * p.channels);
   return out;
 }

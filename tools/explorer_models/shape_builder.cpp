@@ -13,7 +13,8 @@ glm::vec3 catmullRom(const std::vector<glm::vec3>& p, float t) {
   float f = s - static_cast<float>(i);
   auto at = [&](int k) { return p[static_cast<size_t>(std::clamp(k, 0, static_cast<int>(p.size()) - 1))]; };
   glm::vec3 a = at(i - 1), b = at(i), c = at(i + 1), d = at(i + 2);
-  return 0.5f * ((2.0f * b) + (-a + c) * f + (2.0f * a - 5.0f * b + 4.0f * c - d) * f * f + (-a + 3.0f * b - 3.0f * c + d) * f * f * f);
+  return 0.5f * ((2.0f * b) + (-a + c) * f + (2.0f * a - 5.0f * b + 4.0f * c - d) * f * f +
+                 (-a + 3.0f * b - 3.0f * c + d) * f * f * f);
 }
 
 // Smooth normals from the triangles, for shapes whose surface was bent.
@@ -44,7 +45,7 @@ void grid(GlbWriter::Primitive& p, uint32_t base, int columns, int rows) {
 } // namespace
 
 GlbWriter::Primitive ShapeBuilder::ellipsoid(glm::vec3 center, glm::vec3 radii, int segments, int rings,
-                                            const std::function<glm::vec3(glm::vec3, glm::vec3)>& bend) {
+                                             const std::function<glm::vec3(glm::vec3, glm::vec3)>& bend) {
   Primitive p;
   for (int r = 0; r <= rings; ++r) {
     float v = static_cast<float>(r) / static_cast<float>(rings);
@@ -64,15 +65,17 @@ GlbWriter::Primitive ShapeBuilder::ellipsoid(glm::vec3 center, glm::vec3 radii, 
   return p;
 }
 
-GlbWriter::Primitive ShapeBuilder::tube(const std::vector<glm::vec3>& points, const std::function<float(float)>& radius, int samples,
-                                       int sides) {
+GlbWriter::Primitive ShapeBuilder::tube(const std::vector<glm::vec3>& points, const std::function<float(float)>& radius,
+                                        int samples, int sides) {
   Primitive p;
   glm::vec3 up(0, 0, 1);
   std::vector<glm::vec3> centres;
-  for (int i = 0; i <= samples; ++i) centres.push_back(catmullRom(points, static_cast<float>(i) / static_cast<float>(samples)));
+  for (int i = 0; i <= samples; ++i)
+    centres.push_back(catmullRom(points, static_cast<float>(i) / static_cast<float>(samples)));
   for (int i = 0; i <= samples; ++i) {
     float t = static_cast<float>(i) / static_cast<float>(samples);
-    glm::vec3 tangent = glm::normalize(centres[static_cast<size_t>(std::min(i + 1, samples))] - centres[static_cast<size_t>(std::max(i - 1, 0))]);
+    glm::vec3 tangent = glm::normalize(centres[static_cast<size_t>(std::min(i + 1, samples))] -
+                                       centres[static_cast<size_t>(std::max(i - 1, 0))]);
     glm::vec3 side = glm::cross(tangent, up);
     if (glm::length(side) < 1e-4f) side = glm::cross(tangent, glm::vec3(1, 0, 0));
     side = glm::normalize(side);
@@ -80,7 +83,8 @@ GlbWriter::Primitive ShapeBuilder::tube(const std::vector<glm::vec3>& points, co
     for (int s = 0; s <= sides; ++s) {
       float a = 2 * kPi * static_cast<float>(s) / static_cast<float>(sides);
       glm::vec3 n = side * std::cos(a) + other * std::sin(a);
-      p.vertices.push_back({centres[static_cast<size_t>(i)] + n * radius(t), n, {static_cast<float>(s) / static_cast<float>(sides), t}});
+      p.vertices.push_back(
+          {centres[static_cast<size_t>(i)] + n * radius(t), n, {static_cast<float>(s) / static_cast<float>(sides), t}});
     }
   }
   grid(p, 0, sides, samples);
@@ -88,7 +92,9 @@ GlbWriter::Primitive ShapeBuilder::tube(const std::vector<glm::vec3>& points, co
   for (int end = 0; end < 2; ++end) {
     int ring = end == 0 ? 0 : samples;
     glm::vec3 c = centres[static_cast<size_t>(ring)];
-    glm::vec3 n = glm::normalize(end == 0 ? centres[0] - centres[1] : centres[static_cast<size_t>(samples)] - centres[static_cast<size_t>(samples - 1)]);
+    glm::vec3 n =
+        glm::normalize(end == 0 ? centres[0] - centres[1]
+                                : centres[static_cast<size_t>(samples)] - centres[static_cast<size_t>(samples - 1)]);
     auto centre = static_cast<uint32_t>(p.vertices.size());
     p.vertices.push_back({c, n, {0.5f, static_cast<float>(end)}});
     auto first = static_cast<uint32_t>(ring * (sides + 1));
@@ -101,7 +107,8 @@ GlbWriter::Primitive ShapeBuilder::tube(const std::vector<glm::vec3>& points, co
   return p;
 }
 
-GlbWriter::Primitive ShapeBuilder::lathe(const std::vector<glm::vec2>& profile, float depthRatio, int sides, glm::vec3 offset) {
+GlbWriter::Primitive ShapeBuilder::lathe(const std::vector<glm::vec2>& profile, float depthRatio, int sides,
+                                         glm::vec3 offset) {
   Primitive p;
   const int rows = static_cast<int>(profile.size()) - 1;
   for (int r = 0; r <= rows; ++r) {
@@ -109,7 +116,10 @@ GlbWriter::Primitive ShapeBuilder::lathe(const std::vector<glm::vec2>& profile, 
     for (int s = 0; s <= sides; ++s) {
       float a = 2 * kPi * static_cast<float>(s) / static_cast<float>(sides);
       glm::vec3 point(q.y * std::cos(a), q.x, q.y * depthRatio * std::sin(a));
-      p.vertices.push_back({offset + point, glm::vec3(0), {static_cast<float>(s) / static_cast<float>(sides), static_cast<float>(r) / static_cast<float>(rows)}});
+      p.vertices.push_back(
+          {offset + point,
+           glm::vec3(0),
+           {static_cast<float>(s) / static_cast<float>(sides), static_cast<float>(r) / static_cast<float>(rows)}});
     }
   }
   grid(p, 0, sides, rows);

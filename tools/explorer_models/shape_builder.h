@@ -17,9 +17,11 @@ public:
   static Primitive ellipsoid(glm::vec3 center, glm::vec3 radii, int segments, int rings,
                              const std::function<glm::vec3(glm::vec3 unit, glm::vec3 point)>& bend = {});
   // A tube along the Catmull-Rom curve through `points`, radius(t) with t from 0 to 1.
-  static Primitive tube(const std::vector<glm::vec3>& points, const std::function<float(float)>& radius, int samples, int sides);
+  static Primitive tube(const std::vector<glm::vec3>& points, const std::function<float(float)>& radius, int samples,
+                        int sides);
   // A surface of revolution about the y axis: profile points (y, half-width); depth = width × depthRatio.
-  static Primitive lathe(const std::vector<glm::vec2>& profile, float depthRatio, int sides, glm::vec3 offset = glm::vec3(0));
+  static Primitive lathe(const std::vector<glm::vec2>& profile, float depthRatio, int sides,
+                         glm::vec3 offset = glm::vec3(0));
   // A flat ring in the xz plane; u runs from the inner edge (0) to the outer (1).
   static Primitive ring(float inner, float outer, int segments);
   // Appends b's triangles to a (same material).

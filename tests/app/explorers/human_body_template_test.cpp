@@ -8,8 +8,8 @@ namespace {
 using HumanBodyTemplateTest = TemplateTest;
 
 const std::vector<std::pair<const char*, const char*>> kArrows = {
-    {"LiverArrow", "Liver"},       {"StomachArrow", "Stomach"},       {"PancreasArrow", "Pancreas"},
-    {"LargeArrow", "LargeInt"},    {"SmallArrow", "SmallInt"},        {"rectumArrow", "Rectum"}};
+    {"LiverArrow", "Liver"},    {"StomachArrow", "Stomach"}, {"PancreasArrow", "Pancreas"},
+    {"LargeArrow", "LargeInt"}, {"SmallArrow", "SmallInt"},  {"rectumArrow", "Rectum"}};
 
 TEST_F(HumanBodyTemplateTest, OrganButtonsOpenEveryOrganInBothModesWithoutAMissingState) {
   for (const char* language : {"ES", "EN"}) {

@@ -18,9 +18,10 @@ protected:
     qm::SceneObject& panel = engine->createObject("HumanBody");
     canvas = &panel.addComponent<HumanCanvas>();
     // Organ objects are named so that name + "Iddle" names their rest state.
-    const std::vector<std::pair<qm::SceneObject* HumanCanvas::*, const char*>> organs = {
-        {&HumanCanvas::Liver, "Liver"},       {&HumanCanvas::Stomach, "Stomach"},   {&HumanCanvas::Pancreas, "Pancreas"},
-        {&HumanCanvas::LargeInt, "LargeInte"}, {&HumanCanvas::SmallInt, "SmallInte"}, {&HumanCanvas::Rectum, "Rectum"}};
+    const std::vector<std::pair<qm::SceneObject * HumanCanvas::*, const char*>> organs = {
+        {&HumanCanvas::Liver, "Liver"},        {&HumanCanvas::Stomach, "Stomach"},
+        {&HumanCanvas::Pancreas, "Pancreas"},  {&HumanCanvas::LargeInt, "LargeInte"},
+        {&HumanCanvas::SmallInt, "SmallInte"}, {&HumanCanvas::Rectum, "Rectum"}};
     for (auto& [field, name] : organs) canvas->*field = animated(name, panel);
     canvas->Body = animated("Body", panel);
     canvas->Arrows = animated("Arrows", panel);
@@ -57,11 +58,12 @@ TEST_F(HumanCanvasTest, OrgansOpenWithTheirTextsAndStatesAndReturnToRest) {
   };
   const std::vector<OrganCase> organs = {
       {&HumanCanvas::openLiver, &HumanCanvas::Liver, "LiverAnimation", "LiverIddle", "Hígado", "The liver",
-       "El hígado es el órgano sólido más grande del cuerpo.\n\n Ayuda", "The liver is the body's largest solid organ.\n\n To aid"},
+       "El hígado es el órgano sólido más grande del cuerpo.\n\n Ayuda",
+       "The liver is the body's largest solid organ.\n\n To aid"},
       {&HumanCanvas::openStomach, &HumanCanvas::Stomach, "StomachAnimation", "StomachIddle", "Estómago", "The stomach",
        "El estómago es el encargado", "The stomach is responsible"},
-      {&HumanCanvas::openPancreas, &HumanCanvas::Pancreas, "PancreasAnimation", "PancreasIddle", "Páncreas", "The Pancreas",
-       "El páncreas es una glándula", "The pancreas is a long flat gland"},
+      {&HumanCanvas::openPancreas, &HumanCanvas::Pancreas, "PancreasAnimation", "PancreasIddle", "Páncreas",
+       "The Pancreas", "El páncreas es una glándula", "The pancreas is a long flat gland"},
       {&HumanCanvas::openLargeInt, &HumanCanvas::LargeInt, "LargeInteAnimation", "LargeInteIddle", "Intestino grueso",
        "The large intestine", "El intestino grueso es un tubo", "The large intestine is a tube"},
       {&HumanCanvas::openSmallInt, &HumanCanvas::SmallInt, "SmallInteAnimation", "SmallInteIddle", "Intestino delgado",
@@ -96,7 +98,8 @@ TEST_F(HumanCanvasTest, OrgansOpenWithTheirTextsAndStatesAndReturnToRest) {
                 (Played{"HideBodyAnimation", "ShowBody"}));
       EXPECT_EQ(Played(played(canvas->BackButton).begin() + backPlays, played(canvas->BackButton).end()),
                 (Played{"HideButton", "ShowButton"}));
-      EXPECT_EQ(Played(played(canvas->Arrows).begin() + arrowPlays, played(canvas->Arrows).end()), Played{"ShowArrows"});
+      EXPECT_EQ(Played(played(canvas->Arrows).begin() + arrowPlays, played(canvas->Arrows).end()),
+                Played{"ShowArrows"});
       EXPECT_EQ(canvas->ActiveGO, nullptr);
       EXPECT_FALSE(canvas->shownGallery);
     }

@@ -9,7 +9,8 @@ namespace {
 
 using PlanetsTemplateTest = TemplateTest;
 
-const std::vector<std::string> kBodies = {"Sun", "Mercury", "Venus", "Earth", "Mars", "Jupiter", "Saturn", "Uranus", "Neptune", "Pluto"};
+const std::vector<std::string> kBodies = {"Sun",     "Mercury", "Venus",  "Earth",   "Mars",
+                                          "Jupiter", "Saturn",  "Uranus", "Neptune", "Pluto"};
 
 TEST_F(PlanetsTemplateTest, StartOrbitsAndEachBodyIsolatesAndDescribesItself) {
   engine->settings.setString("Language", "EN");
@@ -18,7 +19,8 @@ TEST_F(PlanetsTemplateTest, StartOrbitsAndEachBodyIsolatesAndDescribesItself) {
   auto* solar = panel.getComponent<SolarSystem>();
   ASSERT_NE(solar, nullptr);
   ASSERT_EQ(solar->planetDescriptionList.size(), kBodies.size());
-  for (size_t i = 0; i < kBodies.size(); ++i) EXPECT_EQ(solar->planetDescriptionList[i]->name(), kBodies[i] + "Description");
+  for (size_t i = 0; i < kBodies.size(); ++i)
+    EXPECT_EQ(solar->planetDescriptionList[i]->name(), kBodies[i] + "Description");
   EXPECT_EQ(solar->animatorsToActivate.size(), kBodies.size());
   EXPECT_EQ(text(panel, "UI/StartButton/Label"), "Start");
   EXPECT_EQ(controllerCall(at(panel, "UI/CloseButtonPlanets")), "backMainMenu(/SolarSystem)");

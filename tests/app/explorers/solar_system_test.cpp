@@ -7,7 +7,8 @@
 
 namespace {
 
-const std::vector<std::string> kBodies = {"Sun", "Mercury", "Venus", "Earth", "Mars", "Jupiter", "Saturn", "Uranus", "Neptune", "Pluto"};
+const std::vector<std::string> kBodies = {"Sun",     "Mercury", "Venus",  "Earth",   "Mars",
+                                          "Jupiter", "Saturn",  "Uranus", "Neptune", "Pluto"};
 
 class SolarSystemTest : public EngineTest {
 protected:

@@ -21,14 +21,16 @@ protected:
     const std::filesystem::path source = std::filesystem::path(QM_SOURCE_DIR) / "assets";
     for (const char* folder : {"templates", "textures", "audio", "models"})
       if (std::filesystem::exists(source / folder))
-        std::filesystem::copy(source / folder, engine->paths.assetsDir / folder, std::filesystem::copy_options::recursive);
+        std::filesystem::copy(source / folder, engine->paths.assetsDir / folder,
+                              std::filesystem::copy_options::recursive);
     qm::SceneObject& app = engine->createObject("App");
     app.addComponent<managerPlain>().enabled = false;
     engine->createObject("Camera360").addComponent<qm::Camera>();
   }
 
   qm::SceneObject& instantiate(const std::string& file, const std::string& name,
-                               const nlohmann::json& params = nlohmann::json::object(), qm::SceneObject* parent = nullptr) {
+                               const nlohmann::json& params = nlohmann::json::object(),
+                               qm::SceneObject* parent = nullptr) {
     return qm::SceneLoader(*engine).instantiate(engine->paths.assetsDir / "templates" / file, parent, params, name);
   }
 
@@ -37,7 +39,9 @@ protected:
     if (!o) throw std::runtime_error("no object " + path + " under " + from.path());
     return *o;
   }
-  std::string text(qm::SceneObject& from, const std::string& path) { return at(from, path).getComponent<qm::Text>()->text; }
+  std::string text(qm::SceneObject& from, const std::string& path) {
+    return at(from, path).getComponent<qm::Text>()->text;
+  }
   void press(qm::SceneObject& from, const std::string& path) {
     auto* b = at(from, path).getComponent<qm::Button>();
     ASSERT_TRUE(b && b->press()) << path;

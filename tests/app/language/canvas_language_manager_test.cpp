@@ -66,7 +66,8 @@ TEST_P(LanguageChoice, OnlyExactlyENIsEnglish) {
 
 INSTANTIATE_TEST_SUITE_P(Values, LanguageChoice,
                          ::testing::Values(StoredCase{"EN", true}, StoredCase{"ES", false}, StoredCase{"", false},
-                                           StoredCase{nullptr, false}, StoredCase{"en", false}, StoredCase{"FR", false}));
+                                           StoredCase{nullptr, false}, StoredCase{"en", false},
+                                           StoredCase{"FR", false}));
 
 TEST_F(LanguagePanelTest, UnderscoreBecomesALineBreakAndIsWrittenBack) {
   auto& m = makeCanvas();

@@ -120,7 +120,8 @@ TEST_F(SettingsCanvasTest, SubMenusShowOneAtATimeAndRaiseTheBackFlag) {
   for (const Case& c : cases) {
     // std::invoke, not (member->*op)(): GCC 12's vptr check leaves the object unset on non-virtual calls.
     std::invoke(c.op, s);
-    for (const char* menu : {"Main", "Videos", "Greetings"}) EXPECT_EQ(shown(menu), std::string(menu) == c.shownMenu) << c.shownMenu;
+    for (const char* menu : {"Main", "Videos", "Greetings"})
+      EXPECT_EQ(shown(menu), std::string(menu) == c.shownMenu) << c.shownMenu;
     EXPECT_EQ(s->MenuVideosOpen, c.open) << c.shownMenu;
   }
 }

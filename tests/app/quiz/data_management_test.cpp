@@ -33,8 +33,9 @@ std::set<int> range(int first, int last) {
 void leaveHotJournal(const std::filesystem::path& file) {
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(file.string().c_str(), &db), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(db, "PRAGMA synchronous=OFF; BEGIN; UPDATE quiz SET Question='old'; UPDATE quiz_en SET Question='old';",
-                         nullptr, nullptr, nullptr),
+  ASSERT_EQ(sqlite3_exec(
+                db, "PRAGMA synchronous=OFF; BEGIN; UPDATE quiz SET Question='old'; UPDATE quiz_en SET Question='old';",
+                nullptr, nullptr, nullptr),
             SQLITE_OK);
   const std::string journal = file.string() + "-journal";
   ASSERT_TRUE(std::filesystem::exists(journal));
@@ -56,15 +57,17 @@ TEST_F(QuizDatabase, TableFollowsLanguageExactly) {
     const char* table;
     const char* prefix;
   };
-  for (const Case& c : {Case{"ES", "quiz", "ES"}, Case{"EN", "quiz_en", "EN"}, Case{"", "quiz_en", "EN"}, Case{"es", "quiz_en", "EN"}}) {
+  for (const Case& c : {Case{"ES", "quiz", "ES"}, Case{"EN", "quiz_en", "EN"}, Case{"", "quiz_en", "EN"},
+                        Case{"es", "quiz_en", "EN"}}) {
     SCOPED_TRACE(c.language);
     setLanguage(c.language);
     log.clear();
     auto t = data().GetUnityQuestions(1);
     ASSERT_TRUE(t);
     EXPECT_EQ(sqliteText(t->Rows[0]["Question"]).value_or("").substr(0, 2), c.prefix);
-    EXPECT_EQ(log.texts(), (std::vector<std::string>{std::string("SELECT * from ") + c.table + " WHERE Unity=1 AND Answered is null",
-                                                     "More than 10"}));
+    EXPECT_EQ(log.texts(),
+              (std::vector<std::string>{std::string("SELECT * from ") + c.table + " WHERE Unity=1 AND Answered is null",
+                                        "More than 10"}));
   }
 }
 
@@ -85,11 +88,13 @@ TEST_F(QuizDatabase, UnansweredFirstThenTheWholeUnit) {
   for (int id = 1; id <= 12; ++id) data().SetCorrectAnswer(id);
   log.clear();
   EXPECT_EQ(ids(data().GetUnityQuestions(2)), range(1, 12)); // a finished unit plays again
-  EXPECT_EQ(log.texts(), (std::vector<std::string>{"SELECT * from quiz WHERE Unity=2 AND Answered is null", "Data rows is 0"}));
+  EXPECT_EQ(log.texts(),
+            (std::vector<std::string>{"SELECT * from quiz WHERE Unity=2 AND Answered is null", "Data rows is 0"}));
 
   log.clear();
   EXPECT_FALSE(data().GetUnityQuestions(9)); // no rows at all
-  EXPECT_EQ(log.texts(), (std::vector<std::string>{"SELECT * from quiz WHERE Unity=9 AND Answered is null", "Data rows is 0"}));
+  EXPECT_EQ(log.texts(),
+            (std::vector<std::string>{"SELECT * from quiz WHERE Unity=9 AND Answered is null", "Data rows is 0"}));
 }
 
 TEST_F(QuizDatabase, MarksReachBothTablesWhateverTheLanguage) {
@@ -172,7 +177,8 @@ TEST_F(QuizDatabase, AWorkingCopyWithoutTheIndexesGetsThemAndKeepsItsMarks) {
   EXPECT_EQ(answeredMark(workingCopy(), "quiz", 2), 1);
   for (const char* table : {"quiz", "quiz_en"}) {
     for (const std::string& where : {unanswered, std::string(" WHERE Unity=1")})
-      EXPECT_NE(queryPlan(workingCopy(), std::string("SELECT * FROM ") + table + where).find("USING INDEX " + std::string(table) + "_unity"),
+      EXPECT_NE(queryPlan(workingCopy(), std::string("SELECT * FROM ") + table + where)
+                    .find("USING INDEX " + std::string(table) + "_unity"),
                 std::string::npos)
           << table << where;
   }

@@ -37,7 +37,8 @@ TEST(QuizContent, PackageQuestionsArePairedCompleteAndDistinct) {
     EXPECT_TRUE(std::holds_alternative<std::monostate>(r["Answered"]));
     for (const ResultRow* row : {&r, &e}) {
       std::set<std::string> answers;
-      for (const char* column : {"Answer1", "Answer2", "Answer3"}) answers.insert(sqliteText((*row)[column]).value_or(""));
+      for (const char* column : {"Answer1", "Answer2", "Answer3"})
+        answers.insert(sqliteText((*row)[column]).value_or(""));
       EXPECT_EQ(answers.size(), 3u);
       EXPECT_EQ(answers.count(""), 0u);
       EXPECT_TRUE(questions.insert(sqliteText((*row)["Question"]).value_or("")).second) << "repeated question";
@@ -62,7 +63,8 @@ TEST(QuizContent, PackageQuestionsArePairedCompleteAndDistinct) {
 
   // A unit's questions are found through the unit's index in both tables.
   for (const char* table : {"quiz", "quiz_en"})
-    EXPECT_NE(queryPlan(package / "quillmere_quiz.db", std::string("SELECT * FROM ") + table + " WHERE Unity=3 AND Answered is null")
+    EXPECT_NE(queryPlan(package / "quillmere_quiz.db",
+                        std::string("SELECT * FROM ") + table + " WHERE Unity=3 AND Answered is null")
                   .find(std::string("USING INDEX ") + table + "_unity"),
               std::string::npos)
         << table;

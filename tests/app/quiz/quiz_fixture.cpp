@@ -52,7 +52,8 @@ std::string queryPlan(const std::filesystem::path& file, const std::string& sql)
   if (sqlite3_open_v2(file.string().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(db, ("EXPLAIN QUERY PLAN " + sql).c_str(), -1, &stmt, nullptr) == SQLITE_OK)
-      while (sqlite3_step(stmt) == SQLITE_ROW) plan += std::string(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 3))) + "\n";
+      while (sqlite3_step(stmt) == SQLITE_ROW)
+        plan += std::string(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 3))) + "\n";
     sqlite3_finalize(stmt);
   }
   sqlite3_close(db);
@@ -67,7 +68,8 @@ std::optional<int> answeredMark(const std::filesystem::path& file, const std::st
     const std::string sql = "SELECT Answered FROM " + table + " WHERE Id=?";
     if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK) {
       sqlite3_bind_int(stmt, 1, id);
-      if (sqlite3_step(stmt) == SQLITE_ROW && sqlite3_column_type(stmt, 0) != SQLITE_NULL) out = sqlite3_column_int(stmt, 0);
+      if (sqlite3_step(stmt) == SQLITE_ROW && sqlite3_column_type(stmt, 0) != SQLITE_NULL)
+        out = sqlite3_column_int(stmt, 0);
     }
     sqlite3_finalize(stmt);
   }

@@ -56,7 +56,10 @@ protected:
       if (object(kPanel + "/" + answer(n)).getComponent<qm::Button>()->interactable) return true;
     return false;
   }
-  bool onUnitChoice() { return shown("SelectQuizContainer") && !shown("SelectAnswerContainer") && !shown("Counter") && !shown("FinishQuizContainer"); }
+  bool onUnitChoice() {
+    return shown("SelectQuizContainer") && !shown("SelectAnswerContainer") && !shown("Counter") &&
+           !shown("FinishQuizContainer");
+  }
 
   QuizView* quiz = nullptr;
 };
@@ -69,7 +72,8 @@ TEST_F(QuizScreen, TenOfTwentyFiveEachOnceWithMarksThenScore) {
   EXPECT_TRUE(onUnitChoice());
   EXPECT_EQ(text("Question"), "Jugar es muy sencillo, elige una de las seis categorías y responde a las preguntas. "
                               "¡Cuantas más aciertes, más puntos acumularás!");
-  EXPECT_EQ(text("FinishQuizContainer/Replay"), "Vuelve a jugar con otro tema o descubre nuevas preguntas en el mismo.");
+  EXPECT_EQ(text("FinishQuizContainer/Replay"),
+            "Vuelve a jugar con otro tema o descubre nuevas preguntas en el mismo.");
   EXPECT_EQ(text("SelectQuizContainer/BabyPercent"), "Completado al 0%");
   EXPECT_EQ(text("SelectQuizContainer/Unit1/Label"), "El cuerpo humano y el crecimiento");
 
@@ -103,7 +107,8 @@ TEST_F(QuizScreen, TenOfTwentyFiveEachOnceWithMarksThenScore) {
     EXPECT_FALSE(shown("SelectAnswerContainer/Tick" + n) || shown("SelectAnswerContainer/Cross" + n));
   }
   EXPECT_EQ(asked.size(), 10u);
-  EXPECT_TRUE(shown("FinishQuizContainer") && !shown("SelectAnswerContainer") && !shown("Counter") && !shown("SelectQuizContainer"));
+  EXPECT_TRUE(shown("FinishQuizContainer") && !shown("SelectAnswerContainer") && !shown("Counter") &&
+              !shown("SelectQuizContainer"));
   EXPECT_EQ(text("FinishQuizContainer/FinishAnswer"), "¡Enhorabuena! Has acertado 5 preguntas.");
   EXPECT_EQ(text("Question"), "");
   EXPECT_TRUE(quiz->finishQuiz && quiz->activeAnswers);
@@ -159,7 +164,8 @@ TEST_F(QuizScreen, ScoreNounFollowsCountAndLanguage) {
     int right;
     const char* message;
   };
-  for (const Case& c : {Case{"ES", 0, "¡Enhorabuena! Has acertado 0 preguntas."}, Case{"ES", 1, "¡Enhorabuena! Has acertado 1 pregunta."},
+  for (const Case& c : {Case{"ES", 0, "¡Enhorabuena! Has acertado 0 preguntas."},
+                        Case{"ES", 1, "¡Enhorabuena! Has acertado 1 pregunta."},
                         Case{"EN", 1, "Congratulations! You have guessed 1 question."},
                         Case{"EN", 7, "Congratulations! You have guessed 7 questions."}}) {
     setLanguage(c.language);

@@ -29,7 +29,8 @@ TEST_F(BannerTemplateTest, EveryPanoramaHasAHiddenTaggedBannerNamedAfterIt) {
       EXPECT_FALSE(text(o, "Title").empty());
       EXPECT_FALSE(text(o, "Description/Text").empty());
     }
-    EXPECT_EQ(text(group, "Water1Banner/Title"), std::string(language) == "ES" ? "El ciclo del agua" : "The water cycle");
+    EXPECT_EQ(text(group, "Water1Banner/Title"),
+              std::string(language) == "ES" ? "El ciclo del agua" : "The water cycle");
     // The banner's own buttons switch its forms.
     auto* b = at(group, "Earth2Banner").getComponent<Banner>();
     b->closeBanner();
@@ -43,7 +44,8 @@ TEST_F(BannerTemplateTest, EveryPanoramaHasAHiddenTaggedBannerNamedAfterIt) {
     engine->settings.setString("Language", std::string(language) == "ES" ? "EN" : "ES");
     group.setActive(false);
     group.setActive(true);
-    EXPECT_EQ(text(group, "Water1Banner/Title"), std::string(language) == "ES" ? "The water cycle" : "El ciclo del agua");
+    EXPECT_EQ(text(group, "Water1Banner/Title"),
+              std::string(language) == "ES" ? "The water cycle" : "El ciclo del agua");
     group.destroy();
     engine->frame(0.1f);
   }
@@ -54,13 +56,14 @@ TEST_F(BannerTemplateTest, VideoBannersTakeTurnsInTheirWindows) {
   for (const char* topic : {"earth", "water", "plants", "animals"}) {
     SCOPED_TRACE(topic);
     qm::SceneObject& panel = engine->createObject(std::string("video_") + topic);
-    qm::SceneObject& group = instantiate(std::string("video_banners_") + topic + ".json", "VideoBanners", nlohmann::json::object(), &panel);
+    qm::SceneObject& group =
+        instantiate(std::string("video_banners_") + topic + ".json", "VideoBanners", nlohmann::json::object(), &panel);
     std::vector<Banner*> banners;
     for (auto& child : group.children())
       if (auto* b = child->getComponent<Banner>()) banners.push_back(b);
     ASSERT_EQ(banners.size(), 3u);
     // Half-second frames; at each time, which banner (0-2) shows its closed form, -1 for none.
-    const std::vector<std::pair<float, int>> steps = {{5.0f, -1}, {5.5f, 0}, {20.0f, 0}, {20.5f, -1},
+    const std::vector<std::pair<float, int>> steps = {{5.0f, -1}, {5.5f, 0},  {20.0f, 0}, {20.5f, -1},
                                                       {30.0f, 1}, {45.5f, 2}, {60.5f, -1}};
     float t = 0;
     for (auto [at, shown] : steps) {

@@ -47,8 +47,11 @@ protected:
 TEST_F(BannerTest, TimedBannerFollowsItsWindowExclusiveStartInclusiveEnd) {
   Banner& b = makeBanner("Earth2Banner", 5, 10, false);
   // 0.5 s frames add up exactly, so the window's edges fall on frames.
-  struct Step { float at; Form expected; };
-  const std::vector<Step> steps = {{0.5f, Form::Hidden}, {5.0f, Form::Hidden}, {5.5f, Form::Closed},
+  struct Step {
+    float at;
+    Form expected;
+  };
+  const std::vector<Step> steps = {{0.5f, Form::Hidden}, {5.0f, Form::Hidden},  {5.5f, Form::Closed},
                                    {7.0f, Form::Closed}, {10.0f, Form::Closed}, {10.5f, Form::Hidden}};
   float t = 0;
   for (const Step& s : steps) {
@@ -127,7 +130,8 @@ TEST_F(BannerTest, VideoBannerManagerShowsEachBannerEightSecondsOfTwentyFour) {
     engine->frame(1.0f);
     int shown = expectedShown(k);
     if (shown >= 0) lastShown = shown;
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(banners[i]->activeSelf(), i == lastShown) << "frame " << k << " banner " << i + 1;
+    for (int i = 0; i < 3; ++i)
+      EXPECT_EQ(banners[i]->activeSelf(), i == lastShown) << "frame " << k << " banner " << i + 1;
   }
   EXPECT_FLOAT_EQ(m.time, 12);
 }

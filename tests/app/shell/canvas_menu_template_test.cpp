@@ -17,9 +17,24 @@ struct Topic {
 TEST_F(TopicMenuTemplateTest, EachTopicWiresItsGalleryVideoAndBackToTheController) {
   const std::vector<Topic> topics = {
       {"topic_earth.json", "Earth", "openVideoEarthPopUp", {"Earth2", "Earth3"}, "La Tierra", "The Earth"},
-      {"topic_water.json", "Water", "openVideoWaterPopUp", {"Water1", "Water2", "Water3", "Water4"}, "El agua", "Water"},
-      {"topic_plants.json", "Plants", "openVideoFlowersPopUp", {"Plants1", "Plants2", "Plants3"}, "Las plantas", "Plants"},
-      {"topic_animals.json", "Animals", "openVideoAnimalsPopUp", {"Animals1", "Animals2", "Animals3"}, "Los animales", "Animals"},
+      {"topic_water.json",
+       "Water",
+       "openVideoWaterPopUp",
+       {"Water1", "Water2", "Water3", "Water4"},
+       "El agua",
+       "Water"},
+      {"topic_plants.json",
+       "Plants",
+       "openVideoFlowersPopUp",
+       {"Plants1", "Plants2", "Plants3"},
+       "Las plantas",
+       "Plants"},
+      {"topic_animals.json",
+       "Animals",
+       "openVideoAnimalsPopUp",
+       {"Animals1", "Animals2", "Animals3"},
+       "Los animales",
+       "Animals"},
   };
   // Until the controller has its video operations, the confirm button is given one it has.
   const nlohmann::json params = {{"videoOpen", "openEarth"}};

@@ -5,8 +5,7 @@
 
 namespace {
 
-template <class Menu>
-class GalleryTest : public EngineTest {
+template <class Menu> class GalleryTest : public EngineTest {
 protected:
   GalleryTest() {
     registerAppComponents(qm::TypeRegistry::global());

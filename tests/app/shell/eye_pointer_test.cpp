@@ -72,7 +72,7 @@ protected:
       aim(leg.aimAt);
       steps(leg.steps);
       std::string where = "leg " + std::to_string(i) + " at \"" + leg.aimAt + "\"";
-    EXPECT_EQ(events, leg.events) << where;
+      EXPECT_EQ(events, leg.events) << where;
       EXPECT_EQ(pointer->CurrentObj ? pointer->CurrentObj->name() : "", leg.current) << where;
       EXPECT_EQ(waitShown(), leg.indicator) << where;
     }
@@ -88,22 +88,22 @@ protected:
 TEST_F(EyePointerTest, DwellClicksEveryTwoSecondsAndOtherHitsKeepTheCountdown) {
   EXPECT_FALSE(waitShown()); // hidden by the start step
   follow({
-                    {"", 3, {}, "", false},                 // nothing: no events before any enter
-                    {"A", 1, {"enter A"}, "A", true},        // enter: indicator, dwell from 2 s
-                    {"A", 97, {}, "A", true},                // 1.96 s: not yet
-                    {"A", 5, {"click A"}, "A", false},       // 2 s: click, indicator hidden
-                    {"A", 96, {}, "A", false},               // hidden during the repeat countdown
-                    {"A", 5, {"click A"}, "A", false},       // and again after 2 s more
-                    {"Wall", 40, {}, "A", false},            // not a Button: A stays current
-                    {"A", 30, {}, "A", false},               // back on A: no enter, countdown went on
-                    {"Wall", 40, {}, "A", false},            // runs out on the wall: no click...
-                    {"A", 85, {}, "A", false},               // ...and restarts from 2 (1.8 s on A)
-                    {"A", 20, {"click A"}, "A", false},
-                    {"B", 1, {"exit A", "enter B"}, "B", true}, // straight across: dwell restarts
-                    {"B", 95, {}, "B", true},
-                    {"", 1, {"exit B"}, "", false},          // away: one exit...
-                    {"", 10, {}, "", false},                 // ...and no more
-                });
+      {"", 3, {}, "", false},            // nothing: no events before any enter
+      {"A", 1, {"enter A"}, "A", true},  // enter: indicator, dwell from 2 s
+      {"A", 97, {}, "A", true},          // 1.96 s: not yet
+      {"A", 5, {"click A"}, "A", false}, // 2 s: click, indicator hidden
+      {"A", 96, {}, "A", false},         // hidden during the repeat countdown
+      {"A", 5, {"click A"}, "A", false}, // and again after 2 s more
+      {"Wall", 40, {}, "A", false},      // not a Button: A stays current
+      {"A", 30, {}, "A", false},         // back on A: no enter, countdown went on
+      {"Wall", 40, {}, "A", false},      // runs out on the wall: no click...
+      {"A", 85, {}, "A", false},         // ...and restarts from 2 (1.8 s on A)
+      {"A", 20, {"click A"}, "A", false},
+      {"B", 1, {"exit A", "enter B"}, "B", true}, // straight across: dwell restarts
+      {"B", 95, {}, "B", true},
+      {"", 1, {"exit B"}, "", false}, // away: one exit...
+      {"", 10, {}, "", false},        // ...and no more
+  });
   EXPECT_EQ(log.count("on exit"), 3u + 1 + 10);
   EXPECT_TRUE(log.contains("on enter -> B"));
   EXPECT_TRUE(log.contains("OnClick / A / Wall")); // the countdown ran out on the wall
@@ -113,14 +113,14 @@ TEST_F(EyePointerTest, DwellClicksEveryTwoSecondsAndOtherHitsKeepTheCountdown) {
 TEST_F(EyePointerTest, ADwellTimeBelowTwoClicksOncePerEnter) {
   pointer->timeIndex = 1;
   follow({
-                    {"A", 1, {"enter A"}, "A", true},
-                    {"A", 47, {}, "A", true},
-                    {"A", 5, {"click A"}, "A", false},
-                    {"A", 300, {}, "A", false}, // countdown back at 2, above the dwell time: stopped
-                    {"", 1, {"exit A"}, "", false},
-                    {"A", 1, {"enter A"}, "A", true},
-                    {"A", 52, {"click A"}, "A", false},
-                });
+      {"A", 1, {"enter A"}, "A", true},
+      {"A", 47, {}, "A", true},
+      {"A", 5, {"click A"}, "A", false},
+      {"A", 300, {}, "A", false}, // countdown back at 2, above the dwell time: stopped
+      {"", 1, {"exit A"}, "", false},
+      {"A", 1, {"enter A"}, "A", true},
+      {"A", 52, {"click A"}, "A", false},
+  });
 }
 
 TEST_F(EyePointerTest, RunsInTheFixedStepAndForgetsADestroyedObject) {

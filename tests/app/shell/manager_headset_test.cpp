@@ -76,7 +76,8 @@ TEST_F(ManagerHeadset, EveryRowIsReachedByAGazeButtonAndEveryGazeButtonReachesOn
     reached.insert(rows.begin(), rows.end());
   }
   ASSERT_EQ(Manager::gazeRows().size(), 39u);
-  for (const auto& row : Manager::gazeRows()) EXPECT_TRUE(reached.count(row.number)) << "row " << row.number << " " << row.name;
+  for (const auto& row : Manager::gazeRows())
+    EXPECT_TRUE(reached.count(row.number)) << "row " << row.number << " " << row.name;
   // The pointer the controller listens to is the headset rig's.
   EXPECT_EQ(manager->pointer, at("/CameraVR")->getComponent<EyePointer>());
 }
@@ -111,7 +112,12 @@ TEST_P(GazeDispatch, ActsAsItsRowSays) {
 
 std::vector<GazeCase> gazeCases() {
   std::vector<GazeCase> cases = {
-      {"OpenEarth", {}, "MainMenu/OpenEarthButton", {"/VRMenu/Earth/Content/Title"}, {"/VRMenu/MainMenu", "/VRMenu/Earth/Gallery"}, "",
+      {"OpenEarth",
+       {},
+       "MainMenu/OpenEarthButton",
+       {"/VRMenu/Earth/Content/Title"},
+       {"/VRMenu/MainMenu", "/VRMenu/Earth/Gallery"},
+       "",
        [](ManagerHeadset& t) {
          EXPECT_EQ(t.manager->activeMenu, t.at("/VRMenu/Earth"));
          EXPECT_EQ(t.text("/VRMenu/Earth/Content/Title"), "La Tierra");
@@ -119,39 +125,127 @@ std::vector<GazeCase> gazeCases() {
       {"OpenWater", {}, "MainMenu/OpenWaterButton", {"/VRMenu/Water"}, {"/VRMenu/MainMenu"}},
       {"OpenAnimal", {}, "MainMenu/OpenAnimalButton", {"/VRMenu/Animal"}, {"/VRMenu/MainMenu"}},
       {"OpenFlower", {}, "MainMenu/OpenFlowerButton", {"/VRMenu/Flower"}, {"/VRMenu/MainMenu"}},
-      {"OpenPlanets", {}, "MainMenu/OpenPlanetsButton", {"/VRMenu/SolarSystem"}, {"/VRMenu/MainMenu"}, "",
+      {"OpenPlanets",
+       {},
+       "MainMenu/OpenPlanetsButton",
+       {"/VRMenu/SolarSystem"},
+       {"/VRMenu/MainMenu"},
+       "",
        [](ManagerHeadset& t) { EXPECT_TRUE(t.music()); }},
-      {"OpenHumanBody", {}, "MainMenu/OpenHumanBodyButton", {"/VRMenu/HumanBody"}, {"/VRMenu/MainMenu"}, "",
+      {"OpenHumanBody",
+       {},
+       "MainMenu/OpenHumanBodyButton",
+       {"/VRMenu/HumanBody"},
+       {"/VRMenu/MainMenu"},
+       "",
        [](ManagerHeadset& t) { EXPECT_TRUE(t.at("/VRMenu/HumanBody")->getComponent<HumanCanvas>()->Menu360); }},
-      {"Gallery", {"MainMenu/OpenEarthButton"}, "Earth/Content/Buttons/ImageButton", {"/VRMenu/Earth/Gallery"}, {"/VRMenu/Earth/Content"}, "",
+      {"Gallery",
+       {"MainMenu/OpenEarthButton"},
+       "Earth/Content/Buttons/ImageButton",
+       {"/VRMenu/Earth/Gallery"},
+       {"/VRMenu/Earth/Content"},
+       "",
        [](ManagerHeadset& t) { EXPECT_TRUE(t.manager->isImg); }},
-      {"ImageEarth2", {"MainMenu/OpenEarthButton", "Earth/Content/Buttons/ImageButton"}, "Earth/Gallery/ImageEarth2", {"/VRMenu/LoadingPopUp"}, {}, "/Earth2.jpeg"},
-      {"ImageWater3", {"MainMenu/OpenWaterButton", "Water/Content/Buttons/ImageButton"}, "Water/Gallery/ImageWater3", {"/VRMenu/LoadingPopUp"}, {}, "/Water3.jpeg"},
-      {"ImagePlant2", {"MainMenu/OpenFlowerButton", "Flower/Content/Buttons/ImageButton"}, "Flower/Gallery/ImagePlant2", {"/VRMenu/LoadingPopUp"}, {}, "/Plants2.jpeg"},
-      {"ImageAnimal3", {"MainMenu/OpenAnimalButton", "Animal/Content/Buttons/ImageButton"}, "Animal/Gallery/ImageAnimal3", {"/VRMenu/LoadingPopUp"}, {}, "/Animals3.jpeg"},
-      {"VideoEarth", {"MainMenu/OpenEarthButton"}, "Earth/Content/Buttons/VideoButtonEarth", {"/VRMenu/VideoEarth"}, {"/VRMenu/Earth"}, "OPEN VIDEO EARTH"},
-      {"VideoWater", {"MainMenu/OpenWaterButton"}, "Water/Content/Buttons/VideoButtonWater", {"/VRMenu/VideoWater"}, {"/VRMenu/Water"}, "",
+      {"ImageEarth2",
+       {"MainMenu/OpenEarthButton", "Earth/Content/Buttons/ImageButton"},
+       "Earth/Gallery/ImageEarth2",
+       {"/VRMenu/LoadingPopUp"},
+       {},
+       "/Earth2.jpeg"},
+      {"ImageWater3",
+       {"MainMenu/OpenWaterButton", "Water/Content/Buttons/ImageButton"},
+       "Water/Gallery/ImageWater3",
+       {"/VRMenu/LoadingPopUp"},
+       {},
+       "/Water3.jpeg"},
+      {"ImagePlant2",
+       {"MainMenu/OpenFlowerButton", "Flower/Content/Buttons/ImageButton"},
+       "Flower/Gallery/ImagePlant2",
+       {"/VRMenu/LoadingPopUp"},
+       {},
+       "/Plants2.jpeg"},
+      {"ImageAnimal3",
+       {"MainMenu/OpenAnimalButton", "Animal/Content/Buttons/ImageButton"},
+       "Animal/Gallery/ImageAnimal3",
+       {"/VRMenu/LoadingPopUp"},
+       {},
+       "/Animals3.jpeg"},
+      {"VideoEarth",
+       {"MainMenu/OpenEarthButton"},
+       "Earth/Content/Buttons/VideoButtonEarth",
+       {"/VRMenu/VideoEarth"},
+       {"/VRMenu/Earth"},
+       "OPEN VIDEO EARTH"},
+      {"VideoWater",
+       {"MainMenu/OpenWaterButton"},
+       "Water/Content/Buttons/VideoButtonWater",
+       {"/VRMenu/VideoWater"},
+       {"/VRMenu/Water"},
+       "",
        [](ManagerHeadset& t) { EXPECT_TRUE(t.manager->vid->File.ends_with("/VideoWater.mp4")); }},
-      {"VideoPlants", {"MainMenu/OpenFlowerButton"}, "Flower/Content/Buttons/VideoButtonPlants", {"/VRMenu/VideoFlowers"}, {"/VRMenu/Flower"}, "",
+      {"VideoPlants",
+       {"MainMenu/OpenFlowerButton"},
+       "Flower/Content/Buttons/VideoButtonPlants",
+       {"/VRMenu/VideoFlowers"},
+       {"/VRMenu/Flower"},
+       "",
        [](ManagerHeadset& t) { EXPECT_TRUE(t.manager->vid->File.ends_with("/VideoFlower.mp4")); }},
-      {"VideoAnimals", {"MainMenu/OpenAnimalButton"}, "Animal/Content/Buttons/VideoButtonAnimals", {"/VRMenu/VideoAnimals"}, {"/VRMenu/Animal"}, "",
+      {"VideoAnimals",
+       {"MainMenu/OpenAnimalButton"},
+       "Animal/Content/Buttons/VideoButtonAnimals",
+       {"/VRMenu/VideoAnimals"},
+       {"/VRMenu/Animal"},
+       "",
        [](ManagerHeadset& t) { EXPECT_TRUE(t.manager->vid->File.ends_with("/VideoAnimals.mp4")); }},
       {"BackAtRest", {"MainMenu/OpenEarthButton"}, "Earth/Back", {"/VRMenu/MainMenu"}, {"/VRMenu/Earth"}},
-      {"BackClosesTheGalleryFirst", {"MainMenu/OpenEarthButton", "Earth/Content/Buttons/ImageButton"}, "Earth/Back", {"/VRMenu/Earth/Content"},
+      {"BackClosesTheGalleryFirst",
+       {"MainMenu/OpenEarthButton", "Earth/Content/Buttons/ImageButton"},
+       "Earth/Back",
+       {"/VRMenu/Earth/Content"},
        {"/VRMenu/Earth/Gallery", "/VRMenu/MainMenu"}},
-      {"BackToMain", {}, "MainMenu/BackToMainButton", {"/PlainMenu/Canvas/MainMenu"}, {"/VRMenu", "/CameraVR", "/FirstMenu"}},
-      {"CloseImageSphere", {"MainMenu/OpenEarthButton"}, "Image/Controls/CloseImageSphere", {"/VRMenu/Earth"}, {"/VRMenu/Image"}, "",
+      {"BackToMain",
+       {},
+       "MainMenu/BackToMainButton",
+       {"/PlainMenu/Canvas/MainMenu"},
+       {"/VRMenu", "/CameraVR", "/FirstMenu"}},
+      {"CloseImageSphere",
+       {"MainMenu/OpenEarthButton"},
+       "Image/Controls/CloseImageSphere",
+       {"/VRMenu/Earth"},
+       {"/VRMenu/Image"},
+       "",
        [](ManagerHeadset& t) { EXPECT_FALSE(t.manager->isImg); }},
-      {"CloseImageVideo", {"MainMenu/OpenEarthButton", "Earth/Content/Buttons/VideoButtonEarth"}, "VideoEarth/Controls/CloseImageVideo",
-       {"/VRMenu/Earth"}, {"/VRMenu/VideoEarth"}, "", [](ManagerHeadset& t) { EXPECT_EQ(t.manager->vid, nullptr); }},
-      {"StartPlanets", {"MainMenu/OpenPlanetsButton"}, "SolarSystem/UI/StartButton", {"/VRMenu/SolarSystem"}, {}, "",
-       [](ManagerHeadset& t) { EXPECT_TRUE(t.animator("/VRMenu/SolarSystem/Model/Bodies/MarsPivot")->getBool("Orbiting")); }},
-      {"CloseButtonPlanets", {"MainMenu/OpenPlanetsButton", "SolarSystem/UI/Buttons/MarsDescriptionButton"}, "SolarSystem/UI/CloseButtonPlanets",
-       {"/VRMenu/MainMenu"}, {"/VRMenu/SolarSystem"}, "", [](ManagerHeadset& t) { EXPECT_FALSE(t.music()); }},
-      {"BackHidesThePlanetDescription", {"MainMenu/OpenPlanetsButton", "SolarSystem/UI/Buttons/MarsDescriptionButton"}, "SolarSystem/UI/Back",
-       {"/VRMenu/SolarSystem/UI/StartButton"}, {"/VRMenu/SolarSystem/UI/Descriptions/MarsDescription", "/VRMenu/MainMenu"}},
+      {"CloseImageVideo",
+       {"MainMenu/OpenEarthButton", "Earth/Content/Buttons/VideoButtonEarth"},
+       "VideoEarth/Controls/CloseImageVideo",
+       {"/VRMenu/Earth"},
+       {"/VRMenu/VideoEarth"},
+       "",
+       [](ManagerHeadset& t) { EXPECT_EQ(t.manager->vid, nullptr); }},
+      {"StartPlanets",
+       {"MainMenu/OpenPlanetsButton"},
+       "SolarSystem/UI/StartButton",
+       {"/VRMenu/SolarSystem"},
+       {},
+       "",
+       [](ManagerHeadset& t) {
+         EXPECT_TRUE(t.animator("/VRMenu/SolarSystem/Model/Bodies/MarsPivot")->getBool("Orbiting"));
+       }},
+      {"CloseButtonPlanets",
+       {"MainMenu/OpenPlanetsButton", "SolarSystem/UI/Buttons/MarsDescriptionButton"},
+       "SolarSystem/UI/CloseButtonPlanets",
+       {"/VRMenu/MainMenu"},
+       {"/VRMenu/SolarSystem"},
+       "",
+       [](ManagerHeadset& t) { EXPECT_FALSE(t.music()); }},
+      {"BackHidesThePlanetDescription",
+       {"MainMenu/OpenPlanetsButton", "SolarSystem/UI/Buttons/MarsDescriptionButton"},
+       "SolarSystem/UI/Back",
+       {"/VRMenu/SolarSystem/UI/StartButton"},
+       {"/VRMenu/SolarSystem/UI/Descriptions/MarsDescription", "/VRMenu/MainMenu"}},
   };
-  const char* bodies[] = {"Sun", "Mercury", "Venus", "Earth", "Mars", "Jupiter", "Saturn", "Uranus", "Neptune", "Pluto"};
+  const char* bodies[] = {"Sun",     "Mercury", "Venus",  "Earth",   "Mars",
+                          "Jupiter", "Saturn",  "Uranus", "Neptune", "Pluto"};
   for (const char* b : bodies) {
     std::string d = std::string("/VRMenu/SolarSystem/UI/Descriptions/") + b + "Description";
     cases.push_back({b, {"MainMenu/OpenPlanetsButton"}, "", {d}, {"/VRMenu/SolarSystem/UI/StartButton"}});
@@ -160,7 +254,12 @@ std::vector<GazeCase> gazeCases() {
     names.push_back(std::string("SolarSystem/UI/Buttons/") + b + "DescriptionButton");
     cases.back().gazed = names.back().c_str();
   }
-  struct OrganRow { const char* arrow; const char* object; const char* state; const char* nameES; };
+  struct OrganRow {
+    const char* arrow;
+    const char* object;
+    const char* state;
+    const char* nameES;
+  };
   const OrganRow organs[] = {{"LiverArrow", "Liver", "LiverAnimation360", "Hígado"},
                              {"StomachArrow", "Stomach", "StomachAnimation360", "Estómago"},
                              {"PancreasArrow", "Pancreas", "PancreasAnimation360", "Páncreas"},
@@ -171,7 +270,13 @@ std::vector<GazeCase> gazeCases() {
     static std::vector<std::string> names;
     names.reserve(8);
     names.push_back(std::string("HumanBody/Arrows/") + o.arrow);
-    cases.push_back({o.arrow, {"MainMenu/OpenHumanBodyButton"}, names.back().c_str(), {"/VRMenu/HumanBody"}, {}, "", [o](ManagerHeadset& t) {
+    cases.push_back({o.arrow,
+                     {"MainMenu/OpenHumanBodyButton"},
+                     names.back().c_str(),
+                     {"/VRMenu/HumanBody"},
+                     {},
+                     "",
+                     [o](ManagerHeadset& t) {
                        const std::string model = "/VRMenu/HumanBody/Model/";
                        EXPECT_TRUE(t.played(model + o.object, o.state));
                        EXPECT_TRUE(t.played(model + "Body", "HideBodyAnimation360"));
@@ -185,7 +290,8 @@ std::vector<GazeCase> gazeCases() {
   return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, GazeDispatch, ::testing::ValuesIn(gazeCases()), [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, GazeDispatch, ::testing::ValuesIn(gazeCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ManagerHeadset, BannerButtonsOpenAndCloseTheirOwnBanner) {
   at("/VRMenu/Image")->setActive(true);
@@ -244,7 +350,9 @@ TEST_F(ManagerHeadset, TheWaitingIndicatorFillsOverTheDwell) {
   qm::SceneObject* wait = at("/CameraVR/PointerWait");
   wait->setActive(true);
   animator("/CameraVR/PointerWait")->play("clickAnimation");
-  auto look = [&] { return glm::vec2(wait->transform().localScale.x, wait->getComponent<qm::Renderer>()->material().color.a); };
+  auto look = [&] {
+    return glm::vec2(wait->transform().localScale.x, wait->getComponent<qm::Renderer>()->material().color.a);
+  };
   const glm::vec2 start = look();
   frames(60);
   const glm::vec2 half = look();

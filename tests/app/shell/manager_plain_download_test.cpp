@@ -54,7 +54,8 @@ protected:
   }
   std::filesystem::path stored(const std::string& mediaName) const { return paths.dataDir / (mediaName + ".mp4"); }
   bool storedOrPart(const std::string& mediaName) const {
-    return std::filesystem::exists(stored(mediaName)) || std::filesystem::exists(MediaDownload::partPath(stored(mediaName).string()));
+    return std::filesystem::exists(stored(mediaName)) ||
+           std::filesystem::exists(MediaDownload::partPath(stored(mediaName).string()));
   }
   bool framesUntil(const std::function<bool()>& done) {
     return qmtest::waitFor([&] {
@@ -163,8 +164,8 @@ struct FailureCase {
 class FailedDownloadThreads : public ManagerPlainDownloadThreads, public ::testing::WithParamInterface<FailureCase> {};
 
 TEST_P(FailedDownloadThreads, StoresNothingOpensNothingAndTakesThePopUpDown) {
-  engine->settings.setOverride("ContentBaseUrl",
-                               GetParam().onServer ? server.tlsUrl("/missing/quillmere360/") : "https://127.0.0.1:1/quillmere360/");
+  engine->settings.setOverride("ContentBaseUrl", GetParam().onServer ? server.tlsUrl("/missing/quillmere360/")
+                                                                     : "https://127.0.0.1:1/quillmere360/");
   plain->openEarth();
   plain->openVideoEarth();
   ASSERT_TRUE(framesUntil([&] { return log.contains("Video download failed: VideoEarth"); }));

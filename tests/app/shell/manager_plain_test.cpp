@@ -142,9 +142,10 @@ protected:
   }
   std::vector<std::string> shownPanels() {
     std::vector<std::string> out;
-    for (qm::SceneObject* p : {plain->menuAnimal, plain->menuPlants, plain->menuWater, plain->menuEarth, plain->menuMain,
-                               plain->menuSettings, plain->imageEarth, plain->videoEarth, plain->videoWater, plain->videoAnimals,
-                               plain->videoFlowers, plain->solarSystem, plain->HumanBody, plain->downloadPopUp, plain->menuQuiz})
+    for (qm::SceneObject* p :
+         {plain->menuAnimal, plain->menuPlants, plain->menuWater, plain->menuEarth, plain->menuMain,
+          plain->menuSettings, plain->imageEarth, plain->videoEarth, plain->videoWater, plain->videoAnimals,
+          plain->videoFlowers, plain->solarSystem, plain->HumanBody, plain->downloadPopUp, plain->menuQuiz})
       if (p->activeSelf()) out.push_back(p->name());
     return out;
   }
@@ -168,17 +169,17 @@ TEST_P(PanelOperations, ShowOnePanelAndRememberTheTopic) {
   EXPECT_EQ(active, GetParam().activeCanvas);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, PanelOperations,
-    ::testing::Values(PanelCase{"Earth", &managerPlain::openEarth, "MenuEarth", "MenuEarth"},
-                      PanelCase{"Water", &managerPlain::openWater, "MenuWater", "MenuWater"},
-                      PanelCase{"Plants", &managerPlain::openPlants, "MenuPlants", "MenuPlants"},
-                      PanelCase{"Animals", &managerPlain::openAnimals, "MenuAnimals", "MenuAnimals"},
-                      PanelCase{"Planets", &managerPlain::openPlanets, "SolarSystem", ""},
-                      PanelCase{"Human", &managerPlain::openHuman, "HumanBody", ""},
-                      PanelCase{"Settings", &managerPlain::openSettings, "Settings", ""},
-                      PanelCase{"Quiz", &managerPlain::openQuiz, "Quiz", ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, PanelOperations,
+                         ::testing::Values(PanelCase{"Earth", &managerPlain::openEarth, "MenuEarth", "MenuEarth"},
+                                           PanelCase{"Water", &managerPlain::openWater, "MenuWater", "MenuWater"},
+                                           PanelCase{"Plants", &managerPlain::openPlants, "MenuPlants", "MenuPlants"},
+                                           PanelCase{"Animals", &managerPlain::openAnimals, "MenuAnimals",
+                                                     "MenuAnimals"},
+                                           PanelCase{"Planets", &managerPlain::openPlanets, "SolarSystem", ""},
+                                           PanelCase{"Human", &managerPlain::openHuman, "HumanBody", ""},
+                                           PanelCase{"Settings", &managerPlain::openSettings, "Settings", ""},
+                                           PanelCase{"Quiz", &managerPlain::openQuiz, "Quiz", ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ManagerPlainTest, PanelsOpenInTheStoredLanguage) {
   engine->settings.setString("Language", "EN");
@@ -223,8 +224,8 @@ TEST_F(ManagerPlainTest, BackKeyInTheHeadsetModeActsOnTheTouchPanelsOnly) {
 TEST_F(ManagerPlainTest, VideoPopUpsShowAndHideThePopUpTheyAreGiven) {
   auto& popUp = engine->createObject("PopUp", plain->menuEarth);
   popUp.setActive(false);
-  for (auto op : {&managerPlain::openVideoEarthPopUp, &managerPlain::openVideoWaterPopUp, &managerPlain::openVideoAnimalsPopUp,
-                  &managerPlain::openVideoFlowersPopUp}) {
+  for (auto op : {&managerPlain::openVideoEarthPopUp, &managerPlain::openVideoWaterPopUp,
+                  &managerPlain::openVideoAnimalsPopUp, &managerPlain::openVideoFlowersPopUp}) {
     std::invoke(op, plain, &popUp);
     EXPECT_TRUE(popUp.activeSelf());
     plain->closePopUpVideo(&popUp);

@@ -96,13 +96,14 @@ TEST_P(StoredTopicVideo, OpensAtOnceAndPlaysOnItsSpheresSharedMaterial) {
 
 INSTANTIATE_TEST_SUITE_P(
     Topics, StoredTopicVideo,
-    ::testing::Values(
-        TopicCase{"Earth", &managerPlain::openEarth, &managerPlain::openVideoEarth, "VideoEarth", "VideoEarth", &managerPlain::videoMatEarth},
-        TopicCase{"Water", &managerPlain::openWater, &managerPlain::openVideoWater, "VideoWater", "VideoWater", &managerPlain::videoMatWater},
-        TopicCase{"Plants", &managerPlain::openPlants, &managerPlain::openVideoFlowers, "VideoFlower", "VideoFlowers",
-                  &managerPlain::videoMatFlower},
-        TopicCase{"Animals", &managerPlain::openAnimals, &managerPlain::openVideoAnimals, "VideoAnimals", "VideoAnimals",
-                  &managerPlain::videoMatAnimal}),
+    ::testing::Values(TopicCase{"Earth", &managerPlain::openEarth, &managerPlain::openVideoEarth, "VideoEarth",
+                                "VideoEarth", &managerPlain::videoMatEarth},
+                      TopicCase{"Water", &managerPlain::openWater, &managerPlain::openVideoWater, "VideoWater",
+                                "VideoWater", &managerPlain::videoMatWater},
+                      TopicCase{"Plants", &managerPlain::openPlants, &managerPlain::openVideoFlowers, "VideoFlower",
+                                "VideoFlowers", &managerPlain::videoMatFlower},
+                      TopicCase{"Animals", &managerPlain::openAnimals, &managerPlain::openVideoAnimals, "VideoAnimals",
+                                "VideoAnimals", &managerPlain::videoMatAnimal}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct EndingCase {

@@ -14,14 +14,18 @@
 
 namespace {
 
-const std::vector<std::string> kTouchPanels = {
-    "/PlainMenu/Canvas/MainMenu", "/PlainMenu/MenuEarth", "/PlainMenu/MenuWater", "/PlainMenu/MenuPlants",
-    "/PlainMenu/MenuAnimals", "/PlainMenu/Canvas/Settings", "/PlainMenu/Canvas/Quiz", "/PlainMenu/PopUps/DownloadPopUp", "/PlainMenu/SolarSystem", "/PlainMenu/HumanBody", "/PlainMenu/Panorama",
-    "/PlainMenu/VideoEarth", "/PlainMenu/VideoWater", "/PlainMenu/VideoAnimals", "/PlainMenu/VideoFlowers"};
-const std::vector<std::string> kHeadsetPanels = {
-    "/VRMenu/MainMenu", "/VRMenu/Earth", "/VRMenu/Water", "/VRMenu/Animal", "/VRMenu/Flower", "/VRMenu/SolarSystem",
-    "/VRMenu/HumanBody", "/VRMenu/Image", "/VRMenu/VideoEarth", "/VRMenu/VideoWater", "/VRMenu/VideoAnimals",
-    "/VRMenu/VideoFlowers"};
+const std::vector<std::string> kTouchPanels = {"/PlainMenu/Canvas/MainMenu", "/PlainMenu/MenuEarth",
+                                               "/PlainMenu/MenuWater",       "/PlainMenu/MenuPlants",
+                                               "/PlainMenu/MenuAnimals",     "/PlainMenu/Canvas/Settings",
+                                               "/PlainMenu/Canvas/Quiz",     "/PlainMenu/PopUps/DownloadPopUp",
+                                               "/PlainMenu/SolarSystem",     "/PlainMenu/HumanBody",
+                                               "/PlainMenu/Panorama",        "/PlainMenu/VideoEarth",
+                                               "/PlainMenu/VideoWater",      "/PlainMenu/VideoAnimals",
+                                               "/PlainMenu/VideoFlowers"};
+const std::vector<std::string> kHeadsetPanels = {"/VRMenu/MainMenu",   "/VRMenu/Earth",        "/VRMenu/Water",
+                                                 "/VRMenu/Animal",     "/VRMenu/Flower",       "/VRMenu/SolarSystem",
+                                                 "/VRMenu/HumanBody",  "/VRMenu/Image",        "/VRMenu/VideoEarth",
+                                                 "/VRMenu/VideoWater", "/VRMenu/VideoAnimals", "/VRMenu/VideoFlowers"};
 
 using ManagerTest = MainSceneTest;
 
@@ -74,24 +78,38 @@ TEST_P(ModeOperations, ShowAndHideAsTheModeTableSays) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ModeOperations,
-    ::testing::Values(
-        ModeCase{"Open360", {&Manager::Open360},
-                 {"/PlainMenu", "/PlainMenu/Canvas/MainMenu", "/Camera360"},
-                 {"/FirstMenu", "/VRMenu", "/CameraVR"}, true, true},
-        ModeCase{"OpenVR", {&Manager::OpenVR},
-                 {"/VRMenu", "/VRMenu/MainMenu", "/CameraVR"},
-                 {"/FirstMenu", "/PlainMenu", "/Camera360"}, true, true},
-        ModeCase{"BackMainMenu", {&Manager::Open360, &Manager::BackMainMenu},
-                 {"/FirstMenu"},
-                 {"/PlainMenu", "/VRMenu", "/Camera360", "/CameraVR"}, false, false},
-        // Open360 does not show the touch rig itself; the default scene's touch root brings it
-        // back whenever it is shown, after the headset mode or the mode choice hid it.
-        ModeCase{"Open360AfterOpenVR", {&Manager::OpenVR, &Manager::Open360},
-                 {"/PlainMenu", "/PlainMenu/Canvas/MainMenu", "/Camera360"},
-                 {"/CameraVR", "/VRMenu", "/FirstMenu"}, true, true},
-        ModeCase{"Open360AfterBackMainMenu", {&Manager::Open360, &Manager::BackMainMenu, &Manager::Open360},
-                 {"/PlainMenu", "/PlainMenu/Canvas/MainMenu", "/Camera360"},
-                 {"/CameraVR", "/VRMenu", "/FirstMenu"}, true, true}),
+    ::testing::Values(ModeCase{"Open360",
+                               {&Manager::Open360},
+                               {"/PlainMenu", "/PlainMenu/Canvas/MainMenu", "/Camera360"},
+                               {"/FirstMenu", "/VRMenu", "/CameraVR"},
+                               true,
+                               true},
+                      ModeCase{"OpenVR",
+                               {&Manager::OpenVR},
+                               {"/VRMenu", "/VRMenu/MainMenu", "/CameraVR"},
+                               {"/FirstMenu", "/PlainMenu", "/Camera360"},
+                               true,
+                               true},
+                      ModeCase{"BackMainMenu",
+                               {&Manager::Open360, &Manager::BackMainMenu},
+                               {"/FirstMenu"},
+                               {"/PlainMenu", "/VRMenu", "/Camera360", "/CameraVR"},
+                               false,
+                               false},
+                      // Open360 does not show the touch rig itself; the default scene's touch root brings it
+                      // back whenever it is shown, after the headset mode or the mode choice hid it.
+                      ModeCase{"Open360AfterOpenVR",
+                               {&Manager::OpenVR, &Manager::Open360},
+                               {"/PlainMenu", "/PlainMenu/Canvas/MainMenu", "/Camera360"},
+                               {"/CameraVR", "/VRMenu", "/FirstMenu"},
+                               true,
+                               true},
+                      ModeCase{"Open360AfterBackMainMenu",
+                               {&Manager::Open360, &Manager::BackMainMenu, &Manager::Open360},
+                               {"/PlainMenu", "/PlainMenu/Canvas/MainMenu", "/Camera360"},
+                               {"/CameraVR", "/VRMenu", "/FirstMenu"},
+                               true,
+                               true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ManagerTest, BackMainMenuLeavesThePanelsInsideTheRootsAsTheyWere) {
@@ -150,8 +168,8 @@ protected:
 
 TEST_F(ManagerImageThreads, APictureOpensOnTheSphereBehindTheLoadingPopUpWithOnlyItsBanners) {
   // A real 16x8 picture, so the sphere is seen to get the file and not the failed-load placeholder.
-  auto made = qmtest::runCommand({"ffmpeg", "-hide_banner", "-loglevel", "error", "-f", "lavfi", "-i", "color=red:size=16x8",
-                                  "-frames:v", "1", (paths.dataDir / "Water3.jpeg").string()});
+  auto made = qmtest::runCommand({"ffmpeg", "-hide_banner", "-loglevel", "error", "-f", "lavfi", "-i",
+                                  "color=red:size=16x8", "-frames:v", "1", (paths.dataDir / "Water3.jpeg").string()});
   ASSERT_EQ(made.exitCode, 0) << made.err;
   Banner& mine = banner("Water3Info");
   Banner& other = banner("Earth2Info");

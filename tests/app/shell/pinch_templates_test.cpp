@@ -22,7 +22,7 @@ TEST_F(PinchTemplateTest, PanoramaAndVideoViewsZoomThePinchedCamera) {
     EXPECT_FLOAT_EQ(camera->fieldOfView, 60);
     engine->input.queuePinch({960, 540}, 20);
     frames(8);
-    EXPECT_FLOAT_EQ(camera->fieldOfView, 50); // 20 pixels apart at 0.5 degrees a pixel
+    EXPECT_FLOAT_EQ(camera->fieldOfView, 50);   // 20 pixels apart at 0.5 degrees a pixel
     engine->input.queuePinch({960, 540}, -190); // +95 degrees, held at the widest
     frames(8);
     EXPECT_FLOAT_EQ(camera->fieldOfView, TestGyro::kMaxFieldOfView);

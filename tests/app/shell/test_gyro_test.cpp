@@ -66,10 +66,8 @@ TEST_F(TestGyroTest, CameraFollowsTheSensorMirroredThroughZ) {
     const char* what;
     glm::quat sensor, camera;
   } cases[] = {
-      {"still", glm::quat(1, 0, 0, 0), glm::quat(1, 0, 0, 0)},
-      {"about x", turn(30, {1, 0, 0}), turn(-30, {1, 0, 0})},
-      {"about y", turn(50, {0, 1, 0}), turn(-50, {0, 1, 0})},
-      {"about z", turn(70, {0, 0, 1}), turn(70, {0, 0, 1})},
+      {"still", glm::quat(1, 0, 0, 0), glm::quat(1, 0, 0, 0)},  {"about x", turn(30, {1, 0, 0}), turn(-30, {1, 0, 0})},
+      {"about y", turn(50, {0, 1, 0}), turn(-50, {0, 1, 0})},   {"about z", turn(70, {0, 0, 1}), turn(70, {0, 0, 1})},
       {"general", general, qm::eulerToQuat({-e.x, -e.y, e.z})},
   };
   for (const auto& c : cases) {

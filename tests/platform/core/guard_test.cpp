@@ -56,24 +56,34 @@ TEST_P(GuardTest, AnythingThrownIsLoggedWithItsComponentAndStepAndTheLoopGoesOn)
   switch (c.site) {
   case Site::Step: t.throwInUpdate = true; break;
   case Site::Task: t.startTask(t.faultyTask()); break;
-  case Site::Posted: engine->post(qm::WeakRef<Thrower>(&t), [](Thrower&) { throwIt(); }, "Posted work"); break;
+  case Site::Posted:
+    engine->post(
+        qm::WeakRef<Thrower>(&t), [](Thrower&) { throwIt(); }, "Posted work");
+    break;
   case Site::Message: engine->sendMessage("Faulty", "_OnFault", "x"); break;
   }
   const int before = t.updates;
   frames(3);
-  EXPECT_TRUE(log.contains(std::string(c.step) + " of Thrower failed: " + c.cause)) << ::testing::PrintToString(log.texts());
+  EXPECT_TRUE(log.contains(std::string(c.step) + " of Thrower failed: " + c.cause))
+      << ::testing::PrintToString(log.texts());
   EXPECT_EQ(log.count(" failed: "), 1u);
   EXPECT_EQ(t.updates, before + 3); // the component's own steps keep running
   EXPECT_EQ(engine->tasks.count(), 0u);
 }
 
 const Case kCases[] = {
-    {Site::Step, "Update", 0, "thrown number 7"},      {Site::Step, "Update", 1, "a thrown text"},
-    {Site::Step, "Update", 2, "a runtime error"},      {Site::Task, "Task", 0, "thrown number 7"},
-    {Site::Task, "Task", 1, "a thrown text"},          {Site::Task, "Task", 2, "a runtime error"},
-    {Site::Posted, "Posted work", 0, "thrown number 7"}, {Site::Posted, "Posted work", 1, "a thrown text"},
-    {Site::Posted, "Posted work", 2, "a runtime error"}, {Site::Message, "Message handler", 0, "thrown number 7"},
-    {Site::Message, "Message handler", 1, "a thrown text"}, {Site::Message, "Message handler", 2, "a runtime error"},
+    {Site::Step, "Update", 0, "thrown number 7"},
+    {Site::Step, "Update", 1, "a thrown text"},
+    {Site::Step, "Update", 2, "a runtime error"},
+    {Site::Task, "Task", 0, "thrown number 7"},
+    {Site::Task, "Task", 1, "a thrown text"},
+    {Site::Task, "Task", 2, "a runtime error"},
+    {Site::Posted, "Posted work", 0, "thrown number 7"},
+    {Site::Posted, "Posted work", 1, "a thrown text"},
+    {Site::Posted, "Posted work", 2, "a runtime error"},
+    {Site::Message, "Message handler", 0, "thrown number 7"},
+    {Site::Message, "Message handler", 1, "a thrown text"},
+    {Site::Message, "Message handler", 2, "a runtime error"},
 };
 
 INSTANTIATE_TEST_SUITE_P(FourSitesThreeThrows, GuardTest, ::testing::ValuesIn(kCases));

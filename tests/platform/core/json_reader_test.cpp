@@ -50,7 +50,8 @@ TEST(JsonReader, LimitsAreLocatedErrors) {
   }
   // Comments are skipped where they are allowed, with whatever they hold.
   EXPECT_EQ(errorOf("// [[[[ 1e999\n/* {{{{ */ [1]", true), "");
-  EXPECT_THAT(errorOf("/* " + nested(300) + " */ " + nested(300), true), HasSubstr("line 1, column " + std::to_string(3 + 601 + 4 + 257) + ": nested deeper"));
+  EXPECT_THAT(errorOf("/* " + nested(300) + " */ " + nested(300), true),
+              HasSubstr("line 1, column " + std::to_string(3 + 601 + 4 + 257) + ": nested deeper"));
 }
 
 TEST(JsonReader, DeeplyNestedSettingsFilesAreSetAside) {

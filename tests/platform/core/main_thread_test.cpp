@@ -21,7 +21,10 @@ TEST_F(MainThreadDeathTest, SceneMutatorsAndWeakReferencesAssertTheMainThread) {
       {"setActive", [&] { obj.setActive(false); }},
       {"destroy", [&] { obj.destroy(); }},
       {"addComponent", [&] { obj.addComponent<Plain>(); }},
-      {"setPosition", [&] { obj.transform().setPosition({1, 2, 3}); }},
+      {"setPosition",
+       [&] {
+         obj.transform().setPosition({1, 2, 3});
+       }},
       {"createObject", [&] { engine->createObject("Other"); }},
       {"WeakRef::get", [&] { (void)weak.get(); }},
   };

@@ -27,7 +27,7 @@ TEST(Settings, StoresTypedValuesAndOverridesComeFirst) {
   EXPECT_EQ(again.getString("Language"), "ES");
   EXPECT_EQ(again.getInt("Runs"), 3);
   EXPECT_EQ(again.getString("Runs", "x"), "x"); // a number is not a text
-  EXPECT_FALSE(again.hasKey("ContentBaseUrl"));  // overrides are never stored
+  EXPECT_FALSE(again.hasKey("ContentBaseUrl")); // overrides are never stored
   again.deleteKey("Language");
   EXPECT_EQ(again.getString("Language", "none"), "none");
 }
@@ -46,7 +46,8 @@ TEST(Settings, AnUnreadableFileIsSetAsideNotFatal) {
 TEST(Settings, SiteFilesComeAfterTheUsersOwnAndAreNeverWritten) {
   qmtest::TempDir dir;
   const std::string school = R"({"ContentBaseUrl": "https://school/quillmere360/", "Language": "EN"})";
-  const std::string vendor = R"({"ContentBaseUrl": "https://vendor/quillmere360/", "CourseUrl": "https://vendor/course"})";
+  const std::string vendor =
+      R"({"ContentBaseUrl": "https://vendor/quillmere360/", "CourseUrl": "https://vendor/course"})";
   qmtest::writeFile(dir / "school.json", school);
   qmtest::writeFile(dir / "vendor.json", vendor);
   qmtest::writeFile(dir / "broken.json", "{\"Language\": ");
@@ -77,7 +78,8 @@ TEST(Settings, SiteFilesFollowTheConfigDirsList) {
   unsetenv("XDG_CONFIG_DIRS");
   auto fallback = qm::Paths::defaults().siteSettings;
   if (before) setenv("XDG_CONFIG_DIRS", saved.c_str(), 1);
-  EXPECT_EQ(files, (std::vector<std::filesystem::path>{"/srv/a/quillmere360/settings.json", "/etc/xdg/quillmere360/settings.json"}));
+  EXPECT_EQ(files, (std::vector<std::filesystem::path>{"/srv/a/quillmere360/settings.json",
+                                                       "/etc/xdg/quillmere360/settings.json"}));
   EXPECT_EQ(fallback, (std::vector<std::filesystem::path>{"/etc/xdg/quillmere360/settings.json"}));
 }
 

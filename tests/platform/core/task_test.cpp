@@ -102,14 +102,18 @@ TEST_F(TaskTest, WorkerResultsReachTheMainThreadThreads) {
   auto main = std::this_thread::get_id();
   std::atomic<bool> ranOnMain{true};
   pool.post([&] {
-    engine->post(ref, [&](Target& self) {
-      ranOnMain = ranOnMain && std::this_thread::get_id() == main;
-      self.result = "computed";
-    }, "result");
+    engine->post(
+        ref,
+        [&](Target& self) {
+          ranOnMain = ranOnMain && std::this_thread::get_id() == main;
+          self.result = "computed";
+        },
+        "result");
     ++posted;
   });
   pool.post([&] {
-    engine->post(goneRef, [](Target& self) { self.result = "never"; }, "late result");
+    engine->post(
+        goneRef, [](Target& self) { self.result = "never"; }, "late result");
     ++posted;
   });
   ASSERT_TRUE(qmtest::waitFor([&] { return posted == 2; }));

@@ -63,7 +63,9 @@ public:
   std::vector<std::string> got;
   void onLoad(const std::string& id) { got.push_back("load " + id); }
   void onEnd() { got.push_back("end"); }
-  static void reflect(qm::TypeBuilder<Listener>& t) { t.op("_OnLoad", &Listener::onLoad).op("_OnEnd", &Listener::onEnd); }
+  static void reflect(qm::TypeBuilder<Listener>& t) {
+    t.op("_OnLoad", &Listener::onLoad).op("_OnEnd", &Listener::onEnd);
+  }
 };
 
 TEST_F(JavaBridgeTest, PluginMessagesReachTheNamedObjectNextFrameThreads) {

@@ -52,13 +52,13 @@ TEST_F(AnimatorTest, ClipsInterpolateWrapHoldAndStepOnFrameTime) {
     bool bulb;
   };
   const Case cases[] = {
-      {"Slide", 0, {0, 0, 0}, 0, 1, 0, true},          // posed at once on play
-      {"Slide", 2, {2, 0, 0}, 0, 0.75f, 2.5f, true},   // halfway through the first key span
+      {"Slide", 0, {0, 0, 0}, 0, 1, 0, true},        // posed at once on play
+      {"Slide", 2, {2, 0, 0}, 0, 0.75f, 2.5f, true}, // halfway through the first key span
       {"Slide", 5, {4, 0.5f, 0}, 0, 0.375f, 6.25f, true},
-      {"Slide", 6, {4, 1, 0}, 0, 0.25f, 7.5f, false},  // active steps at its key, never blends
-      {"Slide", 40, {4, 2, 0}, 0, 0, 10, false},       // the end pose holds
-      {"Spin", 4, {4, 2, 0}, 90, 0, 0, false},         // tracks a clip lacks keep their value
-      {"Spin", 18, {4, 2, 0}, 45, 0, 0, false},        // a loop wraps: 4.5 s poses as 0.5 s
+      {"Slide", 6, {4, 1, 0}, 0, 0.25f, 7.5f, false}, // active steps at its key, never blends
+      {"Slide", 40, {4, 2, 0}, 0, 0, 10, false},      // the end pose holds
+      {"Spin", 4, {4, 2, 0}, 90, 0, 0, false},        // tracks a clip lacks keep their value
+      {"Spin", 18, {4, 2, 0}, 45, 0, 0, false},       // a loop wraps: 4.5 s poses as 0.5 s
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.state) + " after " + std::to_string(c.frames) + " frames");
@@ -112,10 +112,14 @@ TEST_F(AnimatorTest, BadClipsAreRefusedWithTheirPlace) {
     const char* error;
   };
   const Case cases[] = {
-      {R"({"name": "A", "duration": 1, "tracks": [{"property": "size", "keys": [[0, 1]]}]})", "expected one of position"},
-      {R"({"name": "A", "duration": 1, "tracks": [{"property": "position", "keys": [[0, 1, 2]]}]})", "clip A: track 0: each key is [time, 3 number(s)]"},
-      {R"({"name": "A", "duration": 1, "tracks": [{"property": "alpha", "keys": [[0.5, 1], [0.2, 0]]}]})", "key times must rise"},
-      {R"({"name": "A", "duration": 1, "tracks": [{"property": "alpha", "keys": [[0, 1], [2, 0]]}]})", "after the clip's duration"},
+      {R"({"name": "A", "duration": 1, "tracks": [{"property": "size", "keys": [[0, 1]]}]})",
+       "expected one of position"},
+      {R"({"name": "A", "duration": 1, "tracks": [{"property": "position", "keys": [[0, 1, 2]]}]})",
+       "clip A: track 0: each key is [time, 3 number(s)]"},
+      {R"({"name": "A", "duration": 1, "tracks": [{"property": "alpha", "keys": [[0.5, 1], [0.2, 0]]}]})",
+       "key times must rise"},
+      {R"({"name": "A", "duration": 1, "tracks": [{"property": "alpha", "keys": [[0, 1], [2, 0]]}]})",
+       "after the clip's duration"},
       {R"({"name": "A", "loop": true})", "a looping clip needs a duration"},
       {R"({"name": "A", "tracks": [{"property": "float", "keys": [[0, 1]]}]})", "needs the float's name"},
       {R"({"name": "A", "speed": 2})", "clip has no setting \"speed\""},
@@ -123,7 +127,9 @@ TEST_F(AnimatorTest, BadClipsAreRefusedWithTheirPlace) {
   int n = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.clip);
-    auto file = asset("bad" + std::to_string(n++) + ".json", std::string(R"({"objects": [{"name": "Bad", "components": [{"type": "Animator", "clips": [)") + c.clip + "]}]}]}");
+    auto file = asset("bad" + std::to_string(n++) + ".json",
+                      std::string(R"({"objects": [{"name": "Bad", "components": [{"type": "Animator", "clips": [)") +
+                          c.clip + "]}]}]}");
     try {
       qm::SceneLoader(*engine).loadScene(file);
       ADD_FAILURE() << "loaded";

@@ -33,9 +33,11 @@ std::string triangle(uint16_t lastIndex = 2, float firstX = 0, int positionCount
   return R"({"asset": {"version": "2.0"}, "scene": 0, "scenes": [{"nodes": [0]}],
     "nodes": [{"name": "Tri", "mesh": 0, "translation": [1, 2, 3]}],
     "meshes": [{"name": "Tri", "primitives": [{"attributes": {"POSITION": 0}, "indices": 1}]}],
-    "buffers": [{"byteLength": 44, "uri": "data:application/octet-stream;base64,)" + base64(bin) + R"("}],
+    "buffers": [{"byteLength": 44, "uri": "data:application/octet-stream;base64,)" +
+         base64(bin) + R"("}],
     "bufferViews": [{"buffer": 0, "byteOffset": 0, "byteLength": 36}, {"buffer": 0, "byteOffset": 36, "byteLength": 6}],
-    "accessors": [{"bufferView": 0, "componentType": 5126, "count": )" + std::to_string(positionCount) + R"(, "type": "VEC3",
+    "accessors": [{"bufferView": 0, "componentType": 5126, "count": )" +
+         std::to_string(positionCount) + R"(, "type": "VEC3",
                    "min": [0, 0, 0], "max": [1, 1, 0]},
                   {"bufferView": 1, "componentType": 5123, "count": 3, "type": "SCALAR"}]})";
 }
@@ -47,7 +49,8 @@ protected:
 
 TEST_F(ModelTest, TheExplorersModelsLoadWithTheirNodesNormalsAndPictures) {
   auto body = qm::Model::load(models / "human_body.glb");
-  for (const char* name : {"Body", "Oesophagus", "Stomach", "Liver", "Pancreas", "SmallIntestine", "LargeIntestine", "Rectum"}) {
+  for (const char* name :
+       {"Body", "Oesophagus", "Stomach", "Liver", "Pancreas", "SmallIntestine", "LargeIntestine", "Rectum"}) {
     SCOPED_TRACE(name);
     const qm::Model::Node* node = body->node(name);
     ASSERT_NE(node, nullptr);
@@ -61,7 +64,8 @@ TEST_F(ModelTest, TheExplorersModelsLoadWithTheirNodesNormalsAndPictures) {
   EXPECT_LT(body->node("Liver")->transform[3].x, 0.0f);            // on the figure's right
 
   auto solar = qm::Model::load(models / "solar_system.glb");
-  for (const char* name : {"Sun", "Mercury", "Venus", "Earth", "Mars", "Jupiter", "Saturn", "Uranus", "Neptune", "Pluto"}) {
+  for (const char* name :
+       {"Sun", "Mercury", "Venus", "Earth", "Mars", "Jupiter", "Saturn", "Uranus", "Neptune", "Pluto"}) {
     SCOPED_TRACE(name);
     const qm::Model::Node* node = solar->node(name);
     ASSERT_NE(node, nullptr);
@@ -136,7 +140,8 @@ TEST_F(ModelTest, ASceneNamingABrokenModelOrAMissingNodeFailsToLoad) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.model);
     auto file = asset("scene" + std::to_string(n++) + ".json",
-                      std::string(R"({"objects": [{"name": "Thing", "components": [{"type": "Renderer", "model": ")") + c.model + "\"}]}]}");
+                      std::string(R"({"objects": [{"name": "Thing", "components": [{"type": "Renderer", "model": ")") +
+                          c.model + "\"}]}]}");
     try {
       qm::SceneLoader(*engine).loadScene(file);
       EXPECT_STREQ(c.error, "");

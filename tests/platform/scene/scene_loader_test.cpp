@@ -29,10 +29,20 @@ public:
   void say(const std::string& s) { received.push_back("say " + s); }
 
   static void reflect(qm::TypeBuilder<Probe>& t) {
-    t.field("count", &Probe::count).field("speed", &Probe::speed).field("title", &Probe::title).field("on", &Probe::on)
-        .field("tint", &Probe::tint).field("offset", &Probe::offset).field("panel", &Probe::panel)
-        .field("label", &Probe::label).field("pages", &Probe::pages).field("names", &Probe::names)
-        .op("open", &Probe::open).op("show", &Probe::show).op("pick", &Probe::pick).op("say", &Probe::say);
+    t.field("count", &Probe::count)
+        .field("speed", &Probe::speed)
+        .field("title", &Probe::title)
+        .field("on", &Probe::on)
+        .field("tint", &Probe::tint)
+        .field("offset", &Probe::offset)
+        .field("panel", &Probe::panel)
+        .field("label", &Probe::label)
+        .field("pages", &Probe::pages)
+        .field("names", &Probe::names)
+        .op("open", &Probe::open)
+        .op("show", &Probe::show)
+        .op("pick", &Probe::pick)
+        .op("say", &Probe::say);
   }
 };
 
@@ -41,7 +51,9 @@ protected:
   SceneLoaderTest() { qm::TypeRegistry::global().add<Probe>("Probe"); }
   void load(const std::string& json) { loadAs("scene.json", json); }
   // Loaded documents are kept by file name: a second scene needs a name of its own.
-  void loadAs(const std::string& file, const std::string& json) { qm::SceneLoader(*engine).loadScene(asset(file, json)); }
+  void loadAs(const std::string& file, const std::string& json) {
+    qm::SceneLoader(*engine).loadScene(asset(file, json));
+  }
 };
 
 TEST_F(SceneLoaderTest, SetsFieldsResolvesReferencesAndWiresBindings) {
@@ -81,8 +93,8 @@ TEST_F(SceneLoaderTest, SetsFieldsResolvesReferencesAndWiresBindings) {
   EXPECT_EQ(card->label->text, "La Tierra (4)");
 
   // Cloning the template again at run time, under another parent.
-  auto& clone = qm::SceneLoader(*engine).instantiate(engine->paths.assetsDir / "templates/card.json", engine->find("/Canvas/Panel"),
-                                                     {{"caption", "El agua"}}, "Water");
+  auto& clone = qm::SceneLoader(*engine).instantiate(engine->paths.assetsDir / "templates/card.json",
+                                                     engine->find("/Canvas/Panel"), {{"caption", "El agua"}}, "Water");
   EXPECT_EQ(clone.path(), "/Canvas/Panel/Water");
   EXPECT_EQ(clone.getComponent<Probe>()->label->text, "El agua (1)");
 }
@@ -142,21 +154,50 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadScene{"NotJson", R"json({ "objects": [ )json", "not valid JSON"},
         BadScene{"NoObjects", R"json({ "things": [] })json", "a scene file needs an array \"objects\""},
-        BadScene{"UnknownType", R"json({ "objects": [ { "name": "A", "components": [ { "type": "Nope" } ] } ] })json", "object /A: field 'type': unknown component type Nope"},
-        BadScene{"UnknownField", R"json({ "objects": [ { "name": "A", "components": [ { "type": "Probe", "colour": 1 } ] } ] })json", "object /A: field 'Probe.colour': unknown field of Probe"},
-        BadScene{"WrongValueType", R"json({ "objects": [ { "name": "A", "components": [ { "type": "Probe", "count": "three" } ] } ] })json", "field 'Probe.count': expected an integer, found a string"},
-        BadScene{"WrongArrayType", R"json({ "objects": [ { "name": "A", "components": [ { "type": "Probe", "offset": [1, 2] } ] } ] })json", "expected an array of 3 numbers"},
-        BadScene{"DanglingReference", R"json({ "objects": [ { "name": "A", "children": [ { "name": "B", "components": [ { "type": "Probe", "panel": "/A/Missing" } ] } ] } ] })json", "object /A/B: field 'Probe.panel': dangling reference: no object at /A/Missing"},
-        BadScene{"WrongComponentReference", R"json({ "objects": [ { "name": "A", "components": [ { "type": "Probe", "label": "/A" } ] } ] })json", "has no component of the referenced type"},
-        BadScene{"DuplicateSibling", R"json({ "objects": [ { "name": "A", "children": [ { "name": "B" }, { "name": "B" } ] } ] })json", "duplicate name"},
+        BadScene{"UnknownType", R"json({ "objects": [ { "name": "A", "components": [ { "type": "Nope" } ] } ] })json",
+                 "object /A: field 'type': unknown component type Nope"},
+        BadScene{"UnknownField",
+                 R"json({ "objects": [ { "name": "A", "components": [ { "type": "Probe", "colour": 1 } ] } ] })json",
+                 "object /A: field 'Probe.colour': unknown field of Probe"},
+        BadScene{
+            "WrongValueType",
+            R"json({ "objects": [ { "name": "A", "components": [ { "type": "Probe", "count": "three" } ] } ] })json",
+            "field 'Probe.count': expected an integer, found a string"},
+        BadScene{
+            "WrongArrayType",
+            R"json({ "objects": [ { "name": "A", "components": [ { "type": "Probe", "offset": [1, 2] } ] } ] })json",
+            "expected an array of 3 numbers"},
+        BadScene{
+            "DanglingReference",
+            R"json({ "objects": [ { "name": "A", "children": [ { "name": "B", "components": [ { "type": "Probe", "panel": "/A/Missing" } ] } ] } ] })json",
+            "object /A/B: field 'Probe.panel': dangling reference: no object at /A/Missing"},
+        BadScene{"WrongComponentReference",
+                 R"json({ "objects": [ { "name": "A", "components": [ { "type": "Probe", "label": "/A" } ] } ] })json",
+                 "has no component of the referenced type"},
+        BadScene{"DuplicateSibling",
+                 R"json({ "objects": [ { "name": "A", "children": [ { "name": "B" }, { "name": "B" } ] } ] })json",
+                 "duplicate name"},
         BadScene{"MissingName", R"json({ "objects": [ { "active": true } ] })json", "every object needs a name"},
-        BadScene{"UnknownObjectKey", R"json({ "objects": [ { "name": "A", "colour": 1 } ] })json", "field 'colour': unknown key"},
-        BadScene{"BindingToMissingMethod", R"json({ "objects": [ { "name": "A", "components": [ { "type": "Probe" }, { "type": "Button", "onClick": [ { "target": "/A", "component": "Probe", "method": "close" } ] } ] } ] })json", "component Probe has no operation close"},
-        BadScene{"BindingArgumentOfWrongKind", R"json({ "objects": [ { "name": "A", "components": [ { "type": "Probe" }, { "type": "Button", "onClick": [ { "target": "/A", "component": "Probe", "method": "pick", "arg": "x" } ] } ] } ] })json", "operation pick takes an integer"},
-        BadScene{"MissingTemplate", R"json({ "objects": [ { "template": "templates/none.json" } ] })json", "no template at templates/none.json"},
-        BadScene{"TemplateOutsideAssets", R"json({ "objects": [ { "template": "../secret.json" } ] })json", "leaves the assets folder"},
-        BadScene{"NumberBeyondDouble", R"json({ "objects": [ { "name": "A", "components": [ { "type": "Probe", "count": 1e999 } ] } ] })json", "line 1, column 75: number 1e999 is beyond the range of a double"},
-        BadScene{"BadColour", R"json({ "objects": [ { "name": "A", "components": [ { "type": "Probe", "tint": "red" } ] } ] })json", "expected a colour"}),
+        BadScene{"UnknownObjectKey", R"json({ "objects": [ { "name": "A", "colour": 1 } ] })json",
+                 "field 'colour': unknown key"},
+        BadScene{
+            "BindingToMissingMethod",
+            R"json({ "objects": [ { "name": "A", "components": [ { "type": "Probe" }, { "type": "Button", "onClick": [ { "target": "/A", "component": "Probe", "method": "close" } ] } ] } ] })json",
+            "component Probe has no operation close"},
+        BadScene{
+            "BindingArgumentOfWrongKind",
+            R"json({ "objects": [ { "name": "A", "components": [ { "type": "Probe" }, { "type": "Button", "onClick": [ { "target": "/A", "component": "Probe", "method": "pick", "arg": "x" } ] } ] } ] })json",
+            "operation pick takes an integer"},
+        BadScene{"MissingTemplate", R"json({ "objects": [ { "template": "templates/none.json" } ] })json",
+                 "no template at templates/none.json"},
+        BadScene{"TemplateOutsideAssets", R"json({ "objects": [ { "template": "../secret.json" } ] })json",
+                 "leaves the assets folder"},
+        BadScene{"NumberBeyondDouble",
+                 R"json({ "objects": [ { "name": "A", "components": [ { "type": "Probe", "count": 1e999 } ] } ] })json",
+                 "line 1, column 75: number 1e999 is beyond the range of a double"},
+        BadScene{"BadColour",
+                 R"json({ "objects": [ { "name": "A", "components": [ { "type": "Probe", "tint": "red" } ] } ] })json",
+                 "expected a colour"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Outside scene files that would exhaust the stack or the memory: each fails with its place,
@@ -164,7 +205,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SceneLoaderTest, DeepNestingAndRepeatingTemplatesAreRefusedAndLargeScenesLoad) {
   std::string deep = R"({ "objects": [ )";
   for (int i = 0; i < 100000; ++i) deep += R"({ "name": "A", "children": [ )";
-  EXPECT_THAT([&] { load(deep); }, testing::ThrowsMessage<qm::SceneError>(testing::HasSubstr("nested deeper than 256 levels")));
+  EXPECT_THAT([&] { load(deep); },
+              testing::ThrowsMessage<qm::SceneError>(testing::HasSubstr("nested deeper than 256 levels")));
 
   // Twelve files, each with ten copies of the next: 10^12 objects if nothing stopped it.
   for (int level = 0; level < 12; ++level) {

@@ -46,8 +46,8 @@ public:
   }
   size_t count(const std::string& operation) {
     std::lock_guard lock(mutex_);
-    return static_cast<size_t>(std::count_if(messages_.begin(), messages_.end(),
-                                             [&](auto& m) { return m.first.ends_with(" " + operation); }));
+    return static_cast<size_t>(
+        std::count_if(messages_.begin(), messages_.end(), [&](auto& m) { return m.first.ends_with(" " + operation); }));
   }
   void clear() {
     std::lock_guard lock(mutex_);

@@ -8,7 +8,8 @@ using VideoLoadThreads = VideoPluginTest;
 
 TEST_F(VideoLoadThreads, EachLocalAddressKindLoadsOnce) {
   std::filesystem::copy_file(clips.clip, engine->paths.packageDir / "video.mp4");
-  for (const std::string& address : {"file://" + clips.clip.string(), clips.clip.string(), std::string("apk://video.mp4")}) {
+  for (const std::string& address :
+       {"file://" + clips.clip.string(), clips.clip.string(), std::string("apk://video.mp4")}) {
     SCOPED_TRACE(address);
     recorder->messages.clear();
     int32_t id = load(address);
@@ -36,8 +37,10 @@ TEST_F(VideoLoadThreads, EveryFailureAnswersOnceWithOnFailLoad) {
   const auto concat = engine->paths.dataDir / "VideoWater.mp4";
   qmtest::writeFile(concat, "ffconcat version 1.0\nfile '" + clips.clip.string() + "'\n");
   const std::string failures[] = {
-      clips.clip.string() + ".missing", "file://" + clips.garbage.string(), "apk://../outside.mp4",
-      "file://relative.mp4", "rtmp://127.0.0.1/live", "file://" + playlist.string(), "file://" + concat.string(),
+      clips.clip.string() + ".missing", "file://" + clips.garbage.string(),
+      "apk://../outside.mp4",           "file://relative.mp4",
+      "rtmp://127.0.0.1/live",          "file://" + playlist.string(),
+      "file://" + concat.string(),
   };
   for (const std::string& address : failures) {
     SCOPED_TRACE(address);
@@ -73,7 +76,7 @@ TEST_F(VideoLoadThreads, TextureAppearsWithTheFirstPictureAsFfmpegDecodesIt) {
   EXPECT_FALSE(texture->mipmaps);
   EXPECT_LT(differenceTo(id, clips.frame0), 3.0);
   EXPECT_GT(differenceTo(id, std::vector<uint8_t>(clips.frame0.size(), 0)), 40.0); // not a blank picture
-  EXPECT_EQ(updateTexture(id), name); // the name stays
+  EXPECT_EQ(updateTexture(id), name);                                              // the name stays
 }
 
 TEST_F(VideoLoadThreads, LoadAgainUnloadAndShutdownKeepOneAnswerPerLoad) {

@@ -19,15 +19,16 @@ protected:
     recorder->messages.clear();
     int32_t id = load(url);
     std::string ids = std::to_string(id);
-    EXPECT_TRUE(until(id, [&] { return recorder->count("_OnLoad", ids) + recorder->count("_OnFailLoad", ids) > 0; })) << url;
+    EXPECT_TRUE(until(id, [&] { return recorder->count("_OnLoad", ids) + recorder->count("_OnFailLoad", ids) > 0; }))
+        << url;
     call("Unload", {qm::JavaValue(id)});
     frames(1);
     EXPECT_EQ(recorder->count("_OnLoad", ids) + recorder->count("_OnFailLoad", ids), 1u) << url;
     return recorder->count("_OnLoad", ids) == 1;
   }
   void playlist(const std::string& name, const std::string& segment) {
-    qmtest::writeFile(server.root() / name,
-                      "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:2\n#EXTINF:2.0,\n" + segment + "\n#EXT-X-ENDLIST\n");
+    qmtest::writeFile(server.root() / name, "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:2\n#EXTINF:2.0,\n" +
+                                                segment + "\n#EXT-X-ENDLIST\n");
   }
 
   const qmtest::TestCertificates& certs = qmtest::TestCertificates::get();

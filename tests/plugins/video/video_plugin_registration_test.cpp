@@ -15,8 +15,8 @@ TEST(VideoPluginRegistration, AnswersEveryMethodTheBridgeCalls) {
   EXPECT_EQ(plugin, bridge.instance("com.tarnvelde.libvideo.LibVideo"));
   EXPECT_EQ(plugin->className(), "com.tarnvelde.libvideo.LibVideo");
   for (const char* m : {"CreateVideo", "Load", "Unload", "Setup", "Play", "Pause", "Stop", "IsPlaying", "GetWidth",
-                        "GetHeight", "UpdateTexture", "GetTotalTime", "Seek", "GetCurrentTime", "SetVolume", "GetVolume",
-                        "Mute", "SetVelocity", "GetVelocity"})
+                        "GetHeight", "UpdateTexture", "GetTotalTime", "Seek", "GetCurrentTime", "SetVolume",
+                        "GetVolume", "Mute", "SetVelocity", "GetVelocity"})
     EXPECT_TRUE(plugin->hasMethod(m)) << m;
   // Results come in the kinds the bridge reads.
   int32_t id = plugin->call("CreateVideo", {}).asInt();

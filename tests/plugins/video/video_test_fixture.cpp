@@ -19,8 +19,8 @@ std::vector<uint8_t> bytes(const std::filesystem::path& p) {
 }
 
 std::vector<uint8_t> picture(const std::filesystem::path& clip, int index, const std::filesystem::path& out) {
-  ffmpeg({"-i", clip.string(), "-vf", "select=eq(n\\," + std::to_string(index) + ")", "-frames:v", "1", "-f", "rawvideo",
-          "-pix_fmt", "rgb24", out.string()});
+  ffmpeg({"-i", clip.string(), "-vf", "select=eq(n\\," + std::to_string(index) + ")", "-frames:v", "1", "-f",
+          "rawvideo", "-pix_fmt", "rgb24", out.string()});
   return bytes(out);
 }
 
@@ -33,8 +33,11 @@ const VideoClips& VideoClips::get() {
 
 VideoClips::VideoClips() {
   clip = dir / "clip.mp4";
-  ffmpeg({"-f", "lavfi", "-i", "testsrc2=size=512x256:rate=25", "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000",
-          "-t", "2", "-c:v", "libx264", "-preset", "veryfast", "-g", "25", "-pix_fmt", "yuv420p", "-c:a", "aac",
+  ffmpeg({"-f",         "lavfi",    "-i",   "testsrc2=size=512x256:rate=25",
+          "-f",         "lavfi",    "-i",   "sine=frequency=440:sample_rate=48000",
+          "-t",         "2",        "-c:v", "libx264",
+          "-preset",    "veryfast", "-g",   "25",
+          "-pix_fmt",   "yuv420p",  "-c:a", "aac",
           clip.string()});
   frame0 = picture(clip, 0, dir / "frame0.rgb");
   frame25 = picture(clip, 25, dir / "frame25.rgb");
@@ -43,7 +46,8 @@ VideoClips::VideoClips() {
 
   std::mt19937 noise(7);
   std::string data = qmtest::readFile(clip);
-  for (size_t i = data.size() / 2; i < data.size() / 2 + 20000 && i < data.size(); ++i) data[i] = static_cast<char>(noise());
+  for (size_t i = data.size() / 2; i < data.size() / 2 + 20000 && i < data.size(); ++i)
+    data[i] = static_cast<char>(noise());
   damaged = dir / "damaged.mp4";
   qmtest::writeFile(damaged, data);
   std::string junk(64 * 1024, '\0');

@@ -20,11 +20,11 @@ struct VideoClips {
   static const VideoClips& get();
 
   qmtest::TempDir dir;
-  std::filesystem::path clip;      // 512×256 testsrc2, 25 fps, 2 s, H.264 + AAC sine at 440 Hz
-  std::filesystem::path damaged;   // clip with 20 KB of noise across its middle
-  std::filesystem::path garbage;   // noise named .mp4
-  std::filesystem::path segment;   // clip as MPEG-TS, for playlists
-  std::vector<uint8_t> frame0;     // ffmpeg's own RGB24 decode of pictures 0 and 25
+  std::filesystem::path clip;    // 512×256 testsrc2, 25 fps, 2 s, H.264 + AAC sine at 440 Hz
+  std::filesystem::path damaged; // clip with 20 KB of noise across its middle
+  std::filesystem::path garbage; // noise named .mp4
+  std::filesystem::path segment; // clip as MPEG-TS, for playlists
+  std::vector<uint8_t> frame0;   // ffmpeg's own RGB24 decode of pictures 0 and 25
   std::vector<uint8_t> frame25;
 
 private:
@@ -59,7 +59,9 @@ protected:
   int32_t load(const std::string& address); // CreateVideo then Load
   qm::JavaValue call(const std::string& method, qm::JavaArgs args) { return plugin->call(method, args); }
   float number(const std::string& method, int32_t id) { return call(method, {qm::JavaValue(id)}).asFloat(); }
-  uint32_t updateTexture(int32_t id) { return static_cast<uint32_t>(call("UpdateTexture", {qm::JavaValue(id)}).asInt()); }
+  uint32_t updateTexture(int32_t id) {
+    return static_cast<uint32_t>(call("UpdateTexture", {qm::JavaValue(id)}).asInt());
+  }
   // Frames (with "UpdateTexture" for `id`) until `done` holds; false at the deadline.
   bool until(int32_t id, const std::function<bool()>& done);
   bool untilMessage(const std::string& operation, int32_t id);
