@@ -12,11 +12,14 @@ protected:
 frames 3
 screenshot headset.png
 )";
+  // Leak checking stops the world at exit; with the stereo view's GL worker threads still winding
+  // down, its tracer has been seen to crash (a sanitizer fault, not a leak), so it is off here.
+  std::vector<std::string> env = {"ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"};
   Rgb sky = hex("#304C78"), panel = hex("#101B37"), black = hex("#000000"), white = hex("#FFFFFF");
 };
 
 TEST_F(WindowHeadset, EachEyeDrawnAndBentByTheLensDistortion) {
-  auto r = run(scene, script);
+  auto r = run(scene, script, {}, env);
   ASSERT_EQ(r.exitCode, 0) << r.err;
   auto view = shot("headset.png");
   for (int eye : {0, 960}) {
@@ -31,7 +34,7 @@ TEST_F(WindowHeadset, EachEyeDrawnAndBentByTheLensDistortion) {
 }
 
 TEST_F(WindowHeadset, WithoutImageEffectsEachEyeIsCopiedUnchanged) {
-  auto r = run(scene, script, {"--set", "ImageEffects=off"});
+  auto r = run(scene, script, {"--set", "ImageEffects=off"}, env);
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_NE(r.err.find("BarrelDistorsion on /CameraVR is not supported here and is disabled"), std::string::npos)
       << r.err;
