@@ -44,27 +44,23 @@ void FreloRemoteTexture::begin(std::optional<LoadDelegate> OnLoad, std::optional
 }
 
 void FreloRemoteTexture::Loading(std::optional<LoadDelegate> OnLoad, std::optional<ErrorDelegate> OnError) {
-  if (Url.empty() || Status == LS::LOADING) return;
-  Url = FreloHttpCache::Resolve(Url, engine().settings.getString(kContentBaseUrlSetting));
-  begin(std::move(OnLoad), std::move(OnError));
-  if (!UseCache) {
-    SubStatus = SS::REQUEST;
-    startTask(_Loading(generation_, false));
-    return;
-  }
-  startTask(ReadETag(generation_, false));
+  load(false, std::move(OnLoad), std::move(OnError));
 }
 
 void FreloRemoteTexture::LoadingForceCache(std::optional<LoadDelegate> OnLoad, std::optional<ErrorDelegate> OnError) {
+  load(true, std::move(OnLoad), std::move(OnError));
+}
+
+void FreloRemoteTexture::load(bool force, std::optional<LoadDelegate> OnLoad, std::optional<ErrorDelegate> OnError) {
   if (Url.empty() || Status == LS::LOADING) return;
   Url = FreloHttpCache::Resolve(Url, engine().settings.getString(kContentBaseUrlSetting));
   begin(std::move(OnLoad), std::move(OnError));
   if (!UseCache) {
     SubStatus = SS::REQUEST;
-    startTask(_Loading(generation_, true));
+    startTask(_Loading(generation_, force));
     return;
   }
-  startTask(ReadETag(generation_, true));
+  startTask(ReadETag(generation_, force));
 }
 
 qm::Task FreloRemoteTexture::ReadETag(uint64_t load, bool force) {

@@ -36,6 +36,8 @@ public:
 
 private:
   void begin(std::optional<LoadDelegate> OnLoad, std::optional<ErrorDelegate> OnError);
+  // Loading and LoadingForceCache: the same start, `force` taking the stored copy when there is one.
+  void load(bool force, std::optional<LoadDelegate> OnLoad, std::optional<ErrorDelegate> OnError);
   qm::Task ReadETag(uint64_t load, bool force);
   qm::Task _Loading(uint64_t load, bool force);
   qm::Task ForceCacheRead(uint64_t load);
