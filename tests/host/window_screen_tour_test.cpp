@@ -1,7 +1,8 @@
 // The touch mode's screens in a window, in Spanish and in English, each compared with its stored
 // reference picture (tests/host/screens, a quarter of the window's size): a widget that moves,
 // grows, loses its sprite or its text fails the comparison, while the small differences of
-// smoothing do not. The explorers' 3D views are not compared here; their own tests look at them.
+// smoothing do not. The explorers' 3D views are among them: the script's frames are of a fixed
+// length, so a moving body or organ is at the same place in every run.
 //
 // After a wanted change of the look, QM_UPDATE_SCREENS=1 writes the new references into the
 // source tree (look at them before committing); a failing run leaves the screenshot and its
@@ -41,6 +42,13 @@ const Screen kTour[] = {
     {"quiz-answered", "click /PlainMenu/Canvas/Quiz/SelectAnswerContainer/Answer1\nframes 1\n"},
     {"settings", "click /PlainMenu/Canvas/Quiz/BackButton\nclick /PlainMenu/Canvas/Quiz/BackButton\n"
                  "click /PlainMenu/Canvas/MainMenu/SettingsButton\nframes 1\n"},
+    {"planets",
+     "click /PlainMenu/Canvas/Settings/BackButton\nclick /PlainMenu/Canvas/MainMenu/PlanetsButton\nframes 2\n"},
+    {"planet-description", "click /PlainMenu/SolarSystem/Bodies/SaturnPivot/Saturn\nframes 2\n"},
+    {"human-body", "click /PlainMenu/SolarSystem/Descriptions/SaturnDescription/CloseDescriptionButton\n"
+                   "click /PlainMenu/SolarSystem/UI/CloseButtonPlanets\nframes 1\n"
+                   "click /PlainMenu/Canvas/MainMenu/HumanBodyButton\nwait 1\n"},
+    {"organ", "click /PlainMenu/HumanBody/Arrows/StomachArrow\nwait 2\n"},
 };
 
 // The English tour first chooses English in the settings and goes back to the first menu.
