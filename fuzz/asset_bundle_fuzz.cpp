@@ -16,16 +16,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       (qm::Log::setStderrLevel(qm::LogLevel::Error, false), qm::AssetBundle::setMaxBytes(1 << 20), true);
   (void)quiet;
   auto parsed = qm::AssetBundle::parse({data, size}, "fuzz.qmbundle");
-  auto* bundle = std::get_if<std::shared_ptr<const qm::AssetBundle>>(&parsed);
-  if (!bundle) return 0;
-  for (const auto& e : (*bundle)->entries()) {
+  if (!parsed) return 0;
+  const auto& bundle = parsed.value();
+  for (const auto& e : bundle->entries()) {
     try {
       switch (e.kind) {
       case qm::AssetBundle::Kind::Template:
-      case qm::AssetBundle::Kind::Clip: (void)(*bundle)->document(e.name, e.kind); break;
-      case qm::AssetBundle::Kind::Picture: (void)(*bundle)->texture(e.name); break;
-      case qm::AssetBundle::Kind::Model: (void)(*bundle)->model(e.name); break;
-      case qm::AssetBundle::Kind::Data: (void)(*bundle)->data(e); break;
+      case qm::AssetBundle::Kind::Clip: (void)bundle->document(e.name, e.kind); break;
+      case qm::AssetBundle::Kind::Picture: (void)bundle->texture(e.name); break;
+      case qm::AssetBundle::Kind::Model: (void)bundle->model(e.name); break;
+      case qm::AssetBundle::Kind::Data: (void)bundle->data(e); break;
       }
     } catch (const std::exception&) {}
   }

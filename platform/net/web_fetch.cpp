@@ -252,8 +252,8 @@ std::shared_ptr<WebFetch> start(std::shared_ptr<WebFetch> fetch, const std::shar
     if (state->decode == WebFetch::Decode::Picture && !state->aborted.load()) picture = PictureDecoder::decode(r.bytes);
     if (state->decode == WebFetch::Decode::AssetBundle && !state->aborted.load() && r.error.empty()) {
       auto parsed = AssetBundle::parse(r.bytes, state->url);
-      if (auto* b = std::get_if<std::shared_ptr<const AssetBundle>>(&parsed)) bundle = std::move(*b);
-      else failure = std::get<AssetBundle::Failure>(std::move(parsed));
+      if (parsed) bundle = std::move(parsed).value();
+      else failure = parsed.failure();
     }
     state->finish(std::move(r), std::move(picture), std::move(bundle), std::move(failure));
   });

@@ -62,8 +62,7 @@ std::string AssetBundle::nameProblem(const std::string& name) {
   return {};
 }
 
-std::variant<std::shared_ptr<const AssetBundle>, AssetBundle::Failure>
-AssetBundle::parse(std::span<const uint8_t> bytes, std::string name) {
+AssetBundle::Parsed AssetBundle::parse(std::span<const uint8_t> bytes, std::string name) {
   using E = AssetBundleError;
   const uint64_t max = maxBytes();
   auto fail = [&](E code, const std::string& why) { return Failure{code, name + ": " + why}; };

@@ -17,6 +17,7 @@
 // parse() and pack() are pure and may run on any thread.
 #pragma once
 
+#include "platform/core/result.h"
 #include "platform/render/model.h"
 #include "platform/render/texture.h"
 
@@ -28,7 +29,6 @@
 #include <span>
 #include <stdexcept>
 #include <string>
-#include <variant>
 #include <vector>
 
 namespace qm {
@@ -75,9 +75,10 @@ public:
   static uint64_t maxBytes();
   static void setMaxBytes(uint64_t bytes);
 
+  using Parsed = Result<std::shared_ptr<const AssetBundle>, Failure>;
+
   // `name` labels the bundle in messages (a URL or file name). The bytes are copied.
-  static std::variant<std::shared_ptr<const AssetBundle>, Failure> parse(std::span<const uint8_t> bytes,
-                                                                         std::string name);
+  static Parsed parse(std::span<const uint8_t> bytes, std::string name);
   // The file for these entries; `main` is an index into them or kNoMainEntry. Throws
   // std::invalid_argument for a name parse() would refuse, a repeated name or a bad index.
   static std::vector<uint8_t> pack(const std::vector<Input>& entries, uint32_t main);

@@ -53,9 +53,8 @@ std::vector<AssetBundle::Input> planetInputs() {
 std::shared_ptr<const AssetBundle> parsed(const std::vector<uint8_t>& bytes,
                                           const std::string& name = "test.qmbundle") {
   auto r = AssetBundle::parse(bytes, name);
-  if (auto* f = std::get_if<AssetBundle::Failure>(&r)) ADD_FAILURE() << f->message;
-  auto* b = std::get_if<std::shared_ptr<const AssetBundle>>(&r);
-  return b ? *b : nullptr;
+  if (!r) ADD_FAILURE() << r.error();
+  return r.valueOr(nullptr);
 }
 
 void putLe(std::vector<uint8_t>& b, size_t at, uint64_t v, int bytes) {
@@ -128,10 +127,9 @@ TEST_F(AssetBundleTest, BrokenTablesAreRefusedWithTheirCode) {
     auto bytes = good;
     c.mutate(bytes);
     auto r = AssetBundle::parse(bytes, "x.qmbundle");
-    auto* failure = std::get_if<AssetBundle::Failure>(&r);
-    ASSERT_TRUE(failure) << c.what;
-    EXPECT_EQ(failure->code, c.code) << c.what << ": " << failure->message;
-    EXPECT_TRUE(failure->message.starts_with("x.qmbundle: ")) << failure->message;
+    ASSERT_FALSE(r) << c.what;
+    EXPECT_EQ(r.failure().code, c.code) << c.what << ": " << r.error();
+    EXPECT_TRUE(r.error().starts_with("x.qmbundle: ")) << r.error();
   }
   // Repeated names cannot be packed, and are refused when a file has them anyway.
   auto twice = planetInputs();
@@ -144,8 +142,8 @@ TEST_F(AssetBundleTest, BrokenTablesAreRefusedWithTheirCode) {
   ASSERT_NE(at, bytes.end());
   *(at + 10) = 'n';
   auto r = AssetBundle::parse(bytes, "x");
-  ASSERT_TRUE(std::holds_alternative<AssetBundle::Failure>(r));
-  EXPECT_EQ(std::get<AssetBundle::Failure>(r).code, AssetBundleError::BadTable);
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.failure().code, AssetBundleError::BadTable);
 }
 
 TEST_F(AssetBundleTest, TheSizeLimitIsASetting) {
@@ -154,8 +152,8 @@ TEST_F(AssetBundleTest, TheSizeLimitIsASetting) {
   EXPECT_TRUE(parsed(bytes));
   AssetBundle::setMaxBytes(bytes.size() - 1);
   auto r = AssetBundle::parse(bytes, "x");
-  ASSERT_TRUE(std::holds_alternative<AssetBundle::Failure>(r));
-  EXPECT_EQ(std::get<AssetBundle::Failure>(r).code, AssetBundleError::TooLarge);
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.failure().code, AssetBundleError::TooLarge);
 }
 
 TEST_F(AssetBundleTest, ABrokenTemplateOrResourcePlacesNothingAndNamesTheFault) {

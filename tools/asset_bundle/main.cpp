@@ -70,8 +70,8 @@ int main(int argc, char** argv) {
   try {
     const auto packed = AssetBundle::pack(inputs, 0);
     auto parsed = AssetBundle::parse(packed, out.filename().string());
-    if (auto* failure = std::get_if<AssetBundle::Failure>(&parsed)) throw std::runtime_error(failure->message);
-    const auto& bundle = *std::get<std::shared_ptr<const AssetBundle>>(parsed);
+    if (!parsed) throw std::runtime_error(parsed.error());
+    const auto& bundle = **parsed;
     for (const auto& e : bundle.entries()) {
       if (e.kind == AssetBundle::Kind::Template || e.kind == AssetBundle::Kind::Clip)
         (void)bundle.document(e.name, e.kind);
