@@ -38,8 +38,11 @@ TempDir::~TempDir() {
 
 CommandResult runCommand(const std::vector<std::string>& argv, const std::string& input,
                          std::chrono::seconds deadline) {
+  // Close-on-exec: a command another thread starts at the same moment must not inherit these
+  // ends, or this reader sees no end of output until that other command exits too.
   int inPipe[2], outPipe[2], errPipe[2];
-  if (pipe(inPipe) || pipe(outPipe) || pipe(errPipe)) throw std::runtime_error("pipe failed");
+  if (pipe2(inPipe, O_CLOEXEC) || pipe2(outPipe, O_CLOEXEC) || pipe2(errPipe, O_CLOEXEC))
+    throw std::runtime_error("pipe failed");
   pid_t pid = fork();
   if (pid == 0) {
     dup2(inPipe[0], 0);
@@ -107,7 +110,7 @@ CommandResult runCommand(const std::vector<std::string>& argv, const std::string
 }
 
 int freeLoopbackPort() {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
