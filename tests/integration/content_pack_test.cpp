@@ -160,6 +160,38 @@ TEST_F(ContentPack, VideosAreH264WithSoundForTheirLength) {
   }
 }
 
+// The third banner of the water video ("Saving water", 45 to 60 s) has its scene: a garden tap
+// runs into a bucket below the banner and is turned off by 50 s. The frames at 1 fps, as the
+// tool paints them for the encoder; the stream is 0.4 m long at 3 m, so the picture is large.
+TEST(ContentVideos, TheWaterVideoTurnsItsTapOffWhileTheSavingWaterBannerIsUp) {
+  constexpr int w = 1024, h = 512;
+  const auto r = qmtest::runCommand(
+      {QM_CONTENT_PACK_EXE, "frames", "VideoWater", "--size", "1024x512", "--fps", "1", "--seconds", "53"}, "", 120s);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const size_t frameBytes = static_cast<size_t>(w) * h * 3;
+  ASSERT_EQ(r.out.size(), 53 * frameBytes);
+  // Where the water falls: longitude 228–229°, 17–20° below the horizon.
+  auto runningShare = [&](int second) {
+    const uint8_t* f = reinterpret_cast<const uint8_t*>(r.out.data()) + second * frameBytes;
+    int blue = 0, total = 0;
+    for (int y = h / 2 + 17 * h / 180; y < h / 2 + 20 * h / 180; ++y)
+      for (int x = 228 * w / 360; x < 229 * w / 360; ++x, ++total) {
+        const uint8_t* p = f + (static_cast<size_t>(y) * w + x) * 3;
+        blue += isA(Ground::Blue, p[0], p[1], p[2]);
+      }
+    return static_cast<double>(blue) / total;
+  };
+  const struct {
+    int second;
+    bool running;
+  } cases[] = {{10, true}, {44, true}, {46, true}, {51, false}, {52, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.second);
+    if (c.running) EXPECT_GT(runningShare(c.second), 0.6);
+    else EXPECT_LT(runningShare(c.second), 0.05);
+  }
+}
+
 // What the application checks before it stores a download: every file of the pack passes, and
 // the manifest beside them names each with its size and hash.
 TEST_F(ContentPack, ManifestListsEveryFileAndEveryFilePassesTheDownloadChecks) {

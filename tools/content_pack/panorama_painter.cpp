@@ -102,7 +102,7 @@ private:
 } // namespace
 
 PanoramaPainter::PanoramaPainter(Canvas& canvas)
-    : canvas_(canvas), figures_(canvas), w_(static_cast<float>(canvas.width())),
+    : canvas_(canvas), figures_(canvas), saver_(canvas), w_(static_cast<float>(canvas.width())),
       h_(static_cast<float>(canvas.height())), u_(h_ / 2048) {}
 
 float PanoramaPainter::xAt(float azimuthDeg) const { return azimuthDeg / 360 * w_; }
@@ -1137,6 +1137,16 @@ void PanoramaPainter::waterCycle() {
     scene.add(d, [=, this] { tree(at(az, d), height, kLeaf); });
   }
   scene.add(50, [this] { boat(at(120 + t_ * 0.3f, 50)); });
+  if (video_) {
+    // Saving water, below and beside where the video's third banner (45 to 60 s) stands: the
+    // garden tap is turned off between 47 and 50 s; the rain barrel and the can keep rain for
+    // the plants.
+    const float open = std::clamp((50 - t_) / 3, 0.0f, 1.0f);
+    const float bucket = 0.3f + 0.65f * std::min(t_, 50.0f) / 50;
+    scene.add(3.0f, [=, this] { saver_.tapOverBucket(at(224, 3.0f), open, bucket, t_); });
+    scene.add(3.3f, [this] { saver_.wateringCan(at(240, 3.3f)); });
+    scene.add(4.4f, [this] { saver_.rainBarrel(at(254, 4.4f), 0.85f); });
+  }
   scene.paint();
   for (int k = 0; k < 5; ++k) bird(rng.uniform(100, 200) + t_ * 3, rng.uniform(10, 20), 40 * u_, std::sin(t_ * 8 + k));
 }

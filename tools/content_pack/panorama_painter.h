@@ -5,12 +5,14 @@
 // cycle, a river from the mountains to the sea, the sea, ice, rain and steam.
 // Deterministic: the same item, size and time give the same pixels. One painter per thread;
 // painting the frames of one video with one painter reuses the layers that do not move and
-// shades again only the water.
+// shades again only the water. The water video adds a corner of a garden that saves water: its
+// tap runs until 47 s and is turned off by 50 s, while the video's "saving water" banner is up.
 #pragma once
 
 #include "canvas.h"
 #include "content_catalogue.h"
 #include "figure_painter.h"
+#include "water_saver_painter.h"
 
 #include <cstdint>
 #include <functional>
@@ -106,6 +108,7 @@ private:
 
   Canvas& canvas_;
   FigurePainter figures_;
+  WaterSaverPainter saver_;
   float w_;
   float h_;
   float u_; // one pixel of a 4096×2048 picture

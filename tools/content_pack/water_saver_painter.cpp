@@ -1,0 +1,140 @@
+#include "water_saver_painter.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace qmtools {
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+
+Rgb rgb(float r, float g, float b) { return {r, g, b}; }
+
+const Rgb kWater = rgb(95, 175, 240);
+const Rgb kFoam = rgb(225, 240, 255);
+const Rgb kBrass = rgb(205, 165, 70);
+const Rgb kMetal = rgb(125, 130, 138);
+
+// Seen from eye height a few metres away, a round top shows as an ellipse this flat.
+constexpr float kTopFlattening = 0.38f;
+
+} // namespace
+
+void WaterSaverPainter::tapOverBucket(const Spot& s, float open, float level, float seconds) {
+  const float m = s.m;
+  const Rgb wood = rgb(150, 100, 60);
+  // The post, lit from the left.
+  canvas_.fillRect(s.x - 0.06f * m, s.y - 1.0f * m, s.x + 0.06f * m, s.y, wood);
+  canvas_.fillRect(s.x + 0.02f * m, s.y - 1.0f * m, s.x + 0.06f * m, s.y, scaled(wood, 0.8f));
+  canvas_.fillRect(s.x - 0.075f * m, s.y - 1.04f * m, s.x + 0.075f * m, s.y - 0.98f * m, scaled(wood, 0.7f));
+
+  // The bucket under the spout: red, its handle up, the water inside showing over the rim.
+  const float bx = s.x + 0.24f * m, top = s.y - 0.36f * m;
+  const Rgb red = rgb(215, 55, 45);
+  canvas_.fillEllipse(bx, s.y, 0.14f * m, 0.14f * m * kTopFlattening, scaled(red, 0.75f));
+  canvas_.fillPolygon({{bx - 0.14f * m, s.y}, {bx + 0.14f * m, s.y}, {bx + 0.18f * m, top}, {bx - 0.18f * m, top}},
+                      red);
+  canvas_.fillRect(bx + 0.06f * m, top, bx + 0.16f * m, s.y, scaled(red, 0.85f));
+  canvas_.fillEllipse(bx, top, 0.19f * m, 0.19f * m * kTopFlattening, rgb(240, 120, 110));
+  canvas_.fillEllipse(bx, top, 0.165f * m, 0.165f * m * kTopFlattening, scaled(red, 0.45f));
+  const float full = std::clamp(level, 0.0f, 1.0f);
+  const float surface = top + (1 - full) * 0.05f * m;
+  canvas_.fillEllipse(bx, surface, (0.1f + 0.06f * full) * m, (0.1f + 0.06f * full) * m * kTopFlattening, kWater);
+  for (int k = 0; k < 8; ++k) {
+    const float a0 = kPi * k / 8, a1 = kPi * (k + 1) / 8;
+    canvas_.line({bx - std::cos(a0) * 0.18f * m, top - std::sin(a0) * 0.16f * m},
+                 {bx - std::cos(a1) * 0.18f * m, top - std::sin(a1) * 0.16f * m}, 0.015f * m, kMetal);
+  }
+
+  // The tap: a brass body out of the post, its spout over the bucket, a red wheel on top whose
+  // spokes turn one and a half times from open to shut.
+  const float turn = (1 - std::clamp(open, 0.0f, 1.0f)) * 3 * kPi;
+  canvas_.fillRect(s.x - 0.02f * m, s.y - 0.79f * m, s.x + 0.27f * m, s.y - 0.72f * m, kBrass);
+  canvas_.fillRect(s.x + 0.2f * m, s.y - 0.79f * m, s.x + 0.27f * m, s.y - 0.62f * m, kBrass);
+  canvas_.fillRect(s.x - 0.02f * m, s.y - 0.79f * m, s.x + 0.27f * m, s.y - 0.77f * m, rgb(240, 215, 130));
+  canvas_.fillRect(s.x + 0.11f * m, s.y - 0.88f * m, s.x + 0.14f * m, s.y - 0.79f * m, kBrass);
+  const float wx = s.x + 0.125f * m, wy = s.y - 0.93f * m, wr = 0.085f * m;
+  canvas_.fillEllipse(wx, wy, wr, wr, rgb(205, 35, 35));
+  for (int k = 0; k < 4; ++k) {
+    const float a = turn + k * kPi / 2;
+    canvas_.line({wx, wy}, {wx + std::cos(a) * wr * 0.95f, wy + std::sin(a) * wr * 0.95f}, 0.022f * m,
+                 rgb(130, 20, 20));
+  }
+  canvas_.fillEllipse(wx, wy, 0.025f * m, 0.025f * m, rgb(240, 215, 130));
+
+  if (open <= 0) return;
+  // The running water: a wavering stream from the spout into the bucket, and its splash.
+  const float width = 0.07f * m * std::min(1.0f, open), x0 = s.x + 0.235f * m, y0 = s.y - 0.62f * m;
+  const int steps = 10;
+  for (int k = 0; k < steps; ++k) {
+    const float ya = y0 + (surface - y0) * k / steps, yb = y0 + (surface - y0) * (k + 1) / steps;
+    const float xa = x0 + 0.006f * m * std::sin(seconds * 25 + k),
+                xb = x0 + 0.006f * m * std::sin(seconds * 25 + k + 1);
+    canvas_.line({xa, ya}, {xb, yb}, width, kWater);
+    canvas_.line({xa - 0.2f * width, ya}, {xb - 0.2f * width, yb}, 0.25f * width, kFoam, 0.8f);
+  }
+  canvas_.fillEllipse(x0, surface, 0.06f * m * open, 0.06f * m * open * kTopFlattening, kFoam);
+  for (int k = 0; k < 4; ++k) {
+    const float a = seconds * 9 + k * 1.7f;
+    canvas_.fillEllipse(x0 + std::cos(a) * 0.07f * m * open, surface - (0.03f + 0.03f * std::fabs(std::sin(a))) * m,
+                        0.012f * m, 0.012f * m, kFoam);
+  }
+}
+
+void WaterSaverPainter::rainBarrel(const Spot& s, float level) {
+  const float m = s.m;
+  // The shed: plank walls under a sloping roof with a gutter, its downpipe coming down the corner.
+  const Rgb planks = rgb(175, 125, 80), roof = rgb(150, 60, 50);
+  const float left = s.x + 0.2f * m, right = s.x + 1.9f * m, eaves = s.y - 1.75f * m;
+  canvas_.fillRect(left, eaves, right, s.y + 0.05f * m, planks);
+  for (int k = 1; k < 8; ++k) {
+    const float x = left + (right - left) * k / 8;
+    canvas_.line({x, eaves}, {x, s.y + 0.05f * m}, 0.015f * m, scaled(planks, 0.75f));
+  }
+  canvas_.fillRect(s.x + 1.0f * m, s.y - 1.2f * m, s.x + 1.5f * m, s.y + 0.05f * m, scaled(planks, 0.6f));
+  canvas_.fillPolygon({{left - 0.2f * m, eaves + 0.05f * m},
+                       {right + 0.15f * m, eaves - 0.45f * m},
+                       {right + 0.15f * m, eaves - 0.3f * m},
+                       {left - 0.2f * m, eaves + 0.2f * m}},
+                      roof);
+  canvas_.fillRect(left - 0.22f * m, eaves + 0.12f * m, left + 0.4f * m, eaves + 0.2f * m, kMetal);
+  canvas_.fillRect(s.x - 0.04f * m, eaves + 0.15f * m, s.x + 0.04f * m, s.y - 1.05f * m, kMetal);
+  canvas_.fillRect(s.x - 0.04f * m, eaves + 0.12f * m, left - 0.1f * m, eaves + 0.2f * m, kMetal);
+
+  // The barrel: green with dark hoops, open at the top, the collected rain inside, a little tap.
+  const Rgb green = rgb(55, 130, 70);
+  const float r = 0.32f * m, top = s.y - 0.95f * m;
+  canvas_.fillEllipse(s.x, s.y, r, r * kTopFlattening, scaled(green, 0.7f));
+  canvas_.fillRect(s.x - r, top, s.x + r, s.y, green);
+  canvas_.fillRect(s.x + 0.35f * r, top, s.x + r, s.y, scaled(green, 0.82f));
+  canvas_.fillRect(s.x - r, top, s.x - 0.7f * r, s.y, rgb(90, 165, 100));
+  for (float h : {0.18f, 0.78f})
+    canvas_.fillRect(s.x - r, s.y - (h + 0.03f) * m, s.x + r, s.y - h * m, rgb(35, 70, 45));
+  canvas_.fillEllipse(s.x, top, r * 1.04f, r * 1.04f * kTopFlattening, rgb(35, 80, 45));
+  const float full = std::clamp(level, 0.0f, 1.0f);
+  canvas_.fillEllipse(s.x, top + (1 - full) * 0.06f * m, r * (0.75f + 0.2f * full),
+                      r * (0.75f + 0.2f * full) * kTopFlattening, kWater);
+  canvas_.fillRect(s.x - 0.04f * m, s.y - 1.05f * m, s.x + 0.04f * m, top + 0.02f * m, kMetal);
+  canvas_.fillRect(s.x - 0.05f * m, s.y - 0.24f * m, s.x + 0.05f * m, s.y - 0.18f * m, kBrass);
+  canvas_.fillRect(s.x - 0.015f * m, s.y - 0.3f * m, s.x + 0.015f * m, s.y - 0.24f * m, rgb(205, 35, 35));
+}
+
+void WaterSaverPainter::wateringCan(const Spot& s) {
+  const float m = s.m;
+  const Rgb body = rgb(245, 190, 40);
+  canvas_.line({s.x + 0.1f * m, s.y - 0.12f * m}, {s.x + 0.4f * m, s.y - 0.36f * m}, 0.04f * m, scaled(body, 0.85f));
+  canvas_.fillEllipse(s.x + 0.41f * m, s.y - 0.37f * m, 0.045f * m, 0.06f * m, scaled(body, 0.7f));
+  canvas_.fillEllipse(s.x, s.y, 0.16f * m, 0.16f * m * kTopFlattening, scaled(body, 0.75f));
+  canvas_.fillRect(s.x - 0.16f * m, s.y - 0.3f * m, s.x + 0.16f * m, s.y, body);
+  canvas_.fillRect(s.x + 0.06f * m, s.y - 0.3f * m, s.x + 0.16f * m, s.y, scaled(body, 0.88f));
+  canvas_.fillEllipse(s.x, s.y - 0.3f * m, 0.16f * m, 0.16f * m * kTopFlattening, rgb(250, 215, 110));
+  for (int k = 0; k < 8; ++k) {
+    const float a0 = kPi * k / 8, a1 = kPi * (k + 1) / 8;
+    canvas_.line({s.x - std::cos(a0) * 0.12f * m, s.y - 0.3f * m - std::sin(a0) * 0.16f * m},
+                 {s.x - std::cos(a1) * 0.12f * m, s.y - 0.3f * m - std::sin(a1) * 0.16f * m}, 0.03f * m,
+                 scaled(body, 0.8f));
+  }
+}
+
+} // namespace qmtools
