@@ -1,6 +1,7 @@
 #include "framework/frelo_http_cache.h"
 
 #include "platform/core/digest.h"
+#include "platform/core/log.h"
 
 #include <atomic>
 #include <cerrno>
@@ -154,6 +155,46 @@ void FreloHttpCache::Store(const std::string& base, const std::string& extension
     ::unlink(bodyPart.c_str());
     throw;
   }
+}
+
+void FreloHttpCache::StoreOrWarn(const std::string& base, const std::string& extension, const std::string& validator,
+                                 std::span<const uint8_t> body, const std::string& what) {
+  try {
+    Store(base, extension, validator, body);
+  } catch (const std::exception& e) {
+    qm::Log::warning("Cannot store the " + what + " in the cache: " + e.what());
+  }
+}
+
+std::string FreloHttpCache::StoredAddress(const std::filesystem::path& cacheDir, const std::string& url,
+                                          const std::string& extension) {
+  return "file://" + BasePath(cacheDir, url) + extension;
+}
+
+std::string FreloHttpCache::PreloadAddress(const std::filesystem::path& packageDir, const std::string& url,
+                                           const std::string& extension) {
+  return "file://" + packageDir.string() + "/PreloadCache/" + Key(url) + extension;
+}
+
+qm::Result<int32_t> FreloHttpCache::AnswerCode(const std::map<std::string, std::string>& headers) {
+  const auto status = headers.find("STATUS");
+  if (status == headers.end()) return -1;
+  if (auto code = StatusCode(status->second)) return *code;
+  return qm::fail("Unreadable answer: no code in the status line " + status->second);
+}
+
+std::optional<std::string> FreloHttpCache::AnswerValidator(const std::map<std::string, std::string>& headers,
+                                                           const std::optional<std::string>& lastModified) {
+  std::optional<std::string> date = lastModified;
+  if (!date)
+    if (auto answered = headers.find("LAST-MODIFIED"); answered != headers.end()) date = answered->second;
+  if (!date) return std::nullopt;
+  const auto etag = headers.find("ETAG");
+  return ValidatorText(*date, etag == headers.end() ? std::nullopt : std::optional(etag->second));
+}
+
+void FreloHttpCache::LogPreloadEnded(bool done, float progress, const char* status, const std::string& url) {
+  qm::Log::info("Preload ended " + Text(done) + " progress " + Text(progress) + " Status " + status + " " + url);
 }
 
 std::string FreloHttpCache::Text(float value) {

@@ -1,7 +1,8 @@
 // The on-device HTTP cache the remote picture and remote bundle share: the key of a URL (MD5,
 // 32 lower-case hexadecimal digits), the files "frelo." + key + ".etag" / + the body's
-// extension in the temporary cache directory, the validator text, the status-code rule, and
-// the codes their error callbacks report.
+// extension in the temporary cache directory and the preload copies in the package content,
+// the validator text and which answers store one, the status-code rule, and the codes their
+// error callbacks report.
 //
 // Store() is whole-or-nothing: both files are written beside their places first (validator,
 // then body), then the old validator is removed, the body renamed into place and the validator
@@ -11,6 +12,8 @@
 // this process or another) never mix their files. Part files of a killed writer are removed by
 // the next Store() of the key. Main thread for Store(); the rest is pure.
 #pragma once
+
+#include "platform/core/result.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -52,6 +55,26 @@ public:
   // Writes base + ".etag" and base + extension as described above; throws std::runtime_error.
   static void Store(const std::string& base, const std::string& extension, const std::string& validator,
                     std::span<const uint8_t> body);
+  // Store() for a body already shown or placed: a failure is logged as the warning "Cannot store
+  // the " + what + " in the cache: " + why; only the next load has to download it again.
+  static void StoreOrWarn(const std::string& base, const std::string& extension, const std::string& validator,
+                          std::span<const uint8_t> body, const std::string& what);
+
+  // The addresses a web fetch reads a URL's copies at: "file://" + BasePath() + extension (".etag"
+  // for the validator), and the read-only preload copy packageDir + "/PreloadCache/" + key + extension.
+  static std::string StoredAddress(const std::filesystem::path& cacheDir, const std::string& url,
+                                   const std::string& extension);
+  static std::string PreloadAddress(const std::filesystem::path& packageDir, const std::string& url,
+                                    const std::string& extension);
+  // An answer's code: StatusCode() of its "STATUS" header, -1 when it has none, and an error
+  // naming the status line when that holds no code.
+  static qm::Result<int32_t> AnswerCode(const std::map<std::string, std::string>& headers);
+  // The validator to store with an answer: `lastModified` (the answer's LAST-MODIFIED when none
+  // is given) and its ETAG when present; nullopt when there is no date to store.
+  static std::optional<std::string> AnswerValidator(const std::map<std::string, std::string>& headers,
+                                                    const std::optional<std::string>& lastModified = std::nullopt);
+  // The log line of a preload read that has ended.
+  static void LogPreloadEnded(bool done, float progress, const char* status, const std::string& url);
   // Number formatting of the loaders' log lines: "1", "0.5", "True".
   static std::string Text(float value);
   static std::string Text(bool value) { return value ? "True" : "False"; }

@@ -50,7 +50,7 @@ void FreloRemoteAsset::Loading(std::optional<LoadDelegate> OnLoad, std::optional
 }
 
 qm::Task FreloRemoteAsset::ReadETag(uint64_t load) {
-  auto read = qm::WebFetch::get("file://" + FreloHttpCache::BasePath(engine().paths.cacheDir, Url) + ".etag");
+  auto read = qm::WebFetch::get(FreloHttpCache::StoredAddress(engine().paths.cacheDir, Url, ".etag"));
   waiting_ = true;
   co_await read;
   if (!current(load)) co_return;
@@ -79,14 +79,13 @@ qm::Task FreloRemoteAsset::_Loading(uint64_t load) {
     co_return;
   }
   if (!Res) co_return;
-  const auto headers = Res->responseHeaders();
-  if (auto status = headers.find("STATUS"); status == headers.end()) Code = -1;
-  else if (auto code = FreloHttpCache::StatusCode(status->second)) Code = *code;
-  else {
+  const auto code = FreloHttpCache::AnswerCode(Res->responseHeaders());
+  if (!code) {
     release(Res);
-    Fail(FreloHttpCache::kUnreadableAnswer, "Unreadable answer: no code in the status line " + status->second);
+    Fail(FreloHttpCache::kUnreadableAnswer, code.error());
     co_return;
   }
+  Code = *code;
 
   if (Code != 200 && HasCache) {
     qm::Log::info("usar cache!!!");
@@ -117,7 +116,7 @@ qm::Task FreloRemoteAsset::_Loading(uint64_t load) {
 }
 
 qm::Task FreloRemoteAsset::LoadCache(uint64_t load, std::string url) {
-  const std::string path = "file://" + FreloHttpCache::BasePath(engine().paths.cacheDir, url) + kExtension;
+  const std::string path = FreloHttpCache::StoredAddress(engine().paths.cacheDir, url, kExtension);
   qm::Log::info("load from -> " + path);
   cacheFetch = qm::WebFetch::getAssetBundle(path);
   auto read = cacheFetch;
@@ -177,16 +176,14 @@ void FreloRemoteAsset::LoadFromPreloadCacheAsync() {
 }
 
 qm::Task FreloRemoteAsset::LoadFromPreloadCache(uint64_t load) {
-  const std::string path =
-      "file://" + engine().paths.packageDir.string() + "/PreloadCache/" + FreloHttpCache::Key(Url) + kExtension;
+  const std::string path = FreloHttpCache::PreloadAddress(engine().paths.packageDir, Url, kExtension);
   qm::Log::info("Load from preload cache: " + path);
   auto read = qm::WebFetch::getAssetBundle(path);
   waiting_ = true;
   co_await read;
   if (!current(load)) co_return;
   waiting_ = false;
-  qm::Log::info("Preload ended " + FreloHttpCache::Text(read->isDone()) + " progress " +
-                FreloHttpCache::Text(read->progress()) + " Status " + StatusName(Status) + " " + Url);
+  FreloHttpCache::LogPreloadEnded(read->isDone(), read->progress(), StatusName(Status), Url);
   if (Status == LS::CANCELLED) co_return;
   if (read->error().empty() && read->assetBundle()) {
     qm::Log::info("Has preload for " + Url);
@@ -209,21 +206,11 @@ void FreloRemoteAsset::OnLoadCB(AssetBundlePtr asst, int32_t code) {
 }
 
 void FreloRemoteAsset::WriteCache(const qm::WebFetch& res) {
-  const auto headers = res.responseHeaders();
-  auto lastModified = headers.find("LAST-MODIFIED");
-  if (lastModified == headers.end()) return;
-  auto etag = headers.find("ETAG");
+  const auto validator = FreloHttpCache::AnswerValidator(res.responseHeaders());
+  if (!validator) return;
   const std::string base = FreloHttpCache::BasePath(engine().paths.cacheDir, res.url());
   qm::Log::info("guardado en -> " + base);
-  try {
-    FreloHttpCache::Store(base, kExtension,
-                          FreloHttpCache::ValidatorText(
-                              lastModified->second, etag == headers.end() ? std::nullopt : std::optional(etag->second)),
-                          res.bytes());
-  } catch (const std::exception& e) {
-    // The bundle is placed; only the next load will have to download it again.
-    qm::Log::warning("Cannot store the bundle of " + res.url() + " in the cache: " + e.what());
-  }
+  FreloHttpCache::StoreOrWarn(base, kExtension, *validator, res.bytes(), "bundle of " + res.url());
 }
 
 void FreloRemoteAsset::Fail(int32_t code, const std::string& message) {

@@ -23,8 +23,6 @@ void FreloRemoteTexture::release(std::shared_ptr<qm::WebFetch>& fetch) {
   fetch.reset();
 }
 
-std::string FreloRemoteTexture::cacheBase() const { return FreloHttpCache::BasePath(engine().paths.cacheDir, Url); }
-
 bool FreloRemoteTexture::IsQuestionImage(const std::shared_ptr<qm::Texture>& tex) {
   return tex && tex->name.empty() && tex->height() == 8 && tex->width() == 8 &&
          tex->filterMode == qm::FilterMode::Bilinear && tex->anisoLevel == 1 && tex->wrapMode == qm::WrapMode::Repeat &&
@@ -64,7 +62,7 @@ void FreloRemoteTexture::load(bool force, std::optional<LoadDelegate> OnLoad, st
 }
 
 qm::Task FreloRemoteTexture::ReadETag(uint64_t load, bool force) {
-  auto read = qm::WebFetch::get("file://" + cacheBase() + ".etag");
+  auto read = qm::WebFetch::get(FreloHttpCache::StoredAddress(engine().paths.cacheDir, Url, ".etag"));
   waiting_ = true;
   co_await read;
   if (!current(load)) co_return;
@@ -79,7 +77,7 @@ qm::Task FreloRemoteTexture::ReadETag(uint64_t load, bool force) {
 }
 
 qm::Task FreloRemoteTexture::ForceCacheRead(uint64_t load) {
-  auto read = qm::WebFetch::getPicture("file://" + cacheBase() + ".image");
+  auto read = qm::WebFetch::getPicture(FreloHttpCache::StoredAddress(engine().paths.cacheDir, Url, ".image"));
   waiting_ = true;
   co_await read;
   if (!current(load)) co_return;
@@ -112,18 +110,16 @@ qm::Task FreloRemoteTexture::_Loading(uint64_t load, bool force) {
     co_return;
   }
   if (!Res) co_return;
-  const auto headers = Res->responseHeaders();
-  if (auto status = headers.find("STATUS"); status == headers.end()) Code = -1;
-  else if (auto code = FreloHttpCache::StatusCode(status->second)) Code = *code;
-  else {
+  const auto code = FreloHttpCache::AnswerCode(Res->responseHeaders());
+  if (!code) {
     release(Res);
-    Fail(FreloHttpCache::kUnreadableAnswer, "Unreadable answer: no code in the status line " + status->second);
+    Fail(FreloHttpCache::kUnreadableAnswer, code.error());
     co_return;
   }
+  Code = *code;
 
   if (Code != 200 && HasCache) {
-    auto read =
-        qm::WebFetch::getPicture("file://" + FreloHttpCache::BasePath(engine().paths.cacheDir, Res->url()) + ".image");
+    auto read = qm::WebFetch::getPicture(FreloHttpCache::StoredAddress(engine().paths.cacheDir, Res->url(), ".image"));
     waiting_ = true;
     co_await read;
     if (!current(load)) co_return;
@@ -145,10 +141,7 @@ qm::Task FreloRemoteTexture::_Loading(uint64_t load, bool force) {
     if (AutoFit) DoAutoFit();
     if (LastOnLoad) (*LastOnLoad)(picture, Code);
     if (!current(load)) co_return;
-    if (UseCache && Res) {
-      if (force) WriteForceCache(*Res);
-      else WriteCache(*Res);
-    }
+    if (UseCache && Res) WriteCache(*Res, force);
     release(Res);
     Status = LS::LOADED;
     co_return;
@@ -192,16 +185,14 @@ void FreloRemoteTexture::LoadFromPreloadCacheAsync() {
 }
 
 qm::Task FreloRemoteTexture::LoadFromPreloadCache(uint64_t load) {
-  const std::string path =
-      "file://" + engine().paths.packageDir.string() + "/PreloadCache/" + FreloHttpCache::Key(Url) + ".image";
+  const std::string path = FreloHttpCache::PreloadAddress(engine().paths.packageDir, Url, ".image");
   qm::Log::info("Load from preload cache: " + path);
   auto read = qm::WebFetch::getPicture(path);
   waiting_ = true;
   co_await read;
   if (!current(load)) co_return;
   waiting_ = false;
-  qm::Log::info("Preload ended " + FreloHttpCache::Text(read->isDone()) + " progress " +
-                FreloHttpCache::Text(read->progress()) + " Status " + StatusName(Status) + " " + Url);
+  FreloHttpCache::LogPreloadEnded(read->isDone(), read->progress(), StatusName(Status), Url);
   if (Status == LS::CANCELLED) co_return;
   if (readable(*read)) {
     qm::Log::info("Has preload for " + Url);
@@ -223,34 +214,15 @@ void FreloRemoteTexture::OnLoadCB(std::shared_ptr<qm::Texture> Tex, int32_t code
   qm::Log::info(std::string("OnLoadCB END ") + StatusName(Status) + " " + Url);
 }
 
-void FreloRemoteTexture::WriteCache(const qm::WebFetch& res) {
+void FreloRemoteTexture::WriteCache(const qm::WebFetch& res, bool force) {
   const auto headers = res.responseHeaders();
-  auto lastModified = headers.find("LAST-MODIFIED");
-  if (!headers.count("CACHE-CONTROL") || lastModified == headers.end()) return;
-  auto etag = headers.find("ETAG");
-  try {
-    FreloHttpCache::Store(FreloHttpCache::BasePath(engine().paths.cacheDir, res.url()), ".image",
-                          FreloHttpCache::ValidatorText(
-                              lastModified->second, etag == headers.end() ? std::nullopt : std::optional(etag->second)),
-                          res.bytes());
-  } catch (const std::exception& e) {
-    // The picture is shown; only the next load will have to download it again.
-    qm::Log::warning("Cannot store the picture of " + res.url() + " in the cache: " + e.what());
-  }
-}
-
-void FreloRemoteTexture::WriteForceCache(const qm::WebFetch& res) {
-  const auto headers = res.responseHeaders();
-  auto etag = headers.find("ETAG");
-  try {
-    FreloHttpCache::Store(
-        FreloHttpCache::BasePath(engine().paths.cacheDir, res.url()), ".image",
-        FreloHttpCache::ValidatorText(FreloHttpCache::LocalTimeText(),
-                                      etag == headers.end() ? std::nullopt : std::optional(etag->second)),
-        res.bytes());
-  } catch (const std::exception& e) {
-    qm::Log::warning("Cannot store the picture of " + res.url() + " in the cache: " + e.what());
-  }
+  // A forced load dates its copy now; a normal one stores only an answer that allows caching.
+  std::optional<std::string> validator;
+  if (force) validator = FreloHttpCache::AnswerValidator(headers, FreloHttpCache::LocalTimeText());
+  else if (headers.count("CACHE-CONTROL")) validator = FreloHttpCache::AnswerValidator(headers);
+  if (!validator) return;
+  FreloHttpCache::StoreOrWarn(FreloHttpCache::BasePath(engine().paths.cacheDir, res.url()), ".image", *validator,
+                              res.bytes(), "picture of " + res.url());
 }
 
 void FreloRemoteTexture::Fail(int32_t code, const std::string& message) {

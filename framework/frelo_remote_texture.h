@@ -46,11 +46,10 @@ private:
   void LoadFromPreloadCacheAsync();
   qm::Task LoadFromPreloadCache(uint64_t load);
   void OnLoadCB(std::shared_ptr<qm::Texture> Tex, int32_t code);
-  void WriteCache(const qm::WebFetch& res);
-  void WriteForceCache(const qm::WebFetch& res);
+  // `force`: the copy of a LoadingForceCache load, dated with the local time.
+  void WriteCache(const qm::WebFetch& res, bool force);
   void Fail(int32_t code, const std::string& message);
   static void release(std::shared_ptr<qm::WebFetch>& fetch);
-  std::string cacheBase() const;
   // False when a newer load began meanwhile: the step that asks ends without acting.
   bool current(uint64_t load) const { return load == generation_; }
 

@@ -56,6 +56,30 @@ TEST(FreloHttpCache, StatusCodesAndValidators) {
   EXPECT_EQ(FreloHttpCache::Text(true), "True");
 }
 
+TEST(FreloHttpCache, AnAnswerGivesItsCodeAndTheValidatorToStoreBesideIt) {
+  using Headers = std::map<std::string, std::string>;
+  struct Case {
+    Headers headers;
+    std::optional<std::string> given; // the forced load's date
+    std::optional<std::string> validator;
+  };
+  const std::vector<Case> cases = {
+      {{{"LAST-MODIFIED", "LM"}, {"ETAG", "\"e\""}}, std::nullopt, "LM\n\"e\""},
+      {{{"LAST-MODIFIED", "LM"}}, std::nullopt, "LM"},
+      {{{"ETAG", "\"e\""}}, std::nullopt, std::nullopt},
+      {{{"LAST-MODIFIED", "LM"}, {"ETAG", "\"e\""}}, "NOW", "NOW\n\"e\""},
+      {{}, "NOW", "NOW"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(FreloHttpCache::AnswerValidator(c.headers, c.given), c.validator) << c.validator.value_or("none");
+
+  EXPECT_EQ(*FreloHttpCache::AnswerCode({{"STATUS", "HTTP/1.1 304 Not Modified"}}), 304);
+  EXPECT_EQ(*FreloHttpCache::AnswerCode({}), -1); // a file read has no status line
+  auto unreadable = FreloHttpCache::AnswerCode({{"STATUS", "HTTP/1.1 OK"}});
+  ASSERT_FALSE(unreadable);
+  EXPECT_EQ(unreadable.error(), "Unreadable answer: no code in the status line HTTP/1.1 OK");
+}
+
 // Two writers of one URL, each storing numbered versions as fast as it can, are killed at
 // random moments again and again: the validator on disk, when there is one, always belongs to
 // the body beside it, and no part file outlives the writers.
