@@ -1,7 +1,6 @@
 #include "platform/net/network_config.h"
 
 #include <csignal>
-#include <curl/curl.h>
 #include <mutex>
 #include <openssl/ssl.h>
 
@@ -42,7 +41,6 @@ void NetworkConfig::initLibraries() {
     // OpenSSL torn down under them would crash the exit. The first initialisation decides.
     OPENSSL_init_ssl(OPENSSL_INIT_NO_ATEXIT | OPENSSL_INIT_LOAD_SSL_STRINGS | OPENSSL_INIT_LOAD_CRYPTO_STRINGS,
                      nullptr);
-    curl_global_init(CURL_GLOBAL_DEFAULT);
     // With CURLOPT_NOSIGNAL libcurl leaves SIGPIPE alone, and a TLS write to a peer that has gone
     // would end the process; a broken connection must only fail its transfer.
     std::signal(SIGPIPE, SIG_IGN);

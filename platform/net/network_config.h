@@ -18,7 +18,8 @@ public:
   static void setAlsoSystemStore(bool also);
   // Whether the system's store is trusted: always without a CA file.
   static bool systemStoreTrusted();
-  // Readies OpenSSL and libcurl once for the process (before any transfer starts).
+  // Readies OpenSSL once for the process (before any transfer starts); libcurl is readied
+  // when it is first opened (CurlLibrary).
   static void initLibraries();
 };
 

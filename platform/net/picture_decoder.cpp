@@ -59,14 +59,26 @@ bool stbFormat(const uint8_t* data, size_t size) {
   return startsWith("\x89PNG\r\n\x1a\n") || startsWith("GIF87a") || startsWith("GIF89a") || startsWith("BM");
 }
 
+// The size and the channels an stb picture decodes to (grey + alpha and RGBA keep their alpha,
+// everything else becomes RGB); false when the header is unreadable or past the limits.
+bool otherHeader(const uint8_t* data, size_t size, int& width, int& height, int& wanted) {
+  if (size > static_cast<size_t>(INT_MAX)) return false;
+  int components = 0;
+  if (!stbi_info_from_memory(data, static_cast<int>(size), &width, &height, &components) ||
+      !sizeAcceptable(width, height))
+    return false;
+  wanted = (components == 2 || components == 4) ? 4 : 3;
+  return true;
+}
+
+bool isJpeg(const uint8_t* data, size_t size) {
+  return data && size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF;
+}
+
 std::shared_ptr<Texture> decodeOther(const uint8_t* data, size_t size) {
-  if (size > static_cast<size_t>(INT_MAX)) return nullptr;
+  int width = 0, height = 0, wanted = 0;
+  if (!otherHeader(data, size, width, height, wanted)) return nullptr;
   const int length = static_cast<int>(size);
-  int width = 0, height = 0, components = 0;
-  if (!stbi_info_from_memory(data, length, &width, &height, &components) || !sizeAcceptable(width, height))
-    return nullptr;
-  // Grey + alpha and RGBA keep their alpha; everything else becomes RGB.
-  const int wanted = (components == 2 || components == 4) ? 4 : 3;
   int w = 0, h = 0, n = 0;
   stbi_uc* decoded = stbi_load_from_memory(data, length, &w, &h, &n, wanted);
   if (!decoded) return nullptr;
@@ -115,14 +127,35 @@ Result<void> PictureDecoder::checkJpeg(const uint8_t* data, size_t size) {
 std::shared_ptr<Texture> PictureDecoder::decode(const uint8_t* data, size_t size) {
   std::shared_ptr<Texture> result;
   if (data && size >= 3) {
-    const bool jpeg = data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF;
     // stb gets only the other formats a server may send, by their signatures: its JPEG decoder
     // (as Debian builds it) stops the whole program on an assertion for some damaged streams,
     // and it takes a JPEG behind fill bytes for one. A JPEG TurboJPEG refuses is damaged.
-    if (jpeg) result = decodeJpeg(data, size);
+    if (isJpeg(data, size)) result = decodeJpeg(data, size);
     else if (stbFormat(data, size)) result = decodeOther(data, size);
   }
   return result ? result : placeholder();
+}
+
+std::shared_ptr<Texture> PictureDecoder::decodeDeferred(std::vector<uint8_t> bytes) {
+  int width = 0, height = 0;
+  TextureFormat format = TextureFormat::RGB24;
+  bool known = false;
+  if (isJpeg(bytes.data(), bytes.size()) && bytes.size() <= ULONG_MAX) {
+    if (tjhandle tj = tjInitDecompress()) {
+      int subsampling = 0, colorspace = 0;
+      known = tjDecompressHeader3(tj, bytes.data(), static_cast<unsigned long>(bytes.size()), &width, &height,
+                                  &subsampling, &colorspace) == 0 &&
+              sizeAcceptable(width, height);
+      tjDestroy(tj);
+    }
+  } else if (bytes.size() >= 3 && stbFormat(bytes.data(), bytes.size())) {
+    int wanted = 0;
+    known = otherHeader(bytes.data(), bytes.size(), width, height, wanted);
+    format = wanted == 4 ? TextureFormat::RGBA32 : TextureFormat::RGB24;
+  }
+  if (!known) return placeholder();
+  auto shared = std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
+  return Texture::deferred(width, height, format, [shared] { return decode(*shared); });
 }
 
 } // namespace qm

@@ -34,6 +34,10 @@ public:
   static std::shared_ptr<Texture> decode(const std::vector<uint8_t>& bytes) {
     return decode(bytes.data(), bytes.size());
   }
+  // The same picture decoded when its pixels are first read (Texture::deferred): the header is
+  // read now, so a body that is no picture, or one past the limits, gives the placeholder at once.
+  // The texture keeps the bytes until then.
+  static std::shared_ptr<Texture> decodeDeferred(std::vector<uint8_t> bytes);
   // The picture given for an undecodable body.
   static std::shared_ptr<Texture> placeholder();
 };

@@ -1,10 +1,10 @@
 #include "platform/net/web_fetch.h"
 
 #include "platform/core/thread_pool.h"
+#include "platform/net/curl_library.h"
 #include "platform/net/network_config.h"
 #include "platform/net/picture_decoder.h"
 
-#include <curl/curl.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 
@@ -179,54 +179,57 @@ Result fetchHttp(State& state) {
   for (const auto& [name, value] : state.requestHeaders)
     if (!validHeader(name, value)) return Result{"Invalid request header " + trim(name)};
 
-  std::unique_ptr<CURL, void (*)(CURL*)> curl(curl_easy_init(), curl_easy_cleanup);
+  const auto library = CurlLibrary::get();
+  if (!library) return Result{library.error()};
+  const CurlLibrary& lib = **library;
+  std::unique_ptr<CURL, void (*)(CURL*)> curl(lib.easyInit(), lib.easyCleanup);
   if (!curl) return Result{"Cannot start a transfer"};
   curl_slist* list = nullptr;
   for (const auto& [name, value] : state.requestHeaders)
     // "Name;" is libcurl's way to send a header with an empty value ("Name:" would remove it).
-    list = curl_slist_append(list, (value.empty() ? name + ";" : name + ": " + value).c_str());
-  std::unique_ptr<curl_slist, void (*)(curl_slist*)> headers(list, curl_slist_free_all);
+    list = lib.slistAppend(list, (value.empty() ? name + ";" : name + ": " + value).c_str());
+  std::unique_ptr<curl_slist, void (*)(curl_slist*)> headers(list, lib.slistFreeAll);
 
   Transfer t{state, {}, {}, NetworkConfig::caFile()};
   char errorText[CURL_ERROR_SIZE] = {};
   CURL* h = curl.get();
-  curl_easy_setopt(h, CURLOPT_URL, state.url.c_str());
-  curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+  lib.easySetopt(h, CURLOPT_URL, state.url.c_str());
+  lib.easySetopt(h, CURLOPT_NOSIGNAL, 1L);
+  lib.easySetopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
   // What starts over TLS stays on TLS: a redirect to plain http is refused, not followed.
-  curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, startsWithNoCase(state.url, "https:") ? "https" : "http,https");
-  curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(h, CURLOPT_MAXREDIRS, 10L);
-  curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
-  curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, kStallSeconds);
-  curl_easy_setopt(h, CURLOPT_USERAGENT, "Quillmere360");
-  curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorText);
-  curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
-  curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, onHeader);
-  curl_easy_setopt(h, CURLOPT_HEADERDATA, &t);
-  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, onBody);
-  curl_easy_setopt(h, CURLOPT_WRITEDATA, &t);
-  curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, onProgress);
-  curl_easy_setopt(h, CURLOPT_XFERINFODATA, &t);
+  lib.easySetopt(h, CURLOPT_REDIR_PROTOCOLS_STR, startsWithNoCase(state.url, "https:") ? "https" : "http,https");
+  lib.easySetopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+  lib.easySetopt(h, CURLOPT_MAXREDIRS, 10L);
+  lib.easySetopt(h, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
+  lib.easySetopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  lib.easySetopt(h, CURLOPT_LOW_SPEED_TIME, kStallSeconds);
+  lib.easySetopt(h, CURLOPT_USERAGENT, "Quillmere360");
+  lib.easySetopt(h, CURLOPT_ERRORBUFFER, errorText);
+  lib.easySetopt(h, CURLOPT_HTTPHEADER, headers.get());
+  lib.easySetopt(h, CURLOPT_HEADERFUNCTION, onHeader);
+  lib.easySetopt(h, CURLOPT_HEADERDATA, &t);
+  lib.easySetopt(h, CURLOPT_WRITEFUNCTION, onBody);
+  lib.easySetopt(h, CURLOPT_WRITEDATA, &t);
+  lib.easySetopt(h, CURLOPT_NOPROGRESS, 0L);
+  lib.easySetopt(h, CURLOPT_XFERINFOFUNCTION, onProgress);
+  lib.easySetopt(h, CURLOPT_XFERINFODATA, &t);
   if (!t.caFile.empty() && !NetworkConfig::systemStoreTrusted()) {
     // The file replaces the system's store, as in curl's --cacert.
-    curl_easy_setopt(h, CURLOPT_CAINFO, t.caFile.c_str());
-    curl_easy_setopt(h, CURLOPT_CAPATH, nullptr);
+    lib.easySetopt(h, CURLOPT_CAINFO, t.caFile.c_str());
+    lib.easySetopt(h, CURLOPT_CAPATH, nullptr);
   } else if (!t.caFile.empty()) {
-    if (curl_easy_setopt(h, CURLOPT_SSL_CTX_FUNCTION, addTrustedAuthority) != CURLE_OK)
+    if (lib.easySetopt(h, CURLOPT_SSL_CTX_FUNCTION, addTrustedAuthority) != CURLE_OK)
       return Result{"This libcurl cannot add a trusted authority"};
-    curl_easy_setopt(h, CURLOPT_SSL_CTX_DATA, &t);
+    lib.easySetopt(h, CURLOPT_SSL_CTX_DATA, &t);
   }
 
-  const CURLcode rc = curl_easy_perform(h);
+  const CURLcode rc = lib.easyPerform(h);
   if (t.caFileFailed || (rc == CURLE_SSL_CACERT_BADFILE && !t.caFile.empty()))
     return Result{"Cannot load trusted authorities from " + t.caFile};
-  if (rc != CURLE_OK) return Result{errorText[0] ? std::string(errorText) : curl_easy_strerror(rc)};
+  if (rc != CURLE_OK) return Result{errorText[0] ? std::string(errorText) : lib.easyStrerror(rc)};
 
   Result r = std::move(t.result);
-  curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &r.status);
+  lib.easyGetinfo(h, CURLINFO_RESPONSE_CODE, &r.status);
   if (r.status >= 400) {
     const auto space = t.statusLine.find(' ');
     r.error = space == std::string::npos ? std::to_string(r.status) : t.statusLine.substr(space + 1);
@@ -242,7 +245,8 @@ WebFetch::WebFetch(Private, std::string url, Headers requestHeaders, Decode deco
 namespace {
 
 std::shared_ptr<WebFetch> start(std::shared_ptr<WebFetch> fetch, const std::shared_ptr<State>& state) {
-  NetworkConfig::initLibraries();
+  // A file needs neither OpenSSL nor libcurl.
+  if (!startsWithNoCase(state->url, "file://")) NetworkConfig::initLibraries();
   ThreadPool::shared().post([state] {
     if (state->aborted.load()) return;
     Result r = startsWithNoCase(state->url, "file://") ? readFile(*state) : fetchHttp(*state);

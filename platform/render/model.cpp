@@ -38,7 +38,9 @@ bool loadPicture(tinygltf::Image* image, const int index, std::string* err, std:
             " pixels, more than " + std::to_string(pictures.limits->texturePixels) + " in all";
     return false;
   }
-  auto texture = PictureDecoder::decode(bytes, static_cast<size_t>(size));
+  // Decoded when first drawn (an explorer's model is loaded with the scene, shown much later);
+  // a picture whose header cannot be read fails the model now.
+  auto texture = PictureDecoder::decodeDeferred(std::vector<uint8_t>(bytes, bytes + size));
   if (texture->name.empty() && texture->width() == 8 && w != 8) {
     *err += "picture " + std::to_string(index) + " cannot be decoded";
     return false;

@@ -12,6 +12,52 @@ Texture::Texture(int width, int height, TextureFormat format)
 
 Texture::~Texture() { PixelBuffers::give(std::move(pixels_)); }
 
+Texture::Texture(const Texture& other) { *this = other; }
+
+Texture& Texture::operator=(const Texture& other) {
+  if (this == &other) return *this;
+  other.pixels(); // decoded before copying
+  name = other.name;
+  filterMode = other.filterMode;
+  wrapMode = other.wrapMode;
+  anisoLevel = other.anisoLevel;
+  mipMapBias = other.mipMapBias;
+  mipmaps = other.mipmaps;
+  nativeName = other.nativeName;
+  width_ = other.width_;
+  height_ = other.height_;
+  format_ = other.format_;
+  pixels_ = other.pixels_;
+  version_ = other.version_;
+  pending_.reset();
+  return *this;
+}
+
+std::shared_ptr<Texture> Texture::deferred(int width, int height, TextureFormat format, Decode decode) {
+  auto t = std::make_shared<Texture>();
+  t->width_ = width;
+  t->height_ = height;
+  t->format_ = format;
+  t->version_ = 1;
+  t->pending_ = std::make_shared<Pending>();
+  t->pending_->decode = std::move(decode);
+  return t;
+}
+
+void Texture::decodeNow() const {
+  std::call_once(pending_->once, [this] {
+    std::shared_ptr<Texture> made = pending_->decode();
+    pending_->decode = nullptr; // lets go of the encoded bytes
+    made->pixels();             // a deferred result of its own decodes first
+    // Written only when they differ (a picture broken past its header), so that readers of the
+    // size on other threads meet no write in the usual case.
+    if (width_ != made->width_) width_ = made->width_;
+    if (height_ != made->height_) height_ = made->height_;
+    if (format_ != made->format_) format_ = made->format_;
+    std::swap(pixels_, made->pixels_);
+  });
+}
+
 std::shared_ptr<Texture> Texture::placeholder() {
   auto t = std::make_shared<Texture>(8, 8, TextureFormat::RGBA32);
   std::vector<uint8_t> px(8 * 8 * 4);
@@ -32,6 +78,7 @@ void Texture::setPixels(int width, int height, TextureFormat format, std::vector
   size_t expected = static_cast<size_t>(width) * static_cast<size_t>(height) * (format == TextureFormat::RGB24 ? 3 : 4);
   if (width < 0 || height < 0 || pixels.size() != expected)
     throw std::invalid_argument("texture pixels do not match the size");
+  pending_.reset(); // these pixels replace any still to be decoded
   width_ = width;
   height_ = height;
   format_ = format;

@@ -67,7 +67,8 @@ std::shared_ptr<Texture> Resources::texture(const std::string& relative) {
     Log::warning("Cannot read picture " + relative);
     t = PictureDecoder::placeholder();
   } else {
-    t = PictureDecoder::decode(*bytes);
+    // Decoded when first drawn: most of a scene's pictures sit on screens not shown yet.
+    t = PictureDecoder::decodeDeferred(std::move(*bytes));
   }
   t->name = std::filesystem::path(relative).stem().string();
   textures_[relative] = t;

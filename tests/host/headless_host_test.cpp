@@ -95,3 +95,18 @@ TEST_F(HeadlessHost, ScriptFromStandardInput) {
 }
 
 } // namespace
+
+// libcurl and the libraries it brings are opened by the first network fetch only: a headless
+// start of the main scene with no network maps none of them (the loader's own report says which
+// files it opened).
+TEST_F(HeadlessHost, AStartWithoutNetworkFetchesLoadsNoTransferLibrary) {
+  auto scriptFile = dir / "run.script";
+  qmtest::writeFile(scriptFile, "frames 2\n");
+  auto r = qmtest::runCommand({"env", "LD_DEBUG=files", QM_HOST_EXE, "--headless", "--offline", "--scene",
+                               source("assets/scenes/main.json"), "--script", scriptFile.string(), "--data-dir",
+                               (dir / "data").string(), "--config-dir", (dir / "config").string(), "--cache-dir",
+                               (dir / "cache").string()});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.err.find("libsqlite3"), std::string::npos) << "no loader report in " << r.err.substr(0, 2000);
+  EXPECT_EQ(r.err.find("libcurl"), std::string::npos) << r.err.substr(0, 4000);
+}

@@ -124,7 +124,7 @@ TEST_F(Install, TheDebianPackageHoldsTheInstallationAndNamesWhatItNeeds) {
   ASSERT_EQ(fields.exitCode, 0) << fields.err;
   EXPECT_TRUE(contains(fields.out, "Package: quillmere\n")) << fields.out;
   EXPECT_TRUE(contains(fields.out, "Section: education\n")) << fields.out;
-  // Found in the binaries by dpkg-shlibdeps, and the two the program opens by name.
+  // Found in the binaries by dpkg-shlibdeps, and those the program opens by name.
   for (const char* dependency : {"libc6", "libsqlite3-0", "libcurl4", "libssl3", "libsdl2-2.0-0", "libsdl2-ttf-2.0-0",
                                  "libavcodec", "libturbojpeg0", "fonts-dejavu-core", "libgl1", "ca-certificates"})
     EXPECT_TRUE(contains(fields.out, dependency)) << dependency << " missing from " << fields.out;

@@ -7,8 +7,10 @@
 #include <stb/stb_image_write.h>
 #include <turbojpeg.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -102,6 +104,14 @@ TEST(PictureDecoder, DecodesJpegAndPngKeepingAlphaOnlyWhenPresent) {
     SCOPED_TRACE(c.name);
     auto t = PictureDecoder::decode(c.body);
     ASSERT_TRUE(t);
+    // Deferred, the same picture: its size and format known before its pixels are read.
+    auto later = PictureDecoder::decodeDeferred(c.body);
+    EXPECT_EQ(later->width(), c.width);
+    EXPECT_EQ(later->height(), c.height);
+    EXPECT_EQ(later->format(), c.format);
+    EXPECT_EQ(later->version(), t->version());
+    EXPECT_EQ(later->pixels(), t->pixels());
+    EXPECT_EQ(later->version(), t->version());
     ASSERT_EQ(t->width(), c.width);
     ASSERT_EQ(t->height(), c.height);
     ASSERT_EQ(t->format(), c.format);
@@ -166,7 +176,47 @@ TEST(PictureDecoder, UndecodableOrOversizedBodiesGiveThePlaceholder) {
     auto t = PictureDecoder::decode(c.body);
     ASSERT_TRUE(t);
     expectPlaceholder(*t);
+    // Deferred, a bad header gives the placeholder at once, a stream damaged past it once read.
+    auto later = PictureDecoder::decodeDeferred(c.body);
+    EXPECT_EQ(later->pixels(), t->pixels());
+    expectPlaceholder(*later);
   }
+}
+
+// A deferred texture decodes once, for the first reader of its pixels on whichever thread, and
+// every reader sees the whole picture; a copy made before then carries the pixels.
+TEST(PictureDecoderThreads, ADeferredPictureDecodesOnceForReadersOnEveryThread) {
+  const Bytes red{200, 30, 20}, blue{10, 40, 220};
+  const Bytes body = png(64, 32, 3, halves(64, 32, 3, red, blue));
+  const auto expected = PictureDecoder::decode(body)->pixels();
+  std::atomic<int> decodes{0};
+  auto t = qm::Texture::deferred(64, 32, TextureFormat::RGB24, [&] {
+    ++decodes;
+    return PictureDecoder::decode(body);
+  });
+  std::vector<std::thread> readers;
+  std::atomic<int> matching{0};
+  for (int i = 0; i < 4; ++i)
+    readers.emplace_back([&] {
+      if (t->pixels() == expected && t->width() == 64) ++matching;
+    });
+  for (auto& r : readers) r.join();
+  EXPECT_EQ(decodes.load(), 1);
+  EXPECT_EQ(matching.load(), 4);
+
+  auto unread = qm::Texture::deferred(64, 32, TextureFormat::RGB24, [&] { return PictureDecoder::decode(body); });
+  unread->name = "Copied";
+  const qm::Texture copy = *unread;
+  EXPECT_EQ(copy.pixels(), expected);
+  EXPECT_EQ(copy.name, "Copied");
+  // New pixels replace those still to be decoded.
+  auto replaced = qm::Texture::deferred(64, 32, TextureFormat::RGB24, [&] {
+    ADD_FAILURE() << "decoded after its pixels were replaced";
+    return PictureDecoder::decode(body);
+  });
+  replaced->setPixels(1, 1, TextureFormat::RGB24, {1, 2, 3});
+  EXPECT_EQ(replaced->pixels(), (Bytes{1, 2, 3}));
+  EXPECT_EQ(replaced->version(), 2u);
 }
 
 // A large picture decoded after another of its size was released reuses that memory, and every
