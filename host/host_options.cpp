@@ -12,6 +12,7 @@ const char* HostOptions::usage() {
          "       quillmere fetch [--ca-file FILE [--ca-native]] [-v] URL [OUT]\n"
          "       quillmere fetch [--ca-file FILE [--ca-native]] [-v] --output-dir DIR URL...\n"
          "       quillmere po FILE\n"
+         "       quillmere picture FILE\n"
          "       quillmere --help | --version\n";
 }
 
@@ -22,6 +23,7 @@ const char* HostOptions::help() {
   or:  quillmere fetch [--ca-file FILE [--ca-native]] [-v] URL [OUT]
   or:  quillmere fetch [--ca-file FILE [--ca-native]] [-v] --output-dir DIR URL...
   or:  quillmere po FILE
+  or:  quillmere picture FILE
 A primary-school science application, in Spanish by default and in English: six topics as
 interactive scenes, 360 degree panorama pictures and 360 degree videos, and a quiz. Opens the
 default scene in a window; with --headless, or when there is no display, runs it without one at
@@ -30,6 +32,11 @@ server and kept.
 'quillmere po FILE' prints what a translation file of the interface framework holds as a JSON
 object (message id to translation) and each entry it refuses as a warning naming the line; exit
 status 0 when read, 1 when FILE cannot be read, 2 for a bad command line.
+'quillmere picture FILE' opens a picture as the application opens a stored panorama and prints
+its size and pixel format ("FILE: 4096x2048 RGB"): a check that the content server's pictures
+can be shown. Exit status 0 when it can, 1 when FILE cannot be read or the application would
+show its placeholder instead (not a picture, damaged, or larger than the built-in limit), 2 for
+a bad command line.
 
 Options:
       --headless          run without a window

@@ -1,10 +1,11 @@
 // `quillmere`: the application. Opens the default scene in a window, or runs it headless
 // (--headless) driven by a script; `quillmere fetch` downloads one URL for content checks;
 // `quillmere push` sends notifications through the push service; `quillmere po` lists what a
-// translation file holds.
+// translation file holds; `quillmere picture` opens a picture as the application would.
 #include "host/app_host.h"
 #include "host/fetch_command.h"
 #include "host/module_command.h"
+#include "host/picture_command.h"
 #include "host/po_command.h"
 #include "host/window_launcher.h"
 #include "platform/scene/scene_error.h"
@@ -34,6 +35,8 @@ int main(int argc, char** argv) {
   if (!args.empty() && args[0] == "push")
     return ModuleCommand::run("plugin-push.so", "quillmere_push_command", {args.begin() + 1, args.end()});
   if (!args.empty() && args[0] == "po") return runPoCommand({args.begin() + 1, args.end()}, std::cout, std::cerr);
+  if (!args.empty() && args[0] == "picture")
+    return runPictureCommand({args.begin() + 1, args.end()}, std::cout, std::cerr);
 
   HostOptions options;
   try {

@@ -1,0 +1,52 @@
+#include "host/picture_command.h"
+
+#include "platform/core/thread_pool.h"
+#include "platform/net/picture_decoder.h"
+#include "platform/net/web_fetch.h"
+
+#include <chrono>
+#include <filesystem>
+#include <ostream>
+#include <thread>
+
+namespace {
+
+// The decoder's stand-in for a picture it could not decode: 8x8, nameless, its checker.
+bool isPlaceholder(const qm::Texture& t) {
+  if (t.width() != 8 || t.height() != 8 || !t.name.empty()) return false;
+  return t.format() == qm::TextureFormat::RGBA32 && t.pixels() == qm::PictureDecoder::placeholder()->pixels();
+}
+
+} // namespace
+
+int runPictureCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  const char* usage = "usage: quillmere picture FILE\n";
+  if (args.size() == 1 && (args[0] == "-h" || args[0] == "--help")) {
+    out << usage;
+    return 0;
+  }
+  if (args.size() != 1 || args[0].empty() || (args[0].size() > 1 && args[0][0] == '-')) {
+    err << usage;
+    return 2;
+  }
+  const std::string& file = args[0];
+  std::error_code ec;
+  const auto fetch = qm::WebFetch::getPicture("file://" + std::filesystem::absolute(file, ec).string());
+  // The fetch has no completion call of its own; the main thread of the application polls it
+  // every frame, this one a little more often.
+  while (!fetch->isDone()) std::this_thread::sleep_for(std::chrono::microseconds(200));
+  int code = 0;
+  if (!fetch->error().empty()) {
+    err << "quillmere picture: cannot read " << file << "\n";
+    code = 1;
+  } else if (auto t = fetch->texture(); isPlaceholder(*t)) {
+    err << "quillmere picture: " << file << " cannot be shown (not a picture, damaged, or over "
+        << qm::PictureDecoder::maxPixels() << " pixels)\n";
+    code = 1;
+  } else {
+    out << file << ": " << t->width() << "x" << t->height()
+        << (t->format() == qm::TextureFormat::RGB24 ? " RGB" : " RGBA") << "\n";
+  }
+  qm::ThreadPool::shared().stop();
+  return code;
+}
