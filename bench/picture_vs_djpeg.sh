@@ -5,15 +5,23 @@
 #   fetch+decode  what the application does to open a stored panorama: a web fetch of the
 #                 "file://" path on the transfer pool, waited for, then texture().
 # djpeg is timed per process (start, read, decode, write PPM to /dev/null), with the same
-# integer DCT TurboJPEG uses by default.
+# integer DCT TurboJPEG uses by default. Then whole cold processes side by side (bench/cold_runs.py,
+# alternating, pinned to QM_BENCH_CPUS, default 2,3): `quillmere picture FILE`, which opens the
+# file as the application opens a stored panorama (web fetch of "file://" on a transfer worker,
+# decoded there) and prints its size, against `djpeg -dct int -outfile /dev/null FILE`.
 # Usage: bench/picture_vs_djpeg.sh [build directory] [JPEG]
 #   build directory  default: build
 #   JPEG             a 4096x2048 picture, e.g. one of tools/make_content_pack.sh's; default: one
 #                    made by ffmpeg (a test pattern with grain)
 set -euo pipefail
-build=${1:-build}
+repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=$(realpath "${1:-build}")
 bench="$build/bench/picture_decode_bench"
-[ -x "$bench" ] || { echo "no $bench; build the picture_decode_bench target first" >&2; exit 2; }
+exe="$build/host/quillmere"
+spawn=${QM_COLD_SPAWN:-$build/bench/cold_spawn}
+for f in "$bench" "$exe" "$spawn"; do
+  [ -x "$f" ] || { echo "no $f; build quillmere, picture_decode_bench and cold_spawn first" >&2; exit 2; }
+done
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 if [ -n "${2:-}" ]; then
@@ -49,3 +57,8 @@ echo "PictureDecoder:        $decode_ms ms per picture"
 echo "WebFetch + texture():  $fetch_ms ms per picture"
 awk -v a="$decode_ms" -v f="$fetch_ms" -v b="$djpeg_ms" \
   'BEGIN { printf "ratio decode/djpeg:       %.2f\nratio fetch+decode/djpeg: %.2f\n", a / b, f / b }'
+
+echo
+QM_BENCH_CPUS=${QM_BENCH_CPUS:-2,3} QM_COLD_SPAWN="$spawn" python3 "$repo/bench/cold_runs.py" --runs "${QM_BENCH_RUNS:-11}" \
+  --goal 1.1 --title "== one panorama opened by a whole cold process" \
+  --case "open $(basename "$pano")" "$exe picture $pano" "djpeg -dct int -outfile /dev/null $pano"

@@ -4,10 +4,8 @@
 #include "platform/net/picture_decoder.h"
 #include "platform/net/web_fetch.h"
 
-#include <chrono>
 #include <filesystem>
 #include <ostream>
-#include <thread>
 
 namespace {
 
@@ -32,9 +30,7 @@ int runPictureCommand(const std::vector<std::string>& args, std::ostream& out, s
   const std::string& file = args[0];
   std::error_code ec;
   const auto fetch = qm::WebFetch::getPicture("file://" + std::filesystem::absolute(file, ec).string());
-  // The fetch has no completion call of its own; the main thread of the application polls it
-  // every frame, this one a little more often.
-  while (!fetch->isDone()) std::this_thread::sleep_for(std::chrono::microseconds(200));
+  fetch->wait();
   int code = 0;
   if (!fetch->error().empty()) {
     err << "quillmere picture: cannot read " << file << "\n";

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <condition_variable>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -39,6 +40,7 @@ struct WebFetch::State {
     bundleFailure = std::move(failure);
     progress.store(1.0f);
     done.store(true, std::memory_order_release);
+    doneSignal.notify_all();
   }
 
   void abort() {
@@ -48,6 +50,7 @@ struct WebFetch::State {
     result = Result{"Aborted"};
     progress.store(1.0f);
     done.store(true, std::memory_order_release);
+    doneSignal.notify_all();
   }
 
   const std::string url;
@@ -56,8 +59,9 @@ struct WebFetch::State {
   std::atomic<bool> done{false};
   std::atomic<bool> aborted{false};
   std::atomic<float> progress{0.0f};
-  std::mutex mutex; // guards the publishing of result, and texture
-  Result result;    // written once, before done; read-only afterwards
+  std::mutex mutex;                   // guards the publishing of result, and texture
+  std::condition_variable doneSignal; // with mutex, once done is set
+  Result result;                      // written once, before done; read-only afterwards
   std::shared_ptr<Texture> texture;
   std::shared_ptr<const AssetBundle> bundle; // written once, before done
   std::optional<AssetBundle::Failure> bundleFailure;
@@ -286,6 +290,11 @@ WebFetch::~WebFetch() { state_->abort(); }
 const std::string& WebFetch::url() const { return state_->url; }
 
 bool WebFetch::isDone() const { return state_->done.load(std::memory_order_acquire); }
+
+void WebFetch::wait() const {
+  std::unique_lock lock(state_->mutex);
+  state_->doneSignal.wait(lock, [this] { return state_->done.load(std::memory_order_acquire); });
+}
 
 float WebFetch::progress() const { return state_->progress.load(); }
 

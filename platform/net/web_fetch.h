@@ -61,6 +61,9 @@ public:
 
   const std::string& url() const;
   bool isDone() const;
+  // Blocks until done, for callers that have no frames to poll from (command-line tools). Not
+  // on the main thread of a running scene.
+  void wait() const;
   float progress() const;
   std::string error() const;
   long statusCode() const;

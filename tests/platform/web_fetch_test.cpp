@@ -58,7 +58,8 @@ TEST(FileFetchThreads, ReadsFilesByTheirPlainPath) {
   EXPECT_EQ(picture->texture(), texture) << "decoded once";
   // Decoded by the worker before done, so the main thread only takes the result.
   auto decoded = WebFetch::getPicture(fileUrl(dir / "Earth 2.jpeg"));
-  ASSERT_TRUE(qmtest::waitFor([&] { return decoded->isDone(); }));
+  decoded->wait(); // a tool's blocking wait ends with the worker's result in place
+  EXPECT_TRUE(decoded->isDone());
   EXPECT_EQ(decoded->texture()->width(), 32);
   EXPECT_EQ(decoded->bytes(), jpeg);
 
@@ -288,6 +289,7 @@ TEST_F(WebFetchThreads, AbortingOrDroppingEndsTheTransfer) {
       f.reset();
     } else {
       f->abort();
+      f->wait();
       EXPECT_TRUE(f->isDone());
       EXPECT_EQ(f->error(), "Aborted");
       EXPECT_TRUE(f->bytes().empty());
