@@ -412,4 +412,54 @@ void FigurePainter::shell(const Spot& s) {
   }
 }
 
+// A low bush: several thin woody stems from one base under a round mass of small leaves.
+void FigurePainter::shrub(const Spot& s) {
+  const float m = s.m;
+  const Rgb wood = rgb(110, 75, 45), leaves = rgb(70, 125, 50);
+  for (float dx : {-0.45f, -0.22f, 0.0f, 0.22f, 0.45f}) {
+    canvas_.line({s.x + dx * 0.2f * m, s.y}, {s.x + dx * m, s.y - 0.55f * m}, 0.035f * m, wood);
+  }
+  const Point blobs[] = {{-0.4f, -0.6f}, {0.4f, -0.6f}, {0.0f, -0.85f}, {-0.2f, -0.75f}, {0.22f, -0.8f}};
+  for (const auto& b : blobs) canvas_.fillEllipse(s.x + b.x * m, s.y + b.y * m, 0.36f * m, 0.26f * m, leaves);
+  for (int k = 0; k < 14; ++k) {
+    const float a = k * 2.4f;
+    canvas_.fillEllipse(s.x + 0.5f * std::cos(a) * m, s.y - (0.75f + 0.18f * std::sin(a * 1.7f)) * m, 0.07f * m,
+                        0.045f * m, mix(leaves, kWhite, 0.25f));
+  }
+}
+
+// Tall grass: thin soft blades from one clump, bending in the wind, some with seed heads.
+void FigurePainter::grassTuft(const Spot& s, float sway) {
+  const float m = s.m;
+  const Rgb blade = rgb(150, 200, 80);
+  for (int k = 0; k < 13; ++k) {
+    const float spread = (k - 6) / 6.0f, height = (0.75f + 0.2f * std::sin(k * 1.9f)) * m;
+    const Point base{s.x + spread * 0.12f * m, s.y};
+    const Point mid{base.x + spread * 0.2f * m + 0.04f * sway * m, s.y - 0.55f * height};
+    const Point tip{mid.x + spread * 0.18f * m + 0.1f * sway * m, s.y - height};
+    canvas_.line(base, mid, 0.03f * m, scaled(blade, 0.9f + 0.1f * (k % 3)));
+    canvas_.line(mid, tip, 0.02f * m, scaled(blade, 0.9f + 0.1f * (k % 3)));
+    if (k % 3 == 0) canvas_.fillEllipse(tip.x, tip.y, 0.025f * m, 0.07f * m, rgb(200, 185, 110));
+  }
+}
+
+// A cotton plant: a branching stem with dark leaves and white fluffy bolls in brown husks.
+void FigurePainter::cottonPlant(const Spot& s) {
+  const float m = s.m;
+  const Rgb stem = rgb(95, 80, 50), leaf = rgb(45, 110, 45);
+  canvas_.line({s.x, s.y}, {s.x, s.y - 1.0f * m}, 0.04f * m, stem);
+  const Point ends[] = {{-0.35f, -0.75f}, {0.35f, -0.7f}, {-0.3f, -0.45f}, {0.3f, -0.4f}, {0.0f, -1.05f}};
+  for (const auto& e : ends) {
+    canvas_.line({s.x, s.y + (e.y + 0.25f) * m}, {s.x + e.x * m, s.y + e.y * m}, 0.025f * m, stem);
+    broadLeaf(s.x + e.x * 0.5f * m, s.y + (e.y + 0.12f) * m, 0.2f * m, e.x < 0 ? 3.6f : -0.5f, leaf);
+  }
+  for (const auto& e : ends) {
+    const float x = s.x + e.x * m, y = s.y + e.y * m, r = 0.09f * m;
+    canvas_.fillEllipse(x, y + 0.6f * r, 0.9f * r, 0.5f * r, rgb(120, 85, 50));
+    canvas_.fillEllipse(x - 0.45f * r, y, 0.6f * r, 0.6f * r, rgb(235, 235, 230));
+    canvas_.fillEllipse(x + 0.45f * r, y, 0.6f * r, 0.6f * r, rgb(235, 235, 230));
+    canvas_.fillEllipse(x, y - 0.4f * r, 0.65f * r, 0.6f * r, kWhite);
+  }
+}
+
 } // namespace qmtools

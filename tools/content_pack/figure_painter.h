@@ -1,8 +1,8 @@
 // The small creatures and plants of the panoramas, each drawn standing at a spot of the picture
 // (the pixel of its foot and the pixels per metre at its distance), flat and cartoon-like as a
 // children's book draws them: insects, a snail, a spider in its web, a worm, fish, a frog, a
-// turtle, a rabbit, a fox, a hen, a bear, plants cut open to their roots. Deterministic; one
-// painter per canvas and thread.
+// turtle, a rabbit, a fox, a hen, a bear, plants cut open to their roots, a shrub, tall grass,
+// a cotton plant. Deterministic; one painter per canvas and thread.
 #pragma once
 
 #include "canvas.h"
@@ -43,6 +43,10 @@ public:
   void rootedPlant(const Spot& s, int kind, float grown);
   void broadLeaf(float x, float y, float length, float angle, Rgb colour);
   void dandelion(const Spot& s, float seedsLeft);
+  void shrub(const Spot& s);
+  // `sway` -1…1 bends the blades.
+  void grassTuft(const Spot& s, float sway);
+  void cottonPlant(const Spot& s);
   void seed(float x, float y, float size);
   void boulder(const Spot& s, float size, Rgb colour);
   void starfish(const Spot& s, Rgb colour);

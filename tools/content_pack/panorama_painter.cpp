@@ -102,7 +102,7 @@ private:
 } // namespace
 
 PanoramaPainter::PanoramaPainter(Canvas& canvas)
-    : canvas_(canvas), figures_(canvas), saver_(canvas), w_(static_cast<float>(canvas.width())),
+    : canvas_(canvas), figures_(canvas), garden_(canvas), w_(static_cast<float>(canvas.width())),
       h_(static_cast<float>(canvas.height())), u_(h_ / 2048) {}
 
 float PanoramaPainter::xAt(float azimuthDeg) const { return azimuthDeg / 360 * w_; }
@@ -260,6 +260,16 @@ void PanoramaPainter::tree(const Spot& s, float height, Rgb leaves) {
   canvas_.fillEllipse(s.x + 0.6f * r, cy + 0.3f * r, 0.75f * r, 0.7f * r, scaled(leaves, 0.9f));
   canvas_.fillEllipse(s.x, cy, r, r, leaves);
   canvas_.fillEllipse(s.x - 0.3f * r, cy - 0.35f * r, 0.4f * r, 0.35f * r, mix(leaves, kWhite, 0.2f));
+}
+
+void PanoramaPainter::appleTree(const Spot& s, float height, uint64_t seed) {
+  tree(s, height, rgb(55, 140, 50));
+  Rng apples(seed);
+  const float k = height / 7;
+  for (int a = 0; a < 14; ++a) {
+    canvas_.fillEllipse(s.x + apples.uniform(-1.6f, 1.6f) * k * s.m, s.y - apples.uniform(3.8f, 6.0f) * k * s.m,
+                        0.16f * k * s.m, 0.16f * k * s.m, rgb(220, 40, 35));
+  }
 }
 
 void PanoramaPainter::pine(const Spot& s, float height) {
@@ -1061,15 +1071,7 @@ void PanoramaPainter::garden() {
   }
   for (float az : {110.0f, 250.0f, 300.0f}) {
     const float d = rng.uniform(12, 16);
-    scene.add(d, [=, this] {
-      const Spot s = at(az, d);
-      tree(s, 7, rgb(55, 140, 50));
-      Rng apples(static_cast<uint64_t>(az));
-      for (int a = 0; a < 14; ++a) {
-        canvas_.fillEllipse(s.x + apples.uniform(-1.6f, 1.6f) * s.m, s.y - apples.uniform(3.8f, 6.0f) * s.m,
-                            0.16f * s.m, 0.16f * s.m, rgb(220, 40, 35));
-      }
-    });
+    scene.add(d, [=, this] { appleTree(at(az, d), 7, static_cast<uint64_t>(az)); });
   }
   for (int k = 0; k < 80; ++k) {
     const float az = rng.uniform(100, 260), d = rng.uniform(3.5f, 10);
@@ -1143,9 +1145,9 @@ void PanoramaPainter::waterCycle() {
     // the plants.
     const float open = std::clamp((50 - t_) / 3, 0.0f, 1.0f);
     const float bucket = 0.3f + 0.65f * std::min(t_, 50.0f) / 50;
-    scene.add(3.0f, [=, this] { saver_.tapOverBucket(at(224, 3.0f), open, bucket, t_); });
-    scene.add(3.3f, [this] { saver_.wateringCan(at(240, 3.3f)); });
-    scene.add(4.4f, [this] { saver_.rainBarrel(at(254, 4.4f), 0.85f); });
+    scene.add(3.0f, [=, this] { garden_.tapOverBucket(at(224, 3.0f), open, bucket, t_); });
+    scene.add(3.3f, [this] { garden_.wateringCan(at(240, 3.3f)); });
+    scene.add(4.4f, [this] { garden_.rainBarrel(at(254, 4.4f), 0.85f); });
   }
   scene.paint();
   for (int k = 0; k < 5; ++k) bird(rng.uniform(100, 200) + t_ * 3, rng.uniform(10, 20), 40 * u_, std::sin(t_ * 8 + k));
@@ -1349,7 +1351,7 @@ void PanoramaPainter::meadow() {
     const Rgb c = petals[rng.below(6)];
     const float phase = rng.uniform(0, 6.28f), start = rng.uniform(0, 30);
     const float grown = std::clamp((t_ - start) / 10, 0.0f, 1.0f);
-    if (grown <= 0 || (std::fabs(az - 180) < 30 && d < 7)) continue;
+    if (grown <= 0 || (std::fabs(az - 180) < 30 && d < 7) || (std::fabs(az - 252) < 32 && d < 7)) continue;
     scene.add(d, [=, this] {
       const Spot s = at(az, d);
       flower({s.x, s.y, s.m * (0.3f + 0.7f * grown)}, c, std::sin(t_ * 2 + phase));
@@ -1359,6 +1361,17 @@ void PanoramaPainter::meadow() {
     const float az = 160 + 20 * k, d = 4.6f;
     scene.add(d, [=, this] { figures_.rootedPlant(larger(at(az, d), 1.6f), k, 0.1f + t_ / 45); });
   }
+  // Beside them, under the second banner (25 to 40 s): a tree, a shrub and tall grass.
+  scene.add(13, [this] { tree(at(214, 13), 7, kLeaf); });
+  scene.add(5.0f, [this] { figures_.shrub(larger(at(213, 5.0f), 1.2f)); });
+  scene.add(4.6f, [this] { figures_.grassTuft(larger(at(147, 4.6f), 1.5f), std::sin(t_ * 1.5f)); });
+  // What plants give us, under the third (45 to 60 s): fruit and vegetables to eat, wood, cotton
+  // and the clothes made of it.
+  scene.add(11, [this] { appleTree(at(232, 11), 5, 232); });
+  scene.add(3.4f, [this] { garden_.fruitBasket(larger(at(229, 3.4f), 1.3f)); });
+  scene.add(3.6f, [this] { garden_.woodPile(larger(at(238, 3.6f), 1.2f)); });
+  scene.add(3.6f, [this] { figures_.cottonPlant(larger(at(263, 3.6f), 1.1f)); });
+  scene.add(4.6f, [this] { garden_.washingLine(at(277, 4.6f), std::sin(t_ * 1.3f)); });
   scene.paint();
   for (int k = 0; k < 14; ++k) {
     const float az = rng.uniform(0, 360) + t_ * 4 * (k % 2 ? 1 : -1), d = rng.uniform(4, 8);

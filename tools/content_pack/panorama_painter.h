@@ -6,13 +6,14 @@
 // Deterministic: the same item, size and time give the same pixels. One painter per thread;
 // painting the frames of one video with one painter reuses the layers that do not move and
 // shades again only the water. The water video adds a corner of a garden that saves water: its
-// tap runs until 47 s and is turned off by 50 s, while the video's "saving water" banner is up.
+// tap runs until 47 s and is turned off by 50 s, while the video's "saving water" banner is up;
+// the flowers' video adds a tree, a shrub and tall grass, and what plants give us.
 #pragma once
 
 #include "canvas.h"
 #include "content_catalogue.h"
 #include "figure_painter.h"
-#include "water_saver_painter.h"
+#include "garden_painter.h"
 
 #include <cstdint>
 #include <functional>
@@ -62,6 +63,7 @@ private:
   Rgb water(float gx, float gz, float distance, Rgb deep) const;
 
   void tree(const Spot& s, float height, Rgb leaves);
+  void appleTree(const Spot& s, float height, uint64_t seed);
   void pine(const Spot& s, float height);
   void acacia(const Spot& s);
   void palm(const Spot& s, float lean);
@@ -108,7 +110,7 @@ private:
 
   Canvas& canvas_;
   FigurePainter figures_;
-  WaterSaverPainter saver_;
+  GardenPainter garden_;
   float w_;
   float h_;
   float u_; // one pixel of a 4096×2048 picture

@@ -1,4 +1,4 @@
-#include "water_saver_painter.h"
+#include "garden_painter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,13 +15,14 @@ const Rgb kWater = rgb(95, 175, 240);
 const Rgb kFoam = rgb(225, 240, 255);
 const Rgb kBrass = rgb(205, 165, 70);
 const Rgb kMetal = rgb(125, 130, 138);
+const Rgb kWhiteCotton = rgb(245, 245, 238);
 
 // Seen from eye height a few metres away, a round top shows as an ellipse this flat.
 constexpr float kTopFlattening = 0.38f;
 
 } // namespace
 
-void WaterSaverPainter::tapOverBucket(const Spot& s, float open, float level, float seconds) {
+void GardenPainter::tapOverBucket(const Spot& s, float open, float level, float seconds) {
   const float m = s.m;
   const Rgb wood = rgb(150, 100, 60);
   // The post, lit from the left.
@@ -82,7 +83,7 @@ void WaterSaverPainter::tapOverBucket(const Spot& s, float open, float level, fl
   }
 }
 
-void WaterSaverPainter::rainBarrel(const Spot& s, float level) {
+void GardenPainter::rainBarrel(const Spot& s, float level) {
   const float m = s.m;
   // The shed: plank walls under a sloping roof with a gutter, its downpipe coming down the corner.
   const Rgb planks = rgb(175, 125, 80), roof = rgb(150, 60, 50);
@@ -120,7 +121,7 @@ void WaterSaverPainter::rainBarrel(const Spot& s, float level) {
   canvas_.fillRect(s.x - 0.015f * m, s.y - 0.3f * m, s.x + 0.015f * m, s.y - 0.24f * m, rgb(205, 35, 35));
 }
 
-void WaterSaverPainter::wateringCan(const Spot& s) {
+void GardenPainter::wateringCan(const Spot& s) {
   const float m = s.m;
   const Rgb body = rgb(245, 190, 40);
   canvas_.line({s.x + 0.1f * m, s.y - 0.12f * m}, {s.x + 0.4f * m, s.y - 0.36f * m}, 0.04f * m, scaled(body, 0.85f));
@@ -135,6 +136,102 @@ void WaterSaverPainter::wateringCan(const Spot& s) {
                  {s.x - std::cos(a1) * 0.12f * m, s.y - 0.3f * m - std::sin(a1) * 0.16f * m}, 0.03f * m,
                  scaled(body, 0.8f));
   }
+}
+
+void GardenPainter::fruitBasket(const Spot& s) {
+  const float m = s.m;
+  const Rgb wicker = rgb(175, 125, 65);
+  const float top = s.y - 0.26f * m;
+  // The fruit and vegetables over the rim: apples, oranges, a banana, carrots.
+  const struct {
+    float dx, dy, r;
+    Rgb c;
+  } fruit[] = {{-0.17f, -0.02f, 0.07f, rgb(215, 35, 35)}, {-0.03f, -0.05f, 0.075f, rgb(245, 145, 30)},
+               {0.12f, -0.02f, 0.07f, rgb(215, 35, 35)},  {0.2f, 0.0f, 0.065f, rgb(110, 180, 50)},
+               {0.05f, 0.02f, 0.07f, rgb(230, 50, 40)},   {-0.1f, 0.03f, 0.07f, rgb(245, 160, 40)}};
+  for (float dx : {-0.05f, 0.05f}) {
+    canvas_.fillPolygon(
+        {{s.x + (dx - 0.03f) * m, top}, {s.x + (dx + 0.03f) * m, top}, {s.x + (dx + 0.12f) * m, top - 0.22f * m}},
+        rgb(245, 130, 30));
+    canvas_.line({s.x + (dx + 0.12f) * m, top - 0.22f * m}, {s.x + (dx + 0.16f) * m, top - 0.3f * m}, 0.02f * m,
+                 rgb(60, 150, 50));
+  }
+  canvas_.line({s.x - 0.22f * m, top - 0.08f * m}, {s.x + 0.02f * m, top - 0.14f * m}, 0.05f * m, rgb(245, 215, 60));
+  for (const auto& f : fruit) canvas_.fillEllipse(s.x + f.dx * m, top + f.dy * m, f.r * m, f.r * m, f.c);
+  // The woven basket and its handle.
+  canvas_.fillPolygon({{s.x - 0.22f * m, s.y}, {s.x + 0.22f * m, s.y}, {s.x + 0.3f * m, top}, {s.x - 0.3f * m, top}},
+                      wicker);
+  for (int k = 1; k < 4; ++k) {
+    const float y = top + (s.y - top) * k / 4;
+    canvas_.line({s.x - (0.3f - 0.02f * k) * m, y}, {s.x + (0.3f - 0.02f * k) * m, y}, 0.015f * m,
+                 scaled(wicker, 0.7f));
+  }
+  for (int k = -3; k <= 3; ++k) {
+    canvas_.line({s.x + k * 0.085f * m, top}, {s.x + k * 0.065f * m, s.y}, 0.012f * m, scaled(wicker, 0.8f));
+  }
+  canvas_.fillRect(s.x - 0.31f * m, top - 0.02f * m, s.x + 0.31f * m, top + 0.02f * m, scaled(wicker, 0.85f));
+  for (int k = 0; k < 8; ++k) {
+    const float a0 = kPi * k / 8, a1 = kPi * (k + 1) / 8;
+    canvas_.line({s.x - std::cos(a0) * 0.28f * m, top - std::sin(a0) * 0.3f * m},
+                 {s.x - std::cos(a1) * 0.28f * m, top - std::sin(a1) * 0.3f * m}, 0.025f * m, scaled(wicker, 0.8f));
+  }
+}
+
+void GardenPainter::woodPile(const Spot& s) {
+  const float m = s.m;
+  const Rgb bark = rgb(115, 80, 50), cut = rgb(225, 185, 130);
+  // Logs stacked three, two, one, seen end on, their rings showing.
+  const float r = 0.12f * m;
+  for (int row = 0; row < 3; ++row) {
+    for (int k = 0; k < 3 - row; ++k) {
+      const float x = s.x + (k - (2 - row) / 2.0f) * 2.05f * r, y = s.y - r - row * 1.8f * r;
+      canvas_.fillEllipse(x, y, r, r, bark);
+      canvas_.fillEllipse(x, y, 0.82f * r, 0.82f * r, cut);
+      canvas_.fillEllipse(x, y, 0.5f * r, 0.5f * r, scaled(cut, 0.88f));
+      canvas_.fillEllipse(x, y, 0.18f * r, 0.18f * r, scaled(cut, 0.75f));
+    }
+  }
+  // A wooden chair beside them, made of the same wood.
+  const Rgb wood = rgb(165, 110, 60);
+  const float cx = s.x + 0.65f * m, seat = s.y - 0.45f * m;
+  canvas_.fillRect(cx - 0.22f * m, seat - 0.04f * m, cx + 0.22f * m, seat + 0.03f * m, wood);
+  canvas_.fillRect(cx - 0.2f * m, seat, cx - 0.16f * m, s.y, scaled(wood, 0.8f));
+  canvas_.fillRect(cx + 0.16f * m, seat, cx + 0.2f * m, s.y, scaled(wood, 0.8f));
+  canvas_.fillRect(cx + 0.16f * m, seat - 0.5f * m, cx + 0.21f * m, seat, scaled(wood, 0.85f));
+  for (float h : {0.2f, 0.4f})
+    canvas_.fillRect(cx + 0.05f * m, seat - (h + 0.05f) * m, cx + 0.21f * m, seat - h * m, wood);
+}
+
+void GardenPainter::washingLine(const Spot& s, float wave) {
+  const float m = s.m;
+  const Rgb post = rgb(150, 110, 70);
+  const float left = s.x - 0.9f * m, right = s.x + 0.9f * m, line = s.y - 1.5f * m;
+  canvas_.fillRect(left - 0.03f * m, line - 0.05f * m, left + 0.03f * m, s.y, post);
+  canvas_.fillRect(right - 0.03f * m, line - 0.05f * m, right + 0.03f * m, s.y, post);
+  canvas_.line({left, line}, {right, line}, 0.012f * m, rgb(240, 240, 240));
+  // A T-shirt and a pair of socks, swaying a little.
+  auto shirt = [&](float x, Rgb c) {
+    const float sw = 0.03f * wave * m;
+    canvas_.fillPolygon({{x - 0.22f * m, line},
+                         {x + 0.22f * m, line},
+                         {x + 0.32f * m, line + 0.12f * m},
+                         {x + 0.2f * m, line + 0.2f * m},
+                         {x + 0.18f * m + sw, line + 0.6f * m},
+                         {x - 0.18f * m + sw, line + 0.6f * m},
+                         {x - 0.2f * m, line + 0.2f * m},
+                         {x - 0.32f * m, line + 0.12f * m}},
+                        c);
+    canvas_.fillEllipse(x, line + 0.01f * m, 0.07f * m, 0.04f * m, scaled(c, 0.8f));
+  };
+  shirt(s.x - 0.35f * m, rgb(70, 140, 220));
+  shirt(s.x + 0.4f * m, kWhiteCotton);
+  for (float dx : {-0.02f, 0.1f}) {
+    const float x = s.x + dx * m;
+    canvas_.fillRect(x - 0.03f * m, line, x + 0.03f * m, line + 0.25f * m, rgb(230, 80, 80));
+    canvas_.fillRect(x - 0.03f * m, line + 0.2f * m, x + 0.08f * m, line + 0.27f * m, rgb(230, 80, 80));
+  }
+  for (float x : {s.x - 0.5f * m, s.x - 0.2f * m, s.x + 0.25f * m, s.x + 0.55f * m})
+    canvas_.fillRect(x - 0.01f * m, line - 0.03f * m, x + 0.01f * m, line + 0.04f * m, rgb(240, 200, 60));
 }
 
 } // namespace qmtools
