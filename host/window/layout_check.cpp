@@ -129,7 +129,9 @@ std::vector<std::string> LayoutCheck::faults(glm::vec2 windowPixels) {
       if (box.width <= 0) continue;
       if (raster.width > inner.width + kSlack || raster.height > inner.height + kSlack)
         found.push_back(describe(o) + ": its lines take " + size(raster) + " in a " + size(inner) + " box");
-      for (const qm::SceneObject* p = &o; p && !p->isSceneRoot(); p = p->parent()) { // its own backing first
+      // A text a scroll view hides or cuts at its viewport ends there by design, not at its panel.
+      const bool cut = item.clip && !inside(*item.clip, box, 0, kSlack);
+      for (const qm::SceneObject* p = &o; p && !cut && !p->isSceneRoot(); p = p->parent()) { // its own backing first
         if (!solid(*p)) continue;
         if (const UiLayout::Item* backing = layout_.itemOf(p); backing && !inside(backing->rect, box, kMargin, kSlack))
           found.push_back(describe(o) + ": runs into the edge of " + p->path());

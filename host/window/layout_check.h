@@ -1,6 +1,7 @@
 // What a child would see as a broken layout in the scene as it is shown now, one line per fault:
-//  - a text whose lines do not fit its box (taller or wider than it);
-//  - a text that reaches the side edges of the panel or button behind it (closer than kMargin);
+//  - a text whose lines do not fit its box (taller or wider than it), wherever a scroll view has it;
+//  - a text that reaches the side edges of the panel or button behind it (closer than kMargin),
+//    unless a scroll view's viewport hides or cuts it;
 //  - a text or button over another one where nothing opaque of the later one covers the earlier
 //    (a pop-up's panel over a menu is fine, two labels on top of each other are not);
 //  - a text or button partly off the screen.
