@@ -1,14 +1,18 @@
 // The frame loop's own cost: per-frame steps of 1,000, 10,000 and 100,000 active components (all
-// of them with a per-frame step, and one in ten with one among components that have none), and
-// resuming 1,000 tasks each frame. Counts heap allocations per frame too (the loop should make
+// of them with a per-frame step; one in ten with one among components that have none; and all of
+// them made in the memory a first scene left, in an order unrelated to theirs), and resuming
+// 1,000 tasks each frame. Counts heap allocations per frame too (the loop should make
 // none). bench/frame_loop_scaling.sh prints the table of costs against the component count.
 // bench-links: qm_platform
 #include "platform/core/engine.h"
 
 #include <atomic>
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <cstdlib>
 #include <new>
+#include <random>
+#include <vector>
 
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete" // replaced global new and delete pair up
 
@@ -52,15 +56,30 @@ qm::Paths benchPaths() {
   return p;
 }
 
-// range(0) components on as many objects; one in range(1) has a per-frame step.
-void perFrame(benchmark::State& state) {
-  qm::Engine engine(benchPaths());
-  auto& root = engine.createObject("Root");
-  for (int i = 0; i < state.range(0); ++i) {
+void makeObjects(qm::Engine& engine, qm::SceneObject& root, long count, long stepEvery) {
+  for (long i = 0; i < count; ++i) {
     auto& o = engine.createObject("O" + std::to_string(i), &root);
-    if (i % state.range(1) == 0) o.addComponent<Spinner>();
+    if (i % stepEvery == 0) o.addComponent<Spinner>();
     else o.addComponent<Still>();
   }
+}
+
+// range(0) components on as many objects; one in range(1) has a per-frame step. With `reused`,
+// a first scene of as many objects is destroyed first, one by one in a shuffled order, so the
+// components measured take that memory in no order of their own.
+void perFrame(benchmark::State& state, bool reused = false) {
+  qm::Engine engine(benchPaths());
+  if (reused) {
+    auto& first = engine.createObject("First");
+    makeObjects(engine, first, state.range(0), state.range(1));
+    std::vector<qm::SceneObject*> objects;
+    for (auto& o : first.children()) objects.push_back(o.get());
+    std::shuffle(objects.begin(), objects.end(), std::mt19937(7));
+    for (qm::SceneObject* o : objects) engine.destroyImmediate(*o);
+    engine.destroyImmediate(first);
+  }
+  auto& root = engine.createObject("Root");
+  makeObjects(engine, root, state.range(0), state.range(1));
   engine.frame(0.016f); // start steps
   engine.frame(0.016f); // the first per-frame steps
   long before = allocations.load();
@@ -72,6 +91,8 @@ void BM_PerFrameSteps(benchmark::State& state) { perFrame(state); }
 BENCHMARK(BM_PerFrameSteps)->ArgsProduct({{1000, 10000, 100000}, {1}})->Unit(benchmark::kMicrosecond);
 void BM_PerFrameStepsOneInTen(benchmark::State& state) { perFrame(state); }
 BENCHMARK(BM_PerFrameStepsOneInTen)->ArgsProduct({{1000, 10000, 100000}, {10}})->Unit(benchmark::kMicrosecond);
+void BM_PerFrameStepsReusedMemory(benchmark::State& state) { perFrame(state, true); }
+BENCHMARK(BM_PerFrameStepsReusedMemory)->ArgsProduct({{1000, 10000, 100000}, {1}})->Unit(benchmark::kMicrosecond);
 
 void BM_ResumeWaitingTasks(benchmark::State& state) {
   qm::Engine engine(benchPaths());

@@ -10,8 +10,6 @@ namespace qm {
 
 Component::~Component() { *alive_ = false; }
 
-Engine& Component::engine() const { return owner_->engine(); }
-
 bool Component::isActiveAndEnabled() const { return enabled && owner_ && owner_->activeInHierarchy(); }
 
 const ComponentType* Component::type() const {

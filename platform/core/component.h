@@ -9,10 +9,13 @@
 // Operations may be called on a component whose object is inactive. Main thread only.
 #pragma once
 
+#include "platform/core/component_memory.h"
 #include "platform/core/main_thread.h"
 #include "platform/core/task.h"
 
+#include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 
 namespace qm {
@@ -27,6 +30,13 @@ public:
   virtual ~Component();
   Component(const Component&) = delete;
   Component& operator=(const Component&) = delete;
+  // Components of one class sit next to each other (see ComponentMemory).
+  static void* operator new(std::size_t size) { return ComponentMemory::allocate(size); }
+  static void operator delete(void* p, std::size_t size) noexcept { ComponentMemory::release(p, size); }
+  static void* operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
+  static void operator delete(void* p, std::size_t size, std::align_val_t align) noexcept {
+    ::operator delete(p, size, align);
+  }
 
   virtual void awake() {}
   virtual void start() {}
@@ -40,7 +50,7 @@ public:
   virtual void onDestroy() {}
 
   SceneObject& gameObject() const { return *owner_; }
-  Engine& engine() const;
+  Engine& engine() const { return *engine_; }
   bool isActiveAndEnabled() const;
   bool isDestroyed() const { return !*alive_; }
   // The registered type of this component (null for unregistered classes).
@@ -63,17 +73,20 @@ public:
 private:
   friend class SceneObject;
   friend class Engine;
-  static constexpr size_t kNoSlot = static_cast<size_t>(-1);
-  SceneObject* owner_ = nullptr;
-  std::shared_ptr<bool> alive_;
-  mutable const ComponentType* type_ = nullptr;
-  size_t slot_ = kNoSlot;                             // place in the engine's registration order
-  size_t stepSlots_[3] = {kNoSlot, kNoSlot, kNoSlot}; // places in the engine's step lists
+  static constexpr uint32_t kNoSlot = static_cast<uint32_t>(-1);
+  // What the frame loop reads of every component sits next to the vtable pointer and `enabled`,
+  // in the object's first cache line; the step itself usually needs nothing else of the base.
   bool awoken_ = false;
   bool started_ = false;
   bool markedForDestroy_ = false;
   bool noUpdate_ = false;
   bool noFixedUpdate_ = false;
+  uint32_t slot_ = kNoSlot;                             // place in the engine's registration order
+  uint32_t stepSlots_[3] = {kNoSlot, kNoSlot, kNoSlot}; // places in the engine's step lists
+  SceneObject* owner_ = nullptr;
+  Engine* engine_ = nullptr; // the owner's, kept here so a step reaching it stays in this object
+  mutable const ComponentType* type_ = nullptr;
+  std::shared_ptr<bool> alive_;
 };
 
 // A handle to a component that may be destroyed meanwhile; get() is null once it is gone.

@@ -103,31 +103,47 @@ void Engine::frame(float dt) {
 
   fixedAccumulator_ += time.deltaTime();
   const double fixed = Time::kFixedDeltaTime;
-  auto& fixedSteps = stepLists_[kFixed];
   while (fixedAccumulator_ + 1e-9 >= fixed) {
     fixedAccumulator_ -= fixed;
-    const size_t n = fixedSteps.size();
-    for (size_t i = 0; i < n; ++i) {
-      Component* c = fixedSteps[i];
-      if (!c || !c->enabled || !c->owner_->activeInHierarchy_) continue;
+    runSteps(kFixed, [](Component* c) {
       guard("Fixed step", c, [c] { c->fixedUpdate(); });
-      if (fixedSteps[i] == c && c->noFixedUpdate_) removeFromList(kFixed, c);
-    }
+      return c->noFixedUpdate_;
+    });
   }
 
   runStarts();
 
-  auto& updates = stepLists_[kUpdating];
-  const size_t n = updates.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = updates[i];
-    if (!c || !c->enabled || !c->owner_->activeInHierarchy_) continue;
+  runSteps(kUpdating, [](Component* c) {
     guard("Update", c, [c] { c->update(); });
-    if (updates[i] == c && c->noUpdate_) removeFromList(kUpdating, c);
-  }
+    return c->noUpdate_;
+  });
 
   tasks.resumeDue();
   destroyMarked();
+}
+
+// One pass over a step list, in its order: the step of every enabled component whose object is
+// active in hierarchy. Entries added meanwhile wait for the next pass, removed ones are skipped,
+// and a component whose class turns out not to have the step (`step` returns true) leaves the list.
+// The components a few entries ahead are fetched while the current one runs: they lie wherever
+// they were made, so in a large scene each would otherwise be a wait on memory.
+template <class Step> void Engine::runSteps(StepList l, Step step) {
+  auto& list = stepLists_[l];
+  const size_t n = list.size();
+  constexpr size_t kAhead = 16;
+  for (size_t i = 0; i < n; ++i) {
+    if (i + kAhead < n) {
+      const StepEntry& next = list[i + kAhead];
+      if (next.active && next.component) {
+        __builtin_prefetch(next.component);
+        __builtin_prefetch(reinterpret_cast<const char*>(next.component) + 64);
+      }
+    }
+    const StepEntry entry = list[i];
+    Component* c = entry.component;
+    if (!c || !entry.active || !c->enabled) continue;
+    if (step(c) && list[i].component == c) removeFromList(l, c);
+  }
 }
 
 void Engine::setPaused(bool p) {
@@ -178,7 +194,7 @@ void Engine::logDropped(const std::string& what) { Log::info("Dropped " + what +
 
 void Engine::registerComponent(Component* c) {
   QM_ASSERT_MAIN_THREAD();
-  c->slot_ = components_.size();
+  c->slot_ = static_cast<uint32_t>(components_.size());
   components_.push_back(c);
   ++liveComponents_;
 }
@@ -194,15 +210,22 @@ void Engine::unregisterComponent(Component* c) {
 
 void Engine::componentAwoken(Component* c) { addToList(kStarting, c); }
 
+void Engine::activityChanged(const SceneObject& o) {
+  for (auto& c : o.components_)
+    for (int l = 0; l < kStepLists; ++l)
+      if (const uint32_t slot = c->stepSlots_[l]; slot != Component::kNoSlot)
+        stepLists_[l][slot].active = o.activeInHierarchy_;
+}
+
 void Engine::addToList(StepList l, Component* c) {
-  c->stepSlots_[l] = stepLists_[l].size();
-  stepLists_[l].push_back(c);
+  c->stepSlots_[l] = static_cast<uint32_t>(stepLists_[l].size());
+  stepLists_[l].push_back({c, c->owner_->activeInHierarchy_});
 }
 
 void Engine::removeFromList(StepList l, Component* c) {
-  size_t& slot = c->stepSlots_[l];
+  uint32_t& slot = c->stepSlots_[l];
   if (slot == Component::kNoSlot) return;
-  stepLists_[l][slot] = nullptr;
+  stepLists_[l][slot].component = nullptr;
   slot = Component::kNoSlot;
   ++stepListDead_[l];
 }
@@ -211,11 +234,11 @@ void Engine::compactList(StepList l, bool always) {
   auto& list = stepLists_[l];
   const size_t dead = stepListDead_[l];
   if (dead == 0 || (!always && (dead <= 64 || dead * 4 <= list.size()))) return;
-  size_t kept = 0;
-  for (Component* c : list)
-    if (c) {
-      c->stepSlots_[l] = kept;
-      list[kept++] = c;
+  uint32_t kept = 0;
+  for (const StepEntry& e : list)
+    if (e.component) {
+      e.component->stepSlots_[l] = kept;
+      list[kept++] = e;
     }
   list.resize(kept);
   stepListDead_[l] = 0;
@@ -225,10 +248,10 @@ void Engine::compactList(StepList l, bool always) {
 // place in it, so steps keep running in the order the scene lists its objects.
 void Engine::orderList(StepList l) {
   auto& list = stepLists_[l];
-  auto bySlot = [](const Component* a, const Component* b) { return a->slot_ < b->slot_; };
+  auto bySlot = [](const StepEntry& a, const StepEntry& b) { return a.component->slot_ < b.component->slot_; };
   if (std::is_sorted(list.begin(), list.end(), bySlot)) return;
   std::stable_sort(list.begin(), list.end(), bySlot);
-  for (size_t i = 0; i < list.size(); ++i) list[i]->stepSlots_[l] = i;
+  for (size_t i = 0; i < list.size(); ++i) list[i].component->stepSlots_[l] = static_cast<uint32_t>(i);
 }
 
 // Start steps that are due, in registration order. A component awoken by another's start step
@@ -242,8 +265,9 @@ void Engine::runStarts() {
   const size_t registered = components_.size();
   bool added = false;
   for (size_t i = 0; i < starting.size(); ++i) {
-    Component* c = starting[i];
-    if (!c || c->slot_ >= registered || !c->enabled || !c->owner_->activeInHierarchy_) continue;
+    const StepEntry entry = starting[i];
+    Component* c = entry.component;
+    if (!c || c->slot_ >= registered || !entry.active || !c->enabled) continue;
     removeFromList(kStarting, c);
     c->started_ = true;
     addToList(kUpdating, c);
@@ -299,7 +323,7 @@ void Engine::destroyMarked() {
   }
   if (deadSlots_ > 64 && deadSlots_ * 4 > components_.size()) {
     std::erase(components_, nullptr);
-    for (size_t i = 0; i < components_.size(); ++i) components_[i]->slot_ = i;
+    for (size_t i = 0; i < components_.size(); ++i) components_[i]->slot_ = static_cast<uint32_t>(i);
     deadSlots_ = 0;
   }
   compactList(kUpdating, false);

@@ -89,6 +89,8 @@ public:
   void unregisterComponent(Component* c);
   // The component's creation step ran: it waits for its start step.
   void componentAwoken(Component* c);
+  // The object went into or out of the active hierarchy: its components' step entries follow.
+  void activityChanged(const SceneObject& o);
   void registerObject(SceneObject* o);
   void unregisterObject(SceneObject* o);
   void markForDestroy(SceneObject* o);
@@ -105,8 +107,15 @@ private:
   void destroyNow(SceneObject* o);
   // The step lists: awoken components waiting for their start step, and started ones that have a
   // per-frame or a fixed-rate step. Each in registration order; a removed entry stays null until
-  // the list is compacted, between passes.
+  // the list is compacted, between passes. An entry carries whether its object is active in
+  // hierarchy, so a pass skips hidden objects without reaching into them, and reads of a running
+  // component stay in the component.
   enum StepList { kStarting, kUpdating, kFixed, kStepLists };
+  struct StepEntry {
+    Component* component;
+    bool active;
+  };
+  template <class Step> void runSteps(StepList l, Step step);
   void runStarts();
   void addToList(StepList l, Component* c);
   void removeFromList(StepList l, Component* c);
@@ -121,7 +130,7 @@ private:
   std::vector<Component*> components_; // registration order; null where one was destroyed
   size_t liveComponents_ = 0;
   size_t deadSlots_ = 0;
-  std::vector<Component*> stepLists_[kStepLists];
+  std::vector<StepEntry> stepLists_[kStepLists];
   size_t stepListDead_[kStepLists] = {};
   std::unordered_map<uint64_t, SceneObject*> objects_;
   std::vector<uint64_t> destroyObjects_;

@@ -90,6 +90,7 @@ void SceneObject::updateHierarchy(bool parentActive) {
     return;
   }
   activeInHierarchy_ = now;
+  engine_.activityChanged(*this);
   // Steps may add components: walk by index.
   for (size_t i = 0; i < components_.size(); ++i) {
     Component* c = components_[i].get();
@@ -139,6 +140,7 @@ Component& SceneObject::attachComponent(std::unique_ptr<Component> component) {
   QM_ASSERT_MAIN_THREAD();
   Component* c = component.get();
   c->owner_ = this;
+  c->engine_ = &engine_;
   components_.push_back(std::move(component));
   engine_.registerComponent(c);
   if (activeInHierarchy_) {

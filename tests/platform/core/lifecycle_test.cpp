@@ -1,5 +1,6 @@
 #include "support/engine_fixture.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,55 @@ TEST_F(LifecycleTest, StepOrderSurvivesDestroysAndLateJoins) {
   for (int i = 1; i < 300; i += 2) expected.push_back(std::to_string(i));
   for (int i = 300; i < 303; ++i) expected.push_back(std::to_string(i));
   EXPECT_EQ(calls, expected);
+}
+
+// A step that hides an object, moves one under a hidden parent or disables a component stops
+// their steps in the same pass, however deep they sit; showing them again brings them back.
+TEST_F(LifecycleTest, HidingMovingOrDisablingMidPassTakesEffectAtOnce) {
+  struct Numbered : qm::Component {
+    int number = 0;
+    void update() override { calls.push_back(std::to_string(number)); }
+    void fixedUpdate() override { calls.push_back("fixed " + std::to_string(number)); }
+  };
+  struct Changer : qm::Component {
+    std::function<void()> change;
+    void update() override {
+      if (change) change();
+      change = nullptr;
+    }
+  };
+  auto& changer = engine->createObject("Changer").addComponent<Changer>();
+  auto& group = engine->createObject("Group");
+  auto& deep = engine->createObject("Deep", &engine->createObject("Sub", &group));
+  deep.addComponent<Numbered>().number = 1;
+  auto& moved = engine->createObject("Moved");
+  moved.addComponent<Numbered>().number = 2;
+  auto& disabled = engine->createObject("Disabled").addComponent<Numbered>();
+  disabled.number = 3;
+  auto& hidden = engine->createObject("Hidden");
+  hidden.setActive(false);
+  frames(1, 0.01f);
+
+  changer.change = [&] {
+    group.setActive(false);
+    moved.setParent(hidden);
+    disabled.enabled = false;
+  };
+  calls.clear();
+  frames(1, 0.02f); // one fixed step first, then the pass the change happens in
+  EXPECT_EQ(calls, (std::vector<std::string>{"fixed 1", "fixed 2", "fixed 3"}));
+  calls.clear();
+  frames(1, 0.02f);
+  EXPECT_TRUE(calls.empty());
+
+  changer.change = [&] {
+    group.setActive(true);
+    moved.setParent(engine->root());
+    disabled.enabled = true;
+  };
+  calls.clear();
+  frames(1, 0.001f); // no fixed step: the change comes before the three in this pass
+  EXPECT_EQ(calls, (std::vector<std::string>{"1", "2", "3"}));
 }
 
 TEST_F(LifecycleTest, FixedStepsFollowScaledTime) {
