@@ -462,4 +462,46 @@ void FigurePainter::cottonPlant(const Spot& s) {
   }
 }
 
+// A nest of twigs on a tree stump, three pale blue eggs in it.
+void FigurePainter::nestWithEggs(const Spot& s) {
+  const float m = s.m, top = s.y - 1.0f * m;
+  const Rgb wood = rgb(120, 85, 50), twigs = rgb(150, 110, 60);
+  canvas_.fillRect(s.x - 0.18f * m, top, s.x + 0.18f * m, s.y, wood);
+  canvas_.fillRect(s.x + 0.06f * m, top, s.x + 0.18f * m, s.y, scaled(wood, 0.8f));
+  canvas_.fillEllipse(s.x, top, 0.18f * m, 0.06f * m, rgb(200, 160, 110));
+  // The back of the nest, the eggs in it, and its front rim over their lower half.
+  canvas_.fillEllipse(s.x, top - 0.07f * m, 0.32f * m, 0.12f * m, scaled(twigs, 0.6f));
+  for (float dx : {-0.12f, 0.0f, 0.12f}) {
+    canvas_.fillEllipse(s.x + dx * m, top - 0.1f * m, 0.065f * m, 0.085f * m, rgb(175, 215, 235));
+    canvas_.fillEllipse(s.x + (dx - 0.02f) * m, top - 0.14f * m, 0.02f * m, 0.025f * m, rgb(225, 245, 250));
+  }
+  canvas_.fillEllipse(s.x, top, 0.33f * m, 0.08f * m, twigs);
+  for (int k = 0; k < 9; ++k) {
+    const float a = k * 0.7f;
+    canvas_.line({s.x + (-0.3f + 0.07f * k) * m, top - (0.04f + 0.02f * std::sin(a)) * m},
+                 {s.x + (-0.22f + 0.06f * k) * m, top + (0.05f + 0.01f * std::cos(a)) * m}, 0.015f * m,
+                 scaled(twigs, 0.7f));
+  }
+}
+
+// A small bird in profile: brown back, orange breast, a yellow beak and an eye; `wingUp` 0 folds
+// the wing along its side, 1 lifts it in flight.
+void FigurePainter::songbird(float x, float y, float r, float f, float wingUp) {
+  const Rgb back = rgb(120, 80, 50), breast = rgb(235, 120, 50);
+  canvas_.fillPolygon({{x - f * 0.8f * r, y}, {x - f * 1.5f * r, y - 0.3f * r}, {x - f * 1.45f * r, y + 0.2f * r}},
+                      back);
+  canvas_.fillEllipse(x, y, r, 0.6f * r, back);
+  canvas_.fillEllipse(x + f * 0.2f * r, y + 0.2f * r, 0.7f * r, 0.4f * r, breast);
+  canvas_.fillEllipse(x + f * 0.85f * r, y - 0.45f * r, 0.45f * r, 0.42f * r, back);
+  canvas_.fillPolygon(
+      {{x + f * 1.2f * r, y - 0.55f * r}, {x + f * 1.6f * r, y - 0.42f * r}, {x + f * 1.2f * r, y - 0.35f * r}},
+      rgb(250, 200, 40));
+  eye(canvas_, x + f * 0.98f * r, y - 0.55f * r, 0.09f * r);
+  const float lift = std::clamp(wingUp, 0.0f, 1.0f);
+  canvas_.fillPolygon({{x + f * 0.3f * r, y - 0.2f * r},
+                       {x - f * 0.9f * r, y - (0.1f + 1.3f * lift) * r},
+                       {x - f * 0.5f * r, y + (0.15f - 0.5f * lift) * r}},
+                      scaled(back, 0.75f));
+}
+
 } // namespace qmtools

@@ -1,8 +1,8 @@
 // The small creatures and plants of the panoramas, each drawn standing at a spot of the picture
 // (the pixel of its foot and the pixels per metre at its distance), flat and cartoon-like as a
 // children's book draws them: insects, a snail, a spider in its web, a worm, fish, a frog, a
-// turtle, a rabbit, a fox, a hen, a bear, plants cut open to their roots, a shrub, tall grass,
-// a cotton plant. Deterministic; one painter per canvas and thread.
+// turtle, birds and their nest, a rabbit, a fox, a hen, a bear, plants cut open to their roots,
+// a shrub, tall grass, a cotton plant. Deterministic; one painter per canvas and thread.
 #pragma once
 
 #include "canvas.h"
@@ -29,6 +29,9 @@ public:
 
   // Vertebrates and what they eat.
   void fish(float x, float y, float size, float facing, float tilt, Rgb colour);
+  void nestWithEggs(const Spot& s);
+  // `wingUp` 0…1 lifts the wing from its side.
+  void songbird(float x, float y, float size, float facing, float wingUp);
   void frog(const Spot& s);
   void turtle(const Spot& s, float facing);
   void rabbit(const Spot& s, float facing);

@@ -1384,11 +1384,23 @@ void PanoramaPainter::meadow() {
 
 void PanoramaPainter::savanna() {
   const Rgb horizon = rgb(215, 225, 235);
+  // A water hole under the third banner (45 to 60 s): a habitat, with its animals at home.
+  const Point pond = onGround(246, 9);
+  auto pondDistance = [=](float gx, float gz) { return std::hypot((gx - pond.x) * 0.8f, gz - pond.y); };
+  auto inPond = [=](float gx, float gz, float) { return pondDistance(gx, gz) < 2.6f; };
+  auto shade = [&](float gx, float gz, float d) {
+    const float r = pondDistance(gx, gz);
+    if (r < 2.6f) return water(gx, gz, d, rgb(45, 115, 170));
+    if (r < 3.1f) return scaled(rgb(140, 110, 70), 0.9f + 0.15f * noise2(gx * 3, gz * 3, 104));
+    return grass(gx, gz, rgb(205, 170, 90));
+  };
   if (!restoreBackdrop()) {
     sky({rgb(50, 120, 215), horizon, 60, 35});
-    ground([&](float gx, float gz, float) { return grass(gx, gz, rgb(205, 170, 90)); }, rgb(215, 205, 180));
+    ground(shade, rgb(215, 205, 180), inPond);
     ridge(101, 1, 4, rgb(160, 130, 110), 0, horizon, 0.45f);
     saveBackdrop();
+  } else {
+    refreshGround(shade, rgb(215, 205, 180));
   }
   clouds(102, 8, kWhite, 12, 35);
   DepthList scene;
@@ -1412,6 +1424,39 @@ void PanoramaPainter::savanna() {
       giraffe({s.x, s.y - std::fabs(std::sin(t_ * 1.6f + k)) * 0.1f * s.m, s.m}, -1);
     });
   }
+  // Under the first banner (5 to 20 s): a mother elephant with her calf drinking her milk.
+  scene.add(11, [this] {
+    const Spot s = at(118, 11);
+    elephant(s, 1);
+    elephant({s.x + 1.1f * s.m, s.y + 0.15f * s.m, s.m * 0.5f}, -1);
+  });
+  // Under the second (25 to 40 s): a nest with eggs on a stump, a parent on its rim and the
+  // other flying in.
+  scene.add(4.2f, [this] {
+    const Spot s = larger(at(172, 4.2f), 1.3f);
+    figures_.nestWithEggs(s);
+    figures_.songbird(s.x + 0.3f * s.m, s.y - 1.13f * s.m, 0.16f * s.m, -1, 0);
+    const float az = 188 + 6 * std::sin(t_ * 0.4f), el = 2 + 3 * std::sin(t_ * 0.9f);
+    figures_.songbird(xAt(az), yAt(el), 0.2f * s.m, std::cos(t_ * 0.4f) > 0 ? 1.0f : -1.0f,
+                      0.5f + 0.5f * std::sin(t_ * 12));
+  });
+  // Under the third: at the water hole a frog, a duck and a fish, and a rabbit by its burrow.
+  scene.add(7.5f, [this] { figures_.lilyPad(larger(at(240, 7.5f), 2.0f)); });
+  scene.add(7.4f, [this] { figures_.frog(larger(at(240, 7.4f), 2.0f)); });
+  scene.add(8.5f,
+            [this] { duck(larger(at(252 + 3 * std::sin(t_ * 0.3f), 8.5f), 1.6f), std::cos(t_ * 0.3f) > 0 ? 1 : -1); });
+  scene.add(9.5f, [this] {
+    const Spot s = at(247, 9.5f);
+    const float hop = std::fmod(t_, 4.0f) / 1.2f;
+    if (hop < 1)
+      figures_.fish(s.x, s.y - std::sin(hop * kPi) * 1.2f * s.m, 0.35f * s.m, 1, (hop - 0.5f) * 2, rgb(240, 150, 40));
+  });
+  scene.add(5.0f, [this] {
+    const Spot s = larger(at(262, 5.0f), 1.4f);
+    canvas_.fillEllipse(s.x, s.y, 0.6f * s.m, 0.28f * s.m, rgb(170, 130, 80));
+    canvas_.fillEllipse(s.x - 0.1f * s.m, s.y - 0.02f * s.m, 0.22f * s.m, 0.15f * s.m, rgb(60, 40, 25));
+    figures_.rabbit({s.x + 0.45f * s.m, s.y + 0.05f * s.m, s.m}, -1);
+  });
   scene.paint();
   for (int k = 0; k < 12; ++k) {
     const float az = rng.uniform(0, 360) + t_ * 3, el = rng.uniform(10, 28);

@@ -7,7 +7,8 @@
 // painting the frames of one video with one painter reuses the layers that do not move and
 // shades again only the water. The water video adds a corner of a garden that saves water: its
 // tap runs until 47 s and is turned off by 50 s, while the video's "saving water" banner is up;
-// the flowers' video adds a tree, a shrub and tall grass, and what plants give us.
+// the flowers' video adds a tree, a shrub and tall grass, and what plants give us; the animals'
+// video a mother elephant with her calf, a nest with eggs and its birds, and a water hole.
 #pragma once
 
 #include "canvas.h"
