@@ -50,18 +50,36 @@ bool FileSystem::remove(const std::filesystem::path& path) {
   return std::filesystem::remove(path, ec);
 }
 
-std::optional<std::string> FileSystem::readText(const std::filesystem::path& path) {
+namespace {
+
+// The whole file read straight into its container, sized from the file's length up front (and
+// grown if the file grew meanwhile); what could be read when reading stops early.
+template <class Container> std::optional<Container> readWhole(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
+  Container data;
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(path, ec);
+  size_t filled = 0;
+  data.resize(ec ? 65536 : static_cast<size_t>(size) + 1); // one more byte sees the end
+  for (;;) {
+    in.read(reinterpret_cast<char*>(data.data() + filled), static_cast<std::streamsize>(data.size() - filled));
+    filled += static_cast<size_t>(in.gcount());
+    if (filled < data.size()) break;
+    data.resize(data.size() * 2);
+  }
+  data.resize(filled);
+  return data;
+}
+
+} // namespace
+
+std::optional<std::string> FileSystem::readText(const std::filesystem::path& path) {
+  return readWhole<std::string>(path);
 }
 
 std::optional<std::vector<uint8_t>> FileSystem::readBytes(const std::filesystem::path& path) {
-  auto text = readText(path);
-  if (!text) return std::nullopt;
-  return std::vector<uint8_t>(text->begin(), text->end());
+  return readWhole<std::vector<uint8_t>>(path);
 }
 
 void FileSystem::writeText(const std::filesystem::path& path, const std::string& text) {

@@ -1,6 +1,7 @@
 #include "platform/core/json_reader.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 
@@ -44,11 +45,17 @@ std::optional<std::string> JsonReader::limitProblem(std::string_view text, bool 
     } else if (c == '-' || (c >= '0' && c <= '9')) {
       size_t end = i;
       while (end < text.size() && numberChar(text[end])) ++end;
-      const std::string number(text.substr(i, end - i));
-      errno = 0;
-      const double value = std::strtod(number.c_str(), nullptr);
-      if (errno == ERANGE && std::isinf(value))
-        return at(text, i) + "number " + number.substr(0, 40) + " is beyond the range of a double";
+      const std::string_view number = text.substr(i, end - i);
+      double value = 0;
+      // Only a number out of range needs a closer look: from_chars says so for tiny ones too,
+      // which are read as zero and are fine.
+      if (std::from_chars(number.data(), number.data() + number.size(), value).ec == std::errc::result_out_of_range) {
+        const std::string copy(number);
+        errno = 0;
+        value = std::strtod(copy.c_str(), nullptr);
+        if (errno == ERANGE && std::isinf(value))
+          return at(text, i) + "number " + copy.substr(0, 40) + " is beyond the range of a double";
+      }
       i = end - 1;
     }
   }

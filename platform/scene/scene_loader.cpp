@@ -37,9 +37,11 @@ public:
 
   std::shared_ptr<Texture> texture(const std::string& path) override {
     if (bundle_) return fromBundle([&] { return bundle_->texture(path); });
-    if (!engine_.resources.assetFile(path)) fail("picture path " + path + " leaves the assets folder");
-    auto file = *engine_.resources.assetFile(path);
-    if (!std::filesystem::exists(file)) fail("no picture at " + path);
+    if (!picturesFound_.count(path)) {
+      if (!engine_.resources.assetFile(path)) fail("picture path " + path + " leaves the assets folder");
+      if (!std::filesystem::exists(*engine_.resources.assetFile(path))) fail("no picture at " + path);
+      picturesFound_.insert(path);
+    }
     return engine_.resources.texture(path);
   }
 
@@ -66,11 +68,16 @@ public:
       file_ = bundle_->name() + ":" + rel;
       return fromBundle([&]() -> const json& { return bundle_->document(rel, AssetBundle::Kind::Template); });
     }
+    if (auto known = templates_.find(rel); known != templates_.end()) {
+      file_ = known->second.first;
+      return *known->second.second;
+    }
     auto path = engine_.resources.assetFile(rel);
     if (!path) fail("template path " + rel + " leaves the assets folder");
     if (!std::filesystem::exists(*path)) fail("no template at " + rel);
     const json& doc = engine_.resources.json(*path);
     file_ = path->string();
+    templates_.emplace(rel, std::make_pair(file_, &doc));
     return doc;
   }
 
@@ -95,7 +102,7 @@ public:
     field_.clear();
   }
 
-  SceneObject& buildObject(const json& node, SceneObject& parent, json params) {
+  SceneObject& buildObject(const json& node, SceneObject& parent, const json& params) {
     field_.clear();
     pendingPath_ = parent.path() == "/" ? "/" : parent.path() + "/";
     if (!node.is_object()) fail("an object must be a JSON object, found " + jsonKind(node));
@@ -220,21 +227,25 @@ private:
 
   // The interface's palette and type scale (templates/style.json's "params"): defaults that
   // every template can name, so a colour or a size is chosen in one place.
-  json style() {
+  // Looked up once per load.
+  const json& style() {
+    if (style_) return *style_;
+    static const json none = json::object();
     auto file = engine_.resources.assetFile(kStyleFile);
-    if (!file || !std::filesystem::exists(*file)) return json::object();
+    if (!file || !std::filesystem::exists(*file)) return *(style_ = &none);
     const json& doc = engine_.resources.json(*file);
     if (!doc.is_object() || !doc.contains("params") || !doc["params"].is_object()) {
       file_ = file->string();
       fail("a style file needs an object of \"params\"");
     }
-    return doc["params"];
+    return *(style_ = &doc["params"]);
   }
 
   static json substitute(const json& value, const json& params) {
     if (params.empty()) return value;
     if (value.is_string()) {
       const std::string& s = value.get_ref<const std::string&>();
+      if (s.find("${") == std::string::npos) return value;
       if (s.size() > 3 && s.rfind("${", 0) == 0 && s.back() == '}' && s.find("${", 2) == std::string::npos) {
         auto it = params.find(s.substr(2, s.size() - 3));
         if (it != params.end()) return *it;
@@ -257,12 +268,17 @@ private:
     }
     if (value.is_array()) {
       json out = json::array();
-      for (auto& v : value) out.push_back(substitute(v, params));
+      auto& items = out.get_ref<json::array_t&>();
+      items.reserve(value.size());
+      for (auto& v : value) items.push_back(substitute(v, params));
       return out;
     }
     if (value.is_object()) {
       json out = json::object();
-      for (auto& [k, v] : value.items()) out[k] = substitute(v, params);
+      auto& members = out.get_ref<json::object_t&>();
+      // In key order already: each goes in at the end without a search.
+      for (auto& [k, v] : value.get_ref<const json::object_t&>())
+        members.emplace_hint(members.end(), k, substitute(v, params));
       return out;
     }
     return value;
@@ -362,6 +378,10 @@ public:
   const AssetBundle* bundle_ = nullptr;
 
 private:
+  const json* style_ = nullptr;
+  std::set<std::string> picturesFound_; // picture paths this load found on disk
+  // Template files found by this load, by their path in the scene: each is checked on disk once.
+  std::map<std::string, std::pair<std::string, const json*>> templates_;
   Engine& engine_;
   SceneObject* object_ = nullptr;
   std::string pendingPath_;
