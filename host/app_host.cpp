@@ -1,6 +1,7 @@
 #include "host/app_host.h"
 
 #include "app/app_components.h"
+#include "app/quiz/data_management.h"
 #include "framework/framework_components.h"
 #include "host/device_orientation.h"
 #include "host/gaze_aim.h"
@@ -18,7 +19,10 @@
 #include "platform/scene/scene_loader.h"
 #include "platform/scene/type_registry.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <iostream>
 
 AppHost::AppHost(HostOptions options) : options_(std::move(options)) {}
 AppHost::~AppHost() { shutDown(); }
@@ -36,6 +40,24 @@ void AppHost::shutDown() {
   qm::JavaBridge::global().closeObjects();
   // 4. The log is last: every step above may still write to it, and it is never destroyed.
   qm::Log::info("Shut down");
+}
+
+void AppHost::exitNow(int code) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  shutDown();
+  std::cout.flush();
+  std::exit(code);
+#else
+  shutDown_ = true;
+  qm::ThreadPool::shared().stop();
+  qm::JavaBridge::global().closeObjects();
+  DataManagement::Instance().DB.reset();
+  qm::Log::info("Shut down");
+  std::cout.flush();
+  std::cerr.flush();
+  std::fflush(nullptr);
+  std::_Exit(code);
+#endif
 }
 
 std::string AppHost::defaultScene() { return "scenes/main.json"; }

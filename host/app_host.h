@@ -29,6 +29,13 @@ public:
   // joined, the scene destroyed, the plugins' players closed, and the log written to last. Once
   // per process: the transfer pool does not start again.
   void shutDown();
+  // Ends the process with `code` once a headless run is over, without taking the scene apart:
+  // transfers are cancelled and joined, the plugins' players and connections closed, the quiz
+  // database closed and the output flushed; what is left is memory, which the system takes back
+  // at once. (No component writes anything when it is destroyed: settings, downloads and quiz
+  // marks are stored as they change.) Sanitizer builds take the whole shutDown path instead,
+  // so that their checks of the teardown still run.
+  [[noreturn]] void exitNow(int code);
   const HostOptions& options() const { return options_; }
 
   static std::string defaultScene();

@@ -69,5 +69,5 @@ int main(int argc, char** argv) {
     std::cerr << "quillmere: cannot start: " << e.what() << "\n";
     return 2;
   }
-  return host.runHeadless(std::cout, std::cerr);
+  host.exitNow(host.runHeadless(std::cout, std::cerr));
 }
