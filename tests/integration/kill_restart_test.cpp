@@ -7,7 +7,8 @@
 //   the quiz database passes PRAGMA integrity_check and reads (the mark is there or not);
 //   no file under a final name is partial: each is the pack's, byte for byte (size and SHA-256);
 // and a last run without a kill fetches what is missing.
-// Kills land uniformly over one uninterrupted run's length (measured first). Rounds per case:
+// Kills land uniformly over one uninterrupted run's length (measured first, and again by each
+// round that ends before its kill). Rounds per case:
 // QM_KILL_ROUNDS (100), within QM_KILL_SECONDS of wall time per case (40); the test command's
 // long run raises both.
 #include "media/content_manifest.h"
@@ -141,7 +142,7 @@ protected:
     const fs::path log = home / "run.log";
     const auto t0 = Clock::now();
     ASSERT_EQ(runAndMaybeKill(argv, log, -1ms), 0) << qmtest::readFile(log);
-    const auto span = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0);
+    auto span = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0);
     check();
     const int rounds = envInt("QM_KILL_ROUNDS", 100);
     const auto budget = std::chrono::seconds(envInt("QM_KILL_SECONDS", 40));
@@ -151,8 +152,12 @@ protected:
     for (; done < rounds && Clock::now() < end; ++done) {
       if (beforeRound) beforeRound(random);
       std::uniform_int_distribution<long> at(0, span.count() * 3 / 4); // later runs are warmer, so quicker
+      const auto started = Clock::now();
       const int status = runAndMaybeKill(argv, log, std::chrono::milliseconds(at(random)));
       killed += status == -SIGKILL ? 1 : 0;
+      // A run that ended before its kill is a fresh measure of a run's length: the machine's load
+      // changes during the rounds, and kills timed by a slow first run would mostly come too late.
+      if (status == 0) span = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started);
       ASSERT_TRUE(status == -SIGKILL || status == 0) << "status " << status << "\n" << qmtest::readFile(log);
       SCOPED_TRACE("after round " + std::to_string(done));
       check();
