@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <stdexcept>
 #include <tuple>
 #include <utility>
@@ -12,23 +13,6 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 constexpr float kEye = 1.6f; // metres above the ground (or the water)
-
-// splitmix64: small, fast and the same on every platform (unlike the standard distributions).
-class Rng {
-public:
-  explicit Rng(uint64_t seed) : s_(seed) {}
-  uint64_t next() {
-    uint64_t z = (s_ += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-  }
-  float uniform(float lo, float hi) { return lo + (hi - lo) * static_cast<float>(next() >> 40) / 16777216.0f; }
-  int below(int n) { return static_cast<int>(next() % static_cast<uint64_t>(n)); }
-
-private:
-  uint64_t s_;
-};
 
 float hash3(int x, int y, int z, uint32_t seed) {
   uint32_t h = seed * 374761393u + static_cast<uint32_t>(x) * 668265263u + static_cast<uint32_t>(y) * 2246822519u +
@@ -86,8 +70,27 @@ const Rgb kBark = rgb(110, 75, 45);
 const Rgb kLeaf = rgb(60, 150, 60);
 const Rgb kFoam = rgb(235, 245, 250);
 
+} // namespace
+
+// splitmix64: small, fast and the same on every platform (unlike the standard distributions).
+class PanoramaPainter::Rng {
+public:
+  explicit Rng(uint64_t seed) : s_(seed) {}
+  uint64_t next() {
+    uint64_t z = (s_ += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+  }
+  float uniform(float lo, float hi) { return lo + (hi - lo) * static_cast<float>(next() >> 40) / 16777216.0f; }
+  int below(int n) { return static_cast<int>(next() % static_cast<uint64_t>(n)); }
+
+private:
+  uint64_t s_;
+};
+
 // Things standing on the ground, painted from the farthest to the nearest.
-class DepthList {
+class PanoramaPainter::DepthList {
 public:
   void add(float distance, std::function<void()> paint) { items_.emplace_back(distance, std::move(paint)); }
   void paint() {
@@ -98,8 +101,6 @@ public:
 private:
   std::vector<std::pair<float, std::function<void()>>> items_;
 };
-
-} // namespace
 
 PanoramaPainter::PanoramaPainter(Canvas& canvas)
     : canvas_(canvas), figures_(canvas), garden_(canvas), w_(static_cast<float>(canvas.width())),
@@ -743,6 +744,59 @@ Spot larger(const Spot& s, float k) { return {s.x, s.y, s.m * k}; }
 
 } // namespace
 
+// Each draws from `rng` one thing after another: its azimuth first, then its distance and size
+// (a bird's elevation).
+void PanoramaPainter::woods(DepthList& scene, Rng& rng, int count, float nearM, float farM, float lowM, float highM) {
+  for (int k = 0; k < count; ++k) {
+    const float az = rng.uniform(0, 360), d = rng.uniform(nearM, farM), height = rng.uniform(lowM, highM);
+    scene.add(d, [=, this] { tree(at(az, d), height, kLeaf); });
+  }
+}
+
+void PanoramaPainter::boulders(DepthList& scene, Rng& rng, int count, float nearM, float farM, float smallM,
+                               float largeM, std::span<const Rgb> colours) {
+  for (int k = 0; k < count; ++k) {
+    const float az = rng.uniform(0, 360), d = rng.uniform(nearM, farM), size = rng.uniform(smallM, largeM);
+    const Rgb c = colours[static_cast<size_t>(k) % colours.size()];
+    scene.add(d, [=, this] { figures_.boulder(at(az, d), size, c); });
+  }
+}
+
+void PanoramaPainter::flock(Rng& rng, int count, float fromAz, float toAz, float lowDeg, float highDeg, float span,
+                            Draw order) {
+  for (int k = 0; k < count; ++k) {
+    float az = 0, el = 0;
+    if (order == Draw::ElevationFirst) {
+      el = rng.uniform(lowDeg, highDeg);
+      az = rng.uniform(fromAz, toAz);
+    } else {
+      az = rng.uniform(fromAz, toAz);
+      el = rng.uniform(lowDeg, highDeg);
+    }
+    bird(az + t_ * 3, el, span, std::sin(t_ * 8 + k));
+  }
+}
+
+// The open field of the plant scenes: sky, grass, low green hills behind and fair-weather clouds.
+void PanoramaPainter::field(float sunAzimuth) {
+  const Rgb horizon = rgb(205, 228, 245);
+  if (!restoreBackdrop()) {
+    sky({rgb(45, 130, 225), horizon, sunAzimuth, 45});
+    ground([&](float gx, float gz, float) { return grass(gx, gz, rgb(85, 170, 55)); }, rgb(170, 210, 165));
+    ridge(601, 0.5f, 5, rgb(75, 140, 60), 0, horizon, 0.35f);
+    saveBackdrop();
+  }
+  clouds(602, 9, kWhite, 12, 35);
+}
+
+// Three plants in a raised bed with a glass side straight ahead: root, stem, leaves and flower in view.
+void PanoramaPainter::raisedBed(DepthList& scene, float growth) {
+  for (int k = 0; k < 3; ++k) {
+    const float az = 160 + 20 * k, d = 4.6f;
+    scene.add(d, [=, this] { figures_.rootedPlant(larger(at(az, d), 1.6f), k, growth); });
+  }
+}
+
 void PanoramaPainter::vertebrates() {
   const Rgb horizon = rgb(215, 225, 235);
   const Point pool = onGround(180, 10);
@@ -789,10 +843,7 @@ void PanoramaPainter::vertebrates() {
     figures_.fish(s.x + (phase - 0.5f) * 1.5f * s.m, s.y - (0.3f + 1.2f * jump) * s.m, 0.4f * s.m, 1,
                   (phase - 0.5f) * 1.6f, k == 1 ? rgb(240, 140, 40) : rgb(90, 150, 210));
   }
-  for (int k = 0; k < 9; ++k) {
-    const float az = rng.uniform(120, 240) + t_ * 3, el = rng.uniform(8, 22);
-    bird(az, el, 70 * u_, std::sin(t_ * 8 + k));
-  }
+  flock(rng, 9, 120, 240, 8, 22, 70 * u_);
 }
 
 void PanoramaPainter::minibeasts() {
@@ -812,10 +863,7 @@ void PanoramaPainter::minibeasts() {
   clouds(1303, 8, kWhite, 14, 35);
   DepthList scene;
   Rng rng(1304);
-  for (int k = 0; k < 10; ++k) {
-    const float az = rng.uniform(0, 360), d = rng.uniform(25, 60), height = rng.uniform(6, 9);
-    scene.add(d, [=, this] { tree(at(az, d), height, kLeaf); });
-  }
+  woods(scene, rng, 10, 25, 60, 6, 9);
   for (int k = 0; k < 160; ++k) {
     const float az = rng.uniform(0, 360), d = 3 + std::pow(rng.uniform(0, 1), 1.5f) * 18;
     const Rgb c = k % 3 ? rgb(250, 230, 60) : rgb(240, 120, 200);
@@ -875,10 +923,7 @@ void PanoramaPainter::feeding() {
   DepthList scene;
   scene.add(35, [this] { barn(at(20, 35)); });
   Rng rng(203);
-  for (int k = 0; k < 6; ++k) {
-    const float az = rng.uniform(0, 360), d = rng.uniform(20, 45), height = rng.uniform(5, 8);
-    scene.add(d, [=, this] { tree(at(az, d), height, kLeaf); });
-  }
+  woods(scene, rng, 6, 20, 45, 5, 8);
   // Plant eaters on the left, a meat eater in the middle after a rabbit, eaters of both on the right.
   for (const auto& [az, d, f] :
        {std::tuple{128.0f, 10.0f, 1.0f}, std::tuple{100.0f, 13.0f, -1.0f}, std::tuple{60.0f, 12.0f, 1.0f}}) {
@@ -935,7 +980,7 @@ void PanoramaPainter::mountains() {
     scene.add(d, [=, this] { pine(at(az, d), height); });
   }
   scene.paint();
-  for (int k = 0; k < 5; ++k) bird(rng.uniform(0, 360) + t_ * 3, rng.uniform(20, 35), 36 * u_, std::sin(t_ * 8 + k));
+  flock(rng, 5, 0, 360, 20, 35, 36 * u_, Draw::ElevationFirst);
 }
 
 void PanoramaPainter::rocks() {
@@ -960,16 +1005,9 @@ void PanoramaPainter::rocks() {
   DepthList scene;
   scene.add(22, [this] { arch(at(180, 22)); });
   Rng rng(505);
-  const Rgb greys[] = {rgb(150, 130, 120), rgb(175, 120, 90), rgb(130, 120, 115)};
-  for (int k = 0; k < 16; ++k) {
-    const float az = rng.uniform(0, 360), d = rng.uniform(5, 25), size = rng.uniform(0.5f, 1.6f);
-    const Rgb c = greys[k % 3];
-    scene.add(d, [=, this] { figures_.boulder(at(az, d), size, c); });
-  }
-  for (int k = 0; k < 40; ++k) {
-    const float az = rng.uniform(0, 360), d = rng.uniform(2.5f, 9), size = rng.uniform(0.08f, 0.2f);
-    scene.add(d, [=, this] { figures_.boulder(at(az, d), size, rgb(165, 140, 125)); });
-  }
+  const Rgb greys[] = {rgb(150, 130, 120), rgb(175, 120, 90), rgb(130, 120, 115)}, pebble = rgb(165, 140, 125);
+  boulders(scene, rng, 16, 5, 25, 0.5f, 1.6f, greys);
+  boulders(scene, rng, 40, 2.5f, 9, 0.08f, 0.2f, {&pebble, 1});
   scene.paint();
   // Sand blown by the wind.
   for (int k = 0; k < 24; ++k) {
@@ -979,20 +1017,10 @@ void PanoramaPainter::rocks() {
 }
 
 void PanoramaPainter::plantParts() {
-  const Rgb horizon = rgb(205, 228, 245);
-  if (!restoreBackdrop()) {
-    sky({rgb(45, 130, 225), horizon, 120, 45});
-    ground([&](float gx, float gz, float) { return grass(gx, gz, rgb(85, 170, 55)); }, rgb(170, 210, 165));
-    ridge(601, 0.5f, 5, rgb(75, 140, 60), 0, horizon, 0.35f);
-    saveBackdrop();
-  }
-  clouds(602, 9, kWhite, 12, 35);
+  field(120);
   DepthList scene;
   Rng rng(603);
-  for (int k = 0; k < 8; ++k) {
-    const float az = rng.uniform(0, 360), d = rng.uniform(25, 60), height = rng.uniform(6, 9);
-    scene.add(d, [=, this] { tree(at(az, d), height, kLeaf); });
-  }
+  woods(scene, rng, 8, 25, 60, 6, 9);
   const Rgb petals[] = {rgb(235, 50, 60), rgb(250, 230, 60), rgb(240, 120, 200), rgb(150, 90, 230), kWhite};
   for (int k = 0; k < 300; ++k) {
     const float az = rng.uniform(0, 360), d = 3 + std::pow(rng.uniform(0, 1), 1.5f) * 20;
@@ -1000,11 +1028,7 @@ void PanoramaPainter::plantParts() {
     const Rgb c = petals[rng.below(5)];
     scene.add(d, [=, this] { flower(at(az, d), c, 0); });
   }
-  // Three plants in a raised bed with a glass side: root, stem, leaves and flower in view.
-  for (int k = 0; k < 3; ++k) {
-    const float az = 160 + 20 * k, d = 4.6f;
-    scene.add(d, [=, this] { figures_.rootedPlant(larger(at(az, d), 1.6f), k, 1); });
-  }
+  raisedBed(scene, 1);
   scene.paint();
 }
 
@@ -1150,7 +1174,7 @@ void PanoramaPainter::waterCycle() {
     scene.add(4.4f, [this] { garden_.rainBarrel(at(254, 4.4f), 0.85f); });
   }
   scene.paint();
-  for (int k = 0; k < 5; ++k) bird(rng.uniform(100, 200) + t_ * 3, rng.uniform(10, 20), 40 * u_, std::sin(t_ * 8 + k));
+  flock(rng, 5, 100, 200, 10, 20, 40 * u_, Draw::ElevationFirst);
 }
 
 void PanoramaPainter::riverToSea() {
@@ -1203,7 +1227,7 @@ void PanoramaPainter::riverToSea() {
   }
   scene.add(70, [this] { boat(at(5 + t_ * 0.2f, 70)); });
   scene.paint();
-  for (int k = 0; k < 5; ++k) bird(rng.uniform(0, 360) + t_ * 3, rng.uniform(18, 32), 36 * u_, std::sin(t_ * 8 + k));
+  flock(rng, 5, 0, 360, 18, 32, 36 * u_, Draw::ElevationFirst);
 }
 
 void PanoramaPainter::sea() {
@@ -1256,7 +1280,7 @@ void PanoramaPainter::sea() {
     figures_.fish(s.x, s.y - std::sin(phase * kPi) * 2.2f * s.m, 0.7f * s.m, 1, (phase - 0.5f) * 1.8f,
                   rgb(120, 150, 185));
   }
-  for (int k = 0; k < 8; ++k) bird(rng.uniform(100, 260) + t_ * 3, rng.uniform(10, 26), 44 * u_, std::sin(t_ * 8 + k));
+  flock(rng, 8, 100, 260, 10, 26, 44 * u_, Draw::ElevationFirst);
 }
 
 void PanoramaPainter::waterStates() {
@@ -1320,29 +1344,17 @@ void PanoramaPainter::earth() {
   volcano(180);
   DepthList scene;
   Rng rng(504);
-  for (int k = 0; k < 12; ++k) {
-    const float az = rng.uniform(0, 360), d = rng.uniform(5, 25), size = rng.uniform(0.4f, 1.2f);
-    scene.add(d, [=, this] { figures_.boulder(at(az, d), size, rgb(130, 100, 88)); });
-  }
+  const Rgb rock = rgb(130, 100, 88);
+  boulders(scene, rng, 12, 5, 25, 0.4f, 1.2f, {&rock, 1});
   scene.add(6, [this] { globe(larger(at(225, 6), 1.2f)); });
   scene.paint();
 }
 
 void PanoramaPainter::meadow() {
-  const Rgb horizon = rgb(205, 228, 245);
-  if (!restoreBackdrop()) {
-    sky({rgb(45, 130, 225), horizon, 90, 45});
-    ground([&](float gx, float gz, float) { return grass(gx, gz, rgb(85, 170, 55)); }, rgb(170, 210, 165));
-    ridge(601, 0.5f, 5, rgb(75, 140, 60), 0, horizon, 0.35f);
-    saveBackdrop();
-  }
-  clouds(602, 9, kWhite, 12, 35);
+  field(90);
   DepthList scene;
   Rng rng(603);
-  for (int k = 0; k < 8; ++k) {
-    const float az = rng.uniform(0, 360), d = rng.uniform(25, 60), height = rng.uniform(6, 9);
-    scene.add(d, [=, this] { tree(at(az, d), height, kLeaf); });
-  }
+  woods(scene, rng, 8, 25, 60, 6, 9);
   // The flowers come up one after another over the first forty seconds.
   const Rgb petals[] = {rgb(235, 50, 60), rgb(250, 230, 60), rgb(240, 120, 200), rgb(150, 90, 230),
                         kWhite,           rgb(250, 140, 40)};
@@ -1357,10 +1369,7 @@ void PanoramaPainter::meadow() {
       flower({s.x, s.y, s.m * (0.3f + 0.7f * grown)}, c, std::sin(t_ * 2 + phase));
     });
   }
-  for (int k = 0; k < 3; ++k) {
-    const float az = 160 + 20 * k, d = 4.6f;
-    scene.add(d, [=, this] { figures_.rootedPlant(larger(at(az, d), 1.6f), k, 0.1f + t_ / 45); });
-  }
+  raisedBed(scene, 0.1f + t_ / 45);
   // Beside them, under the second banner (25 to 40 s): a tree, a shrub and tall grass.
   scene.add(13, [this] { tree(at(214, 13), 7, kLeaf); });
   scene.add(5.0f, [this] { figures_.shrub(larger(at(213, 5.0f), 1.2f)); });
@@ -1458,10 +1467,7 @@ void PanoramaPainter::savanna() {
     figures_.rabbit({s.x + 0.45f * s.m, s.y + 0.05f * s.m, s.m}, -1);
   });
   scene.paint();
-  for (int k = 0; k < 12; ++k) {
-    const float az = rng.uniform(0, 360) + t_ * 3, el = rng.uniform(10, 28);
-    bird(az, el, 60 * u_, std::sin(t_ * 8 + k));
-  }
+  flock(rng, 12, 0, 360, 10, 28, 60 * u_);
 }
 
 // ---- entry --------------------------------------------------------------------------------------

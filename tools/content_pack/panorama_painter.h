@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,8 @@ public:
   void paint(const PackItem& item, double seconds);
 
 private:
+  class Rng;
+  class DepthList;
   struct MovingPixel {
     int x, y;
     float gx, gz, d, fade;
@@ -92,6 +95,19 @@ private:
   void steam(float x, float y, float size);
   void vapour(float azimuthDeg, float widthDeg);
   void rainCloud(float azimuthDeg, float elevationDeg, float widthDeg);
+
+  // Many of one thing around the viewer, at random azimuths: round trees, boulders in turn of
+  // the given colours, birds in flight drifting with time. Then the plants of a raised bed
+  // ahead, and the open field the plant scenes stand in.
+  void woods(DepthList& scene, Rng& rng, int count, float nearM, float farM, float lowM, float highM);
+  void boulders(DepthList& scene, Rng& rng, int count, float nearM, float farM, float smallM, float largeM,
+                std::span<const Rgb> colours);
+  // Which of a bird's azimuth and elevation comes first from the scene's random sequence.
+  enum class Draw { AzimuthFirst, ElevationFirst };
+  void flock(Rng& rng, int count, float fromAz, float toAz, float lowDeg, float highDeg, float span,
+             Draw order = Draw::AzimuthFirst);
+  void raisedBed(DepthList& scene, float growth);
+  void field(float sunAzimuth);
 
   void vertebrates();
   void minibeasts();
