@@ -98,6 +98,16 @@ TEST_F(HttpFetch, WritesTheBodyToStandardOutputOverTls) {
   r = fetch({server->tlsUrl("/test.txt")}, dir);
   EXPECT_EQ(r.exit, 1);
   EXPECT_NE(r.err.find("was rejected"), std::string::npos) << r.err;
+
+  // A CA file that holds no certificate: each transfer fails with the reason, none goes unchecked.
+  qmtest::writeFile(dir / "not-a-ca.pem", "hola\n");
+  r = fetch({"--ca-file", (dir / "not-a-ca.pem").string(), "--output-dir", dir.str(), server->tlsUrl("/test.txt"),
+             server->tlsUrl("/VideoEarth.mp4")},
+            dir);
+  EXPECT_EQ(r.exit, 1);
+  EXPECT_NE(r.err.find(server->tlsUrl("/test.txt") + ": Cannot load CA file"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(server->tlsUrl("/VideoEarth.mp4") + ": Cannot load CA file"), std::string::npos) << r.err;
+  EXPECT_FALSE(std::filesystem::exists(dir / "test.txt"));
 }
 
 TEST_F(HttpFetch, FailuresExitOneAndLeaveNoFile) {
