@@ -38,6 +38,7 @@ const std::map<std::string, VerbInfo, std::less<>>& verbs() {
       {"frames", {V::Frames, Shape::Count}},
       {"wait", {V::Wait, Shape::Seconds}},
       {"sleep", {V::Sleep, Shape::Seconds}},
+      {"live", {V::Live, Shape::Seconds}},
       {"click", {V::Click, Shape::Path}},
       {"key", {V::Key, Shape::Key}},
       {"gaze", {V::Gaze, Shape::Path}},

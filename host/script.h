@@ -1,5 +1,5 @@
 // The host's script language, one command a line ("#" starts a comment):
-//   frames N | wait S | sleep S | click PATH | key back | gaze PATH | orient X Y Z W | drag DX [DY] |
+//   frames N | wait S | sleep S | live S | click PATH | key back | gaze PATH | orient X Y Z W | drag DX [DY] |
 //   pinch D | expect-shown PATH | expect-hidden PATH | expect-text PATH TEXT | expect-log TEXT |
 //   wait-log TEXT | wait-shown PATH | expect-in-view PATH | expect-layout | layout | dump | screenshot FILE | quit |
 //   transform PATH | expect-transform PATH position|rotation|scale X Y Z [TOLERANCE] |
@@ -15,6 +15,9 @@
 // faults, one a line, and goes on.
 // sleep lets S seconds of wall-clock time pass without frames, so that samples of work on other
 // threads (a download's label) are spread over its time however fast frames run.
+// live runs S seconds of wall-clock time as an unscripted window does (frames at the display's
+// rate, the real time between them, frames that look as the one on screen not drawn), for
+// measuring what a user's session costs; headless it is wait S.
 // wait-log runs frames until a log line contains TEXT, for work that other threads finish
 // (downloads, decoders); it fails after 30 seconds of wall-clock time. wait-shown does the same
 // until the object at PATH is shown (a picture loaded on a worker).
@@ -35,6 +38,7 @@ enum class ScriptVerb {
   Frames,
   Wait,
   Sleep,
+  Live,
   Click,
   Key,
   Gaze,

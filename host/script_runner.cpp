@@ -98,6 +98,12 @@ ScriptRunner::Outcome ScriptRunner::run(const Script& script, const qm::Capturin
       for (double i = 0; i < c.numbers[0]; ++i) hooks_.frame();
       break;
     }
+    case ScriptVerb::Live:
+      if (hooks_.live) {
+        hooks_.live(c.numbers[0]);
+        break;
+      }
+      [[fallthrough]];
     case ScriptVerb::Wait: {
       long n = std::lround(std::ceil(c.numbers[0] / frameTime_ - 1e-6));
       for (long i = 0; i < n; ++i) hooks_.frame();

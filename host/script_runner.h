@@ -24,6 +24,7 @@ public:
     std::function<void(float, float, float, float)> orient;    // the orientation sensor's quaternion
     std::function<std::string(const std::string&)> gaze;       // aim the gaze; empty result: done
     std::function<std::string(const std::string&)> click;      // a window's own pointer click; empty result: pressed
+    std::function<void(double)> live; // seconds of frames as an unscripted run paces them; none: wait
   };
 
   ScriptRunner(qm::Engine& engine, float frameTime, Hooks hooks, std::ostream& out);

@@ -155,21 +155,7 @@ int WindowHost::run(const HostOptions& options, std::ostream& out, std::ostream&
   if (!options.script.empty()) {
     code = runScript(options, out, err);
   } else {
-    // At most one frame per refresh of the display, whether or not vertical sync is honoured
-    // (Xvfb and many classroom PCs ignore it), and no drawing while nothing on screen changes.
-    skipUnchanged_ = true;
-    const auto interval = frameInterval();
-    auto last = std::chrono::steady_clock::now();
-    auto next = last;
-    for (int n = 0; !closed_ && !engine.application.quitRequested();) {
-      auto now = std::chrono::steady_clock::now();
-      float dt = std::clamp(std::chrono::duration<float>(now - last).count(), 1e-4f, 0.1f);
-      last = now;
-      frame(dt);
-      if (options.maxFrames > 0 && ++n >= options.maxFrames) break;
-      next = std::max(next + interval, std::chrono::steady_clock::now() - interval);
-      std::this_thread::sleep_until(next);
-    }
+    runPaced(0, options.maxFrames);
   }
   double seconds = std::chrono::duration<double>(drawing_).count();
   if (framesDrawn_ > 0 && seconds > 0) {
@@ -183,12 +169,37 @@ int WindowHost::run(const HostOptions& options, std::ostream& out, std::ostream&
   return code;
 }
 
+void WindowHost::runPaced(double seconds, int maxFrames) {
+  // At most one frame per refresh of the display, whether or not vertical sync is honoured
+  // (Xvfb and many classroom PCs ignore it), and no drawing while nothing on screen changes.
+  qm::Engine& engine = app_->engine();
+  skipUnchanged_ = true;
+  const auto interval = frameInterval();
+  auto last = std::chrono::steady_clock::now();
+  auto next = last;
+  const auto end = last + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                              std::chrono::duration<double>(std::max(0.0, seconds)));
+  for (int n = 0; !closed_ && !engine.application.quitRequested();) {
+    auto now = std::chrono::steady_clock::now();
+    if (seconds > 0 && now >= end) break;
+    float dt = std::clamp(std::chrono::duration<float>(now - last).count(), 1e-4f, 0.1f);
+    last = now;
+    frame(dt);
+    if (maxFrames > 0 && ++n >= maxFrames) break;
+    next = std::max(next + interval, std::chrono::steady_clock::now() - interval);
+    std::this_thread::sleep_until(seconds > 0 ? std::min(next, end) : next);
+  }
+  skipUnchanged_ = false;
+  drawn_.reset();
+}
+
 int WindowHost::runScript(const HostOptions& options, std::ostream& out, std::ostream& err) {
   float dt = options.frameTime;
   ScriptRunner::Hooks hooks;
   hooks.frame = [this, dt] { frame(dt); };
   hooks.screenshot = [this](const std::string& path) { return screenshot(path); };
   hooks.click = [this](const std::string& path) { return click(path); };
+  hooks.live = [this](double seconds) { runPaced(seconds, 0); };
   return ScriptRunner::play(options.script, app_->engine(), dt, std::move(hooks), out, err);
 }
 

@@ -41,6 +41,9 @@ public:
 private:
   WindowHost(SDL_Window* window, void* context);
   int runScript(const HostOptions& options, std::ostream& out, std::ostream& err);
+  // Frames as a user has them, for `seconds` (0: until the window closes or the application
+  // quits) or `maxFrames` frames (0: no limit).
+  void runPaced(double seconds, int maxFrames);
   void frame(float dt);
   void pumpEvents();
   // False when the frame was to be shown but looked as the one on screen, so nothing was drawn.
