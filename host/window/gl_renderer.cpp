@@ -57,8 +57,8 @@ void GlRenderer::scissor(const UiLayout::Letterbox& b) {
   glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
 }
 
-void GlRenderer::quad(const glm::mat4& canvasToClip, const qm::Rect& r, const glm::vec4& color, GLuint texture,
-                      const glm::vec4& uv, bool textureAlpha) {
+void GlRenderer::quad(const glm::mat4& canvasToClip, const qm::Rect& r, const glm::vec4& color,
+                      const GlTexture& texture, const glm::vec4& uv, bool textureAlpha) {
   if (color.a <= 0 || r.width == 0 || r.height == 0) return;
   glm::mat4 m = canvasToClip * glm::translate(glm::mat4(1.0f), {r.x, r.y, 0}) *
                 glm::scale(glm::mat4(1.0f), {r.width, r.height, 1});
@@ -69,8 +69,8 @@ void GlRenderer::quad(const glm::mat4& canvasToClip, const qm::Rect& r, const gl
   draw(*unitQuad_, color.a >= 1.0f && (!texture || !textureAlpha));
 }
 
-void GlRenderer::slices(const glm::mat4& canvasToClip, const qm::Rect& r, const glm::vec4& color, GLuint texture,
-                        const qm::Image& image, glm::vec2 spriteSize, bool textureAlpha) {
+void GlRenderer::slices(const glm::mat4& canvasToClip, const qm::Rect& r, const glm::vec4& color,
+                        const GlTexture& texture, const qm::Image& image, glm::vec2 spriteSize, bool textureAlpha) {
   // Borders in canvas units, shrunk together when the rect is smaller than both borders.
   float left = image.border.x, bottom = image.border.y, right = image.border.z, top = image.border.w;
   float kx = left + right > r.width ? r.width / (left + right) : 1,
@@ -334,7 +334,7 @@ void GlRenderer::drawItem(const UiLayout::Item& item, const glm::mat4& toClip, f
     bool alpha = false;
     const std::shared_ptr<qm::Texture>& sprite =
         pressed && button->pressedSprite ? button->pressedSprite : image->sprite;
-    GLuint tex = textures_.get(sprite, &alpha);
+    GlTexture tex = textures_.get(sprite, &alpha);
     qm::Rect r = item.rect;
     if (tex && image->sliced() && sprite->width() > 0 && sprite->height() > 0) {
       slices(toClip, r, rgba(image->color) * tint, tex, *image, glm::vec2(sprite->width(), sprite->height()), alpha);
@@ -355,7 +355,7 @@ void GlRenderer::drawItem(const UiLayout::Item& item, const glm::mat4& toClip, f
   }
   if (auto* raw = o.getComponent<qm::RawImage>(); raw && raw->enabled) {
     bool alpha = false;
-    GLuint tex = textures_.get(raw->texture, &alpha);
+    GlTexture tex = textures_.get(raw->texture, &alpha);
     if (tex || !raw->texture) quad(toClip, item.rect, rgba(raw->color) * tint, tex, raw->uvRect, alpha);
   }
   if (item.toggleBox && toggle) drawToggleBox(item, toClip, toggle->isOn, tint);

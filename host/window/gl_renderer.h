@@ -54,7 +54,7 @@ private:
     const GlMesh* mesh = nullptr;
     glm::mat4 model{1.0f};
     glm::vec4 color{1};
-    GLuint texture = 0;
+    GlTexture texture;
     bool lit = false, blend = false;
     bool background = false; // drawn first, writing no depth: whatever comes later covers it
   };
@@ -66,11 +66,11 @@ private:
   void drawItem(const UiLayout::Item& item, const glm::mat4& canvasToClip, float textScale, const Marks& marks);
   void drawText(const UiLayout::Item& item, const glm::mat4& canvasToClip, float textScale);
   void drawToggleBox(const UiLayout::Item& item, const glm::mat4& canvasToClip, bool on, glm::vec4 tint);
-  void quad(const glm::mat4& canvasToClip, const qm::Rect& r, const glm::vec4& color, GLuint texture = 0,
+  void quad(const glm::mat4& canvasToClip, const qm::Rect& r, const glm::vec4& color, const GlTexture& texture = {},
             const glm::vec4& uv = {0, 0, 1, 1}, bool textureAlpha = true);
   void frame(const glm::mat4& canvasToClip, const qm::Rect& r, float thickness, const glm::vec4& color);
   // A bordered sprite in nine slices over `r`.
-  void slices(const glm::mat4& canvasToClip, const qm::Rect& r, const glm::vec4& color, GLuint texture,
+  void slices(const glm::mat4& canvasToClip, const qm::Rect& r, const glm::vec4& color, const GlTexture& texture,
               const qm::Image& image, glm::vec2 spriteSize, bool textureAlpha);
   void draw(const GlMesh& mesh, bool opaque);
   const GlMesh* mesh(const std::string& name);

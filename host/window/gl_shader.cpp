@@ -1,5 +1,7 @@
 #include "host/window/gl_shader.h"
 
+#include "host/window/yuv_matrix.h"
+
 #include <glm/gtc/type_ptr.hpp>
 #include <stdexcept>
 
@@ -28,9 +30,12 @@ const char* kFragment = R"(#version 330 core
 in vec2 vUv;
 in vec3 vNormal;
 in vec3 vWorld;
-uniform sampler2D uTexture;
+uniform sampler2D uTexture; // the picture, or a video picture's luma plane
+uniform sampler2D uChromaU;
+uniform sampler2D uChromaV;
+uniform mat4 uYuvToRgb;
 uniform vec4 uColor;
-uniform int uTextured;
+uniform int uTextured; // 0: none, 1: RGB or RGBA, 2: YUV planes
 uniform int uLit;
 uniform vec3 uLightDirection; // where the light shines to
 uniform vec3 uLightColor;
@@ -39,7 +44,12 @@ uniform vec3 uEye;
 out vec4 fragColor;
 void main() {
   vec4 c = uColor;
-  if (uTextured != 0) c *= texture(uTexture, vUv);
+  if (uTextured == 1) {
+    c *= texture(uTexture, vUv);
+  } else if (uTextured == 2) {
+    vec4 yuv = vec4(texture(uTexture, vUv).r, texture(uChromaU, vUv).r, texture(uChromaV, vUv).r, 1.0);
+    c.rgb *= clamp((uYuvToRgb * yuv).rgb, 0.0, 1.0);
+  }
   if (uLit != 0) {
     // Both sides of a surface are lit as the side that faces the viewer.
     vec3 n = normalize(vNormal);
@@ -88,6 +98,7 @@ GlShader::GlShader() {
   textured_ = glGetUniformLocation(program_, "uTextured");
   uvRect_ = glGetUniformLocation(program_, "uUvRect");
   sampler_ = glGetUniformLocation(program_, "uTexture");
+  yuvToRgb_ = glGetUniformLocation(program_, "uYuvToRgb");
   model_ = glGetUniformLocation(program_, "uModel");
   lit_ = glGetUniformLocation(program_, "uLit");
   lightDirection_ = glGetUniformLocation(program_, "uLightDirection");
@@ -96,6 +107,8 @@ GlShader::GlShader() {
   eye_ = glGetUniformLocation(program_, "uEye");
   glUseProgram(program_);
   glUniform1i(sampler_, 0);
+  glUniform1i(glGetUniformLocation(program_, "uChromaU"), 1);
+  glUniform1i(glGetUniformLocation(program_, "uChromaV"), 2);
   glUniform4f(uvRect_, 0, 0, 1, 1);
   glUniform1i(lit_, 0);
 }
@@ -122,10 +135,22 @@ void GlShader::setLight(const glm::vec3& direction, const glm::vec3& color, cons
 
 void GlShader::setUvRect(const glm::vec4& r) const { glUniform4f(uvRect_, r.x, r.y, r.z, r.w); }
 
-void GlShader::setTexture(GLuint texture) const {
-  glUniform1i(textured_, texture ? 1 : 0);
-  if (texture) {
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, texture);
+void GlShader::setTexture(const GlTexture& texture) const {
+  glUniform1i(textured_, !texture ? 0 : texture.planar() ? 2 : 1);
+  if (!texture) return;
+  if (texture.planar()) {
+    // The matrix follows the picture; most frames repeat the last one's.
+    int colour = (texture.bt709 ? 1 : 0) | (texture.fullRange ? 2 : 0);
+    if (colour != yuvColour_) {
+      glm::mat4 m = YuvMatrix::toRgb(texture.bt709, texture.fullRange);
+      glUniformMatrix4fv(yuvToRgb_, 1, GL_FALSE, glm::value_ptr(m));
+      yuvColour_ = colour;
+    }
+    for (int i = 0; i < 2; ++i) {
+      glActiveTexture(GL_TEXTURE1 + i);
+      glBindTexture(GL_TEXTURE_2D, texture.chroma[i]);
+    }
   }
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, texture.name);
 }

@@ -20,30 +20,54 @@ GLint wrapOf(qm::WrapMode m) {
 TextureCache::TextureCache() { glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize_); }
 
 TextureCache::~TextureCache() {
-  for (auto& [key, e] : entries_) glDeleteTextures(1, &e.name);
+  for (auto& [key, e] : entries_) release(e);
 }
 
-GLuint TextureCache::get(const std::shared_ptr<qm::Texture>& given, bool* alpha) {
+void TextureCache::release(Entry& e) {
+  GLuint names[3] = {e.gl.name, e.gl.chroma[0], e.gl.chroma[1]};
+  glDeleteTextures(e.gl.planar() ? 3 : 1, names);
+  e.gl = {};
+}
+
+GlTexture TextureCache::get(const std::shared_ptr<qm::Texture>& given, bool* alpha) {
   std::shared_ptr<qm::Texture> texture = given;
-  if (!texture) return 0;
-  if (texture->nativeName != 0 && texture->pixels().empty()) texture = VideoTextures::find(texture->nativeName);
-  if (!texture || texture->pixels().empty() || texture->width() <= 0 || texture->height() <= 0) return 0;
+  if (!texture) return {};
+  if (texture->nativeName != 0 && !texture->hasPicture()) texture = VideoTextures::find(texture->nativeName);
+  if (!texture || !texture->hasPicture() || texture->width() <= 0 || texture->height() <= 0) return {};
   auto [it, fresh] = entries_.try_emplace(texture.get());
   Entry& e = it->second;
   if (!fresh && e.source.lock() != texture) { // another texture now lives at this address
-    glDeleteTextures(1, &e.name);
+    release(e);
     e = Entry{};
     fresh = true;
   }
   e.lastUsed = frame_;
   if (fresh) {
     e.source = texture;
-    glGenTextures(1, &e.name);
+    glGenTextures(1, &e.gl.name);
     e.version = texture->version() + 1; // forces the first upload
   }
   if (e.version != texture->version()) upload(e, *texture);
   if (alpha) *alpha = texture->channels() == 4;
-  return e.name;
+  return e.gl;
+}
+
+void TextureCache::uploadOne(GLuint name, bool fresh, int width, int height, GLint internal, GLenum format,
+                             int rowLength, const void* data, const qm::Texture& t, bool mipmaps) {
+  glBindTexture(GL_TEXTURE_2D, name);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, rowLength);
+  if (!fresh) {
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, format, GL_UNSIGNED_BYTE, data);
+  } else {
+    glTexImage2D(GL_TEXTURE_2D, 0, internal, width, height, 0, format, GL_UNSIGNED_BYTE, data);
+    GLint mag = t.filterMode == qm::FilterMode::Point ? GL_NEAREST : GL_LINEAR;
+    GLint min = mipmaps ? GL_LINEAR_MIPMAP_LINEAR : mag;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrapOf(t.wrapMode));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrapOf(t.wrapMode));
+  }
+  if (mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
 }
 
 void TextureCache::upload(Entry& e, const qm::Texture& t) {
@@ -53,28 +77,34 @@ void TextureCache::upload(Entry& e, const qm::Texture& t) {
                      ") is larger than this GPU draws; not shown");
     return;
   }
-  glBindTexture(GL_TEXTURE_2D, e.name);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-  GLenum format = t.channels() == 3 ? GL_RGB : GL_RGBA;
   bool mipmaps = t.mipmaps || t.filterMode == qm::FilterMode::Trilinear;
-  if (e.width == t.width() && e.height == t.height() && e.channels == t.channels() && e.mipmaps == mipmaps) {
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t.width(), t.height(), format, GL_UNSIGNED_BYTE, t.pixels().data());
+  bool fresh = !(e.width == t.width() && e.height == t.height() && e.format == t.format() && e.mipmaps == mipmaps);
+  if (t.format() == qm::TextureFormat::YUV420P) {
+    const qm::TexturePlanes& p = t.planes();
+    if (!e.gl.planar()) glGenTextures(2, e.gl.chroma);
+    e.gl.bt709 = p.bt709;
+    e.gl.fullRange = p.fullRange;
+    const GLuint names[3] = {e.gl.name, e.gl.chroma[0], e.gl.chroma[1]};
+    for (int i = 0; i < 3; ++i) {
+      int w = i == 0 ? t.width() : qm::TexturePlanes::chromaWidth(t.width());
+      int h = i == 0 ? t.height() : qm::TexturePlanes::chromaHeight(t.height());
+      uploadOne(names[i], fresh, w, h, GL_R8, GL_RED, p.stride[i], p.data[i], t, mipmaps);
+    }
   } else {
-    glTexImage2D(GL_TEXTURE_2D, 0, t.channels() == 3 ? GL_RGB8 : GL_RGBA8, t.width(), t.height(), 0, format,
-                 GL_UNSIGNED_BYTE, t.pixels().data());
-    e.width = t.width();
-    e.height = t.height();
-    e.channels = t.channels();
-    e.mipmaps = mipmaps;
-    GLint mag = t.filterMode == qm::FilterMode::Point ? GL_NEAREST : GL_LINEAR;
-    GLint min = mipmaps ? GL_LINEAR_MIPMAP_LINEAR : mag;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrapOf(t.wrapMode));
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrapOf(t.wrapMode));
+    if (e.gl.planar()) { // the picture was planar before: only the first name stays in use
+      glDeleteTextures(2, e.gl.chroma);
+      e.gl.chroma[0] = e.gl.chroma[1] = 0;
+    }
+    bool rgb = t.channels() == 3;
+    uploadOne(e.gl.name, fresh, t.width(), t.height(), rgb ? GL_RGB8 : GL_RGBA8, rgb ? GL_RGB : GL_RGBA, 0,
+              t.pixels().data(), t, mipmaps);
   }
-  if (mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  e.width = t.width();
+  e.height = t.height();
+  e.format = t.format();
+  e.mipmaps = mipmaps;
   ++uploads_;
 }
 
@@ -82,7 +112,7 @@ void TextureCache::endFrame() {
   ++frame_;
   for (auto it = entries_.begin(); it != entries_.end();) {
     if (it->second.source.expired() || frame_ - it->second.lastUsed > kUnusedFrames) {
-      glDeleteTextures(1, &it->second.name);
+      release(it->second);
       it = entries_.erase(it);
     } else {
       ++it;

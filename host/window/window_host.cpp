@@ -17,6 +17,7 @@
 #include "platform/core/log.h"
 #include "platform/physics/collider.h"
 #include "platform/render/camera.h"
+#include "platform/render/video_textures.h"
 #include "platform/scene/scene_error.h"
 #include "platform/ui/button.h"
 #include "platform/ui/event_trigger.h"
@@ -101,6 +102,7 @@ WindowHost::~WindowHost() {
   renderer_.reset();
   target_.reset();
   app_.reset();
+  VideoTextures::setPlanesWanted(false);
   if (TTF_WasInit()) TTF_Quit();
   SDL_GL_DeleteContext(context_);
   SDL_DestroyWindow(window_);
@@ -108,6 +110,8 @@ WindowHost::~WindowHost() {
 }
 
 int WindowHost::run(const HostOptions& options, std::ostream& out, std::ostream& err) {
+  // The renderer turns video pictures from YUV into RGB itself: players hand it their planes.
+  VideoTextures::setPlanesWanted(true);
   audio_ = std::make_shared<AudioMixer>();
   qm::AudioOutput::setCurrent(audio_);
   app_ = std::make_unique<AppHost>(options);

@@ -8,7 +8,10 @@ namespace qm {
 
 Texture::Texture(int width, int height, TextureFormat format)
     : width_(width), height_(height), format_(format),
-      pixels_(static_cast<size_t>(width) * static_cast<size_t>(height) * (format == TextureFormat::RGB24 ? 3 : 4), 0) {}
+      pixels_(format == TextureFormat::YUV420P
+                  ? 0
+                  : static_cast<size_t>(width) * static_cast<size_t>(height) * (format == TextureFormat::RGB24 ? 3 : 4),
+              0) {}
 
 Texture::~Texture() { PixelBuffers::give(std::move(pixels_)); }
 
@@ -28,6 +31,7 @@ Texture& Texture::operator=(const Texture& other) {
   height_ = other.height_;
   format_ = other.format_;
   pixels_ = other.pixels_;
+  planes_ = other.planes_;
   version_ = other.version_;
   pending_.reset();
   return *this;
@@ -75,6 +79,7 @@ std::shared_ptr<Texture> Texture::placeholder() {
 }
 
 void Texture::setPixels(int width, int height, TextureFormat format, std::vector<uint8_t> pixels) {
+  if (format == TextureFormat::YUV420P) throw std::invalid_argument("YUV pictures come as planes");
   size_t expected = static_cast<size_t>(width) * static_cast<size_t>(height) * (format == TextureFormat::RGB24 ? 3 : 4);
   if (width < 0 || height < 0 || pixels.size() != expected)
     throw std::invalid_argument("texture pixels do not match the size");
@@ -84,6 +89,23 @@ void Texture::setPixels(int width, int height, TextureFormat format, std::vector
   format_ = format;
   std::swap(pixels_, pixels);
   PixelBuffers::give(std::move(pixels));
+  planes_ = {};
+  ++version_;
+}
+
+void Texture::setPlanes(int width, int height, TexturePlanes planes) {
+  const int widths[3] = {width, TexturePlanes::chromaWidth(width), TexturePlanes::chromaWidth(width)};
+  if (width <= 0 || height <= 0) throw std::invalid_argument("texture planes need a size");
+  for (int i = 0; i < 3; ++i)
+    if (!planes.data[i] || planes.stride[i] < widths[i])
+      throw std::invalid_argument("texture planes do not match the size");
+  width_ = width;
+  height_ = height;
+  pending_.reset();
+  format_ = TextureFormat::YUV420P;
+  PixelBuffers::give(std::move(pixels_));
+  pixels_ = {};
+  planes_ = std::move(planes);
   ++version_;
 }
 

@@ -1,10 +1,13 @@
 // A picture the renderer can draw: pixels in memory (RGB or RGBA, 8 bits a channel, rows top
-// first) or an external texture over a native texture name that a plugin fills. Sampling
-// settings are kept for the renderer. A deferred texture knows its size and format from the
-// start and decodes its pixels the first time they are read (a scene's pictures cost nothing
-// until something draws them); reading them is safe from any thread. Otherwise main thread
-// only, except where a plugin says otherwise.
+// first), a video decoder's YUV planes (for a renderer that converts them itself), or an
+// external texture over a native texture name that a plugin fills. Sampling settings are kept
+// for the renderer. A deferred texture knows its size and format from the start and decodes its
+// pixels the first time they are read (a scene's pictures cost nothing until something draws
+// them); reading them is safe from any thread. Otherwise main thread only, except where a
+// plugin says otherwise.
 #pragma once
+
+#include "platform/render/texture_planes.h"
 
 #include <cstdint>
 #include <functional>
@@ -15,7 +18,7 @@
 
 namespace qm {
 
-enum class TextureFormat { RGB24, RGBA32 };
+enum class TextureFormat { RGB24, RGBA32, YUV420P };
 enum class FilterMode { Point, Bilinear, Trilinear };
 enum class WrapMode { Repeat, Clamp, Mirror };
 
@@ -42,13 +45,22 @@ public:
   int width() const { return width_; }
   int height() const { return height_; }
   TextureFormat format() const { return format_; }
-  int channels() const { return format_ == TextureFormat::RGB24 ? 3 : 4; }
+  // Colour channels drawn: 3 for RGB24 and YUV420P, 4 for RGBA32.
+  int channels() const { return format_ == TextureFormat::RGBA32 ? 4 : 3; }
+  // Empty for YUV420P, whose picture is in planes().
   const std::vector<uint8_t>& pixels() const {
     if (pending_) decodeNow();
     return pixels_;
   }
-  // Replaces the pixels (size must match width × height × channels) and bumps the version.
+  const TexturePlanes& planes() const { return planes_; }
+  // Whether there is a picture to draw (pixels, decoded now if deferred, or planes).
+  bool hasPicture() const { return planes_.data[0] != nullptr || !pixels().empty(); }
+  // Replaces the picture with RGB24 or RGBA32 pixels (size must match width × height ×
+  // channels) and bumps the version.
   void setPixels(int width, int height, TextureFormat format, std::vector<uint8_t> pixels);
+  // Replaces the picture with YUV planes (format YUV420P; each stride at least its plane's
+  // width) and bumps the version. The earlier planes' owner is let go.
+  void setPlanes(int width, int height, TexturePlanes planes);
   // Counts pixel changes, so a renderer uploads again only when it moved.
   uint64_t version() const { return version_; }
   void markChanged() { ++version_; }
@@ -74,6 +86,7 @@ private:
   mutable int height_ = 0;
   mutable TextureFormat format_ = TextureFormat::RGBA32;
   mutable std::vector<uint8_t> pixels_;
+  TexturePlanes planes_;
   uint64_t version_ = 0;
   std::shared_ptr<Pending> pending_; // set while the pixels may still be undecoded
 };

@@ -1,5 +1,6 @@
 #include "platform/render/video_textures.h"
 
+#include <atomic>
 #include <map>
 #include <mutex>
 
@@ -17,6 +18,8 @@ Registry& registry() {
   static auto* r = new Registry;
   return *r;
 }
+
+std::atomic<bool> planes{false};
 
 } // namespace
 
@@ -47,3 +50,7 @@ size_t VideoTextures::count() {
   std::lock_guard lock(r.mutex);
   return r.textures.size();
 }
+
+void VideoTextures::setPlanesWanted(bool wanted) { planes = wanted; }
+
+bool VideoTextures::planesWanted() { return planes; }

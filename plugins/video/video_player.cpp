@@ -184,8 +184,12 @@ void VideoPlayer::convertLoop() {
     Picture p;
     p.pts = job.pts;
     p.duration = job.duration;
-    converter.convert(*job.frame, p);
-    av_frame_free(&job.frame);
+    if (VideoTextures::planesWanted()) {
+      converter.planes(job.frame, p);
+    } else {
+      converter.convert(*job.frame, p);
+      av_frame_free(&job.frame);
+    }
 
     bool first = false;
     {
@@ -240,7 +244,10 @@ void VideoPlayer::reportError(const MediaDecoder::Result& r) {
 
 void VideoPlayer::ensureTexture() {
   if (texture_ || width_ <= 0 || height_ <= 0) return;
-  texture_ = std::make_shared<qm::Texture>(width_.load(), height_.load(), qm::TextureFormat::RGB24);
+  // A renderer that takes planes needs no RGB picture before the first one comes.
+  texture_ = std::make_shared<qm::Texture>(width_.load(), height_.load(),
+                                           VideoTextures::planesWanted() ? qm::TextureFormat::YUV420P
+                                                                         : qm::TextureFormat::RGB24);
   texture_->name = "Video " + std::to_string(id_);
   texture_->mipmaps = false;
   texture_->filterMode = qm::FilterMode::Bilinear;
@@ -276,7 +283,8 @@ uint32_t VideoPlayer::updateTexture() {
   changed_.notify_all();
 
   if (picture) {
-    texture_->setPixels(picture->width, picture->height, qm::TextureFormat::RGB24, std::move(picture->rgb));
+    if (picture->planes.data[0]) texture_->setPlanes(picture->width, picture->height, std::move(picture->planes));
+    else texture_->setPixels(picture->width, picture->height, qm::TextureFormat::RGB24, std::move(picture->rgb));
     shown_ = shownSinceSeek_ = true;
   }
   if (pendingPlay_ && shown_) {

@@ -1,7 +1,7 @@
 // One player of the video plugin. load() starts a decoder thread, which opens the address,
 // announces "_OnPrepare" (answered by setup(), which makes the texture; updateTexture() makes it
 // too) and decodes ahead, and a few converter threads, which turn pictures into RGB in parallel
-// and queue them in decode order, at most kFrames (beside a short queue of sound). "_OnLoad"
+// (or into YUV planes, when the renderer wants them: see VideoTextures) and queue them in decode order, at most kFrames (beside a short queue of sound). "_OnLoad"
 // goes out with the first picture, "_OnFailLoad" when none comes, decoding errors after that as
 // "_OnError"; memory stays bounded by the queues. Everything else runs on the main thread:
 // updateTexture() takes the newest picture the playback clock has reached into the player's
