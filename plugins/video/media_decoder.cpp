@@ -2,6 +2,9 @@
 
 #include "plugins/video/video_address.h"
 
+#include <algorithm>
+#include <thread>
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -25,7 +28,10 @@ qm::Result<AVCodecContext*> openCodec(const AVStream* stream, bool threads) {
   if (r >= 0) {
     ctx->pkt_timebase = stream->time_base;
     if (threads) {
-      ctx->thread_count = 0; // as many as the machine has
+      // Each frame thread keeps pictures of its own in flight (12 MiB apiece at 4096x2048) and
+      // a player needs real time, not the most pictures a second: four keep a 4096x2048 stream
+      // well ahead of it, with a fraction of the memory of one thread a core.
+      ctx->thread_count = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
       ctx->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
     }
     r = avcodec_open2(ctx, codec, nullptr);

@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# A stored topic video played in the window (Xvfb, Mesa's software renderer) for N seconds,
+# against `ffmpeg -i CLIP -frames:v FRAMES -f null -` decoding the same pictures, in one run:
+# whole cold processes, alternating, medians of the runs; CPU time (user + system) and peak
+# memory of each, and their ratio. The window runs as a user has it (`live`: frames at the
+# display's rate, unchanged frames not drawn); its figures include its start, the clicks to the
+# video and its end. It runs at 1920×1080 and at 320×180: the software renderer draws on the
+# CPU, and the small window shows what the playback itself (decoding, hand-off, upload) costs
+# once drawing is nearly free, as it is on a GPU.
+# Usage: bench/window_video_vs_ffmpeg.sh [build directory] [seconds] [WIDTHxHEIGHT]
+#        (default: build 10 4096x2048; QM_BENCH_HOST: another quillmere to measure, e.g. an older build)
+set -euo pipefail
+build=${1:-build}
+seconds=${2:-10}
+size=${3:-4096x2048}
+fps=30
+runs=${QM_BENCH_RUNS:-3}
+src=$(cd "$(dirname "$0")/.." && pwd)
+host=${QM_BENCH_HOST:-$build/host/quillmere}
+spawn="$build/bench/cold_spawn"
+[ -x "$host" ] || { echo "no $host; build the quillmere target first" >&2; exit 2; }
+[ -x "$spawn" ] || { echo "no $spawn; build the cold_spawn target first" >&2; exit 2; }
+[[ $seconds =~ ^[0-9]+$ && $size =~ ^[0-9]+x[0-9]+$ ]] || { echo "bad seconds or size" >&2; exit 2; }
+tmp=$(mktemp -d)
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null; rm -rf "$tmp"' EXIT
+for _ in $(seq 50); do [ -s "$tmp/display" ] && break; sleep 0.1; done
+display=":$(cat "$tmp/display")"
+
+mkdir -p "$tmp/data"
+clip="$tmp/data/VideoEarth.mp4"
+# Film grain keeps the bit rate nearer a camera's than a flat test card's; two seconds more than
+# are played, so the player never reaches the end.
+ffmpeg -hide_banner -loglevel error -f lavfi -i "testsrc2=size=$size:rate=$fps,noise=alls=6:allf=t" \
+  -t $((seconds + 2)) -c:v libx264 -preset veryfast -pix_fmt yuv420p "$clip"
+frames=$((seconds * fps))
+echo "clip: $(stat -c %s "$clip") bytes, $size, H.264 (libx264); $seconds s played = $frames pictures; $(nproc) cores"
+printf '%s\n' "click /FirstMenu/TouchModeButton" "frames 1" "click /PlainMenu/Canvas/MainMenu/EarthButton" \
+  "click /PlainMenu/MenuEarth/VideoButton" "click /PlainMenu/MenuEarth/VideoPopUp/YesButton" "wait-log Onload" \
+  "live $seconds" "quit" >"$tmp/play.script"
+
+# Each prints "cpu_ms peak_kib" from cold_spawn's last line; ours takes the window size.
+ours() {
+  rm -rf "$tmp/config" "$tmp/cache"
+  env DISPLAY="$display" LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy QM_WINDOW_SIZE="$1" \
+    "$spawn" "$host" -v --scene "$src/assets/scenes/main.json" --assets-dir "$src/assets" --script "$tmp/play.script" \
+    --data-dir "$tmp/data" --config-dir "$tmp/config" --cache-dir "$tmp/cache" \
+    --content-url http://127.0.0.1:9/quillmere360/ 2>"$tmp/ours.err" >/dev/null ||
+    { cat "$tmp/ours.err" >&2; exit 1; }
+  grep -o 'Window: [0-9]* frames at.*' "$tmp/ours.err" | tail -1 >"$tmp/window-$1.line" || true
+  awk '/^cold_spawn/ { print $3, $4 }' "$tmp/ours.err" | tail -1
+}
+peer() {
+  "$spawn" ffmpeg -hide_banner -loglevel error -i "$clip" -frames:v "$frames" -f null - 2>&1 >/dev/null |
+    awk '/^cold_spawn/ { print $3, $4 }' | tail -1
+}
+median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+peer >/dev/null # warm the file cache and the libraries
+sizes="1920x1080 320x180"
+: >"$tmp/peer.txt"
+for size in $sizes; do : >"$tmp/ours-$size.txt"; done
+for _ in $(seq "$runs"); do
+  for size in $sizes; do ours "$size" >>"$tmp/ours-$size.txt"; done
+  peer >>"$tmp/peer.txt"
+done
+peer_cpu=$(awk '{ print $1 }' "$tmp/peer.txt" | median)
+peer_kib=$(awk '{ print $2 }' "$tmp/peer.txt" | median)
+printf '%-22s CPU %6.0f ms  peak %5.0f MiB   (medians of %d)\n' "ffmpeg -f null:" "$peer_cpu" \
+  "$(awk -v k="$peer_kib" 'BEGIN { print k / 1024 }')" "$runs"
+for size in $sizes; do
+  cpu=$(awk '{ print $1 }' "$tmp/ours-$size.txt" | median)
+  kib=$(awk '{ print $2 }' "$tmp/ours-$size.txt" | median)
+  awk -v size="$size" -v oc="$cpu" -v ok="$kib" -v pc="$peer_cpu" -v pk="$peer_kib" 'BEGIN {
+    printf "window %-15s CPU %6.0f ms  peak %5.0f MiB   CPU ratio %.2f, memory %+.0f MiB\n", size ":", oc, ok / 1024, oc / pc, (ok - pk) / 1024
+  }'
+  echo "  last run: $(sed 's/^Window: //' "$tmp/window-$size.line")"
+done
