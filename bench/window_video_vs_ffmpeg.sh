@@ -8,7 +8,8 @@
 # CPU, and the small window shows what the playback itself (decoding, hand-off, upload) costs
 # once drawing is nearly free, as it is on a GPU.
 # Usage: bench/window_video_vs_ffmpeg.sh [build directory] [seconds] [WIDTHxHEIGHT]
-#        (default: build 10 4096x2048; QM_BENCH_HOST: another quillmere to measure, e.g. an older build)
+#        (default: build 10 4096x2048; QM_BENCH_BEFORE: an older build's quillmere, measured in the
+#        same run, alternating, for a before/after comparison)
 set -euo pipefail
 build=${1:-build}
 seconds=${2:-10}
@@ -16,9 +17,11 @@ size=${3:-4096x2048}
 fps=30
 runs=${QM_BENCH_RUNS:-3}
 src=$(cd "$(dirname "$0")/.." && pwd)
-host=${QM_BENCH_HOST:-$build/host/quillmere}
+host=$build/host/quillmere
+before=${QM_BENCH_BEFORE:-}
 spawn="$build/bench/cold_spawn"
 [ -x "$host" ] || { echo "no $host; build the quillmere target first" >&2; exit 2; }
+[ -z "$before" ] || [ -x "$before" ] || { echo "no $before" >&2; exit 2; }
 [ -x "$spawn" ] || { echo "no $spawn; build the cold_spawn target first" >&2; exit 2; }
 [[ $seconds =~ ^[0-9]+$ && $size =~ ^[0-9]+x[0-9]+$ ]] || { echo "bad seconds or size" >&2; exit 2; }
 tmp=$(mktemp -d)
@@ -40,15 +43,16 @@ printf '%s\n' "click /FirstMenu/TouchModeButton" "frames 1" "click /PlainMenu/Ca
   "click /PlainMenu/MenuEarth/VideoButton" "click /PlainMenu/MenuEarth/VideoPopUp/YesButton" "wait-log Onload" \
   "live $seconds" "quit" >"$tmp/play.script"
 
-# Each prints "cpu_ms peak_kib" from cold_spawn's last line; ours takes the window size.
+# Each prints "cpu_ms peak_kib" from cold_spawn's last line; ours takes the window size and
+# the program.
 ours() {
   rm -rf "$tmp/config" "$tmp/cache"
   env DISPLAY="$display" LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy QM_WINDOW_SIZE="$1" \
-    "$spawn" "$host" -v --scene "$src/assets/scenes/main.json" --assets-dir "$src/assets" --script "$tmp/play.script" \
+    "$spawn" "$2" -v --scene "$src/assets/scenes/main.json" --assets-dir "$src/assets" --script "$tmp/play.script" \
     --data-dir "$tmp/data" --config-dir "$tmp/config" --cache-dir "$tmp/cache" \
     --content-url http://127.0.0.1:9/quillmere360/ 2>"$tmp/ours.err" >/dev/null ||
     { cat "$tmp/ours.err" >&2; exit 1; }
-  grep -o 'Window: [0-9]* frames at.*' "$tmp/ours.err" | tail -1 >"$tmp/window-$1.line" || true
+  grep -o 'Window: [0-9]* frames at.*' "$tmp/ours.err" | tail -1 >"$tmp/window-$3.line" || true
   awk '/^cold_spawn/ { print $3, $4 }' "$tmp/ours.err" | tail -1
 }
 peer() {
@@ -59,21 +63,30 @@ median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] 
 
 peer >/dev/null # warm the file cache and the libraries
 sizes="1920x1080 320x180"
+builds="now"
+[ -z "$before" ] || builds="before now"
+program() { if [ "$1" = before ]; then echo "$before"; else echo "$host"; fi; }
 : >"$tmp/peer.txt"
-for size in $sizes; do : >"$tmp/ours-$size.txt"; done
+for size in $sizes; do for b in $builds; do : >"$tmp/ours-$b-$size.txt"; done; done
 for _ in $(seq "$runs"); do
-  for size in $sizes; do ours "$size" >>"$tmp/ours-$size.txt"; done
+  for size in $sizes; do
+    for b in $builds; do ours "$size" "$(program "$b")" "$b-$size" >>"$tmp/ours-$b-$size.txt"; done
+  done
   peer >>"$tmp/peer.txt"
 done
 peer_cpu=$(awk '{ print $1 }' "$tmp/peer.txt" | median)
 peer_kib=$(awk '{ print $2 }' "$tmp/peer.txt" | median)
-printf '%-22s CPU %6.0f ms  peak %5.0f MiB   (medians of %d)\n' "ffmpeg -f null:" "$peer_cpu" \
+printf '%-29s CPU %6.0f ms  peak %5.0f MiB   (medians of %d)\n' "ffmpeg -f null:" "$peer_cpu" \
   "$(awk -v k="$peer_kib" 'BEGIN { print k / 1024 }')" "$runs"
 for size in $sizes; do
-  cpu=$(awk '{ print $1 }' "$tmp/ours-$size.txt" | median)
-  kib=$(awk '{ print $2 }' "$tmp/ours-$size.txt" | median)
-  awk -v size="$size" -v oc="$cpu" -v ok="$kib" -v pc="$peer_cpu" -v pk="$peer_kib" 'BEGIN {
-    printf "window %-15s CPU %6.0f ms  peak %5.0f MiB   CPU ratio %.2f, memory %+.0f MiB\n", size ":", oc, ok / 1024, oc / pc, (ok - pk) / 1024
-  }'
-  echo "  last run: $(sed 's/^Window: //' "$tmp/window-$size.line")"
+  for b in $builds; do
+    cpu=$(awk '{ print $1 }' "$tmp/ours-$b-$size.txt" | median)
+    kib=$(awk '{ print $2 }' "$tmp/ours-$b-$size.txt" | median)
+    label="window $size"
+    [ -z "$before" ] || label="$label, $b"
+    awk -v label="$label:" -v oc="$cpu" -v ok="$kib" -v pc="$peer_cpu" -v pk="$peer_kib" 'BEGIN {
+      printf "%-29s CPU %6.0f ms  peak %5.0f MiB   CPU ratio %.2f, memory %+.0f MiB\n", label, oc, ok / 1024, oc / pc, (ok - pk) / 1024
+    }'
+    echo "  last run: $(sed 's/^Window: //' "$tmp/window-$b-$size.line")"
+  done
 done
