@@ -1,5 +1,6 @@
 #include "plugins/video/video_test_fixture.h"
 
+#include <cstring>
 #include <nlohmann/json.hpp>
 
 namespace {
@@ -70,6 +71,45 @@ TEST_F(VideoPlaybackThreads, SeekAndStopMoveTheClockAndThePicture) {
   call("Play", {JavaValue(id)});
   now += 0.1;
   EXPECT_TRUE(untilMessage("_OnEnd", id));
+}
+
+// For a renderer that takes planes, pictures reach the texture as the decoder made them: the same
+// 4:2:0 bytes ffmpeg decodes, row by row behind their strides, through the same seeks and to the end.
+TEST_F(VideoPlaybackThreads, PlanesReachTheTextureAsTheDecoderMadeThem) {
+  struct Wanted {
+    Wanted() { VideoTextures::setPlanesWanted(true); }
+    ~Wanted() { VideoTextures::setPlanesWanted(false); }
+  } wanted;
+  auto file = clips.dir / "frame25.yuv";
+  auto made = qmtest::runCommand({"ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-i", clips.clip.string(),
+                                  "-vf", "select=eq(n\\,25)", "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "yuv420p",
+                                  file.string()});
+  ASSERT_EQ(made.exitCode, 0) << made.err;
+  const std::string reference = qmtest::readFile(file);
+  ASSERT_EQ(reference.size(), 512u * 256u * 3u / 2u);
+  auto samePicture = [&](int32_t id) {
+    auto texture = VideoTextures::find(updateTexture(id));
+    if (!texture || texture->format() != qm::TextureFormat::YUV420P || !texture->pixels().empty()) return false;
+    const qm::TexturePlanes& p = texture->planes();
+    size_t offset = 0;
+    for (int i = 0; i < 3; ++i) {
+      const int w = i ? 256 : 512, h = i ? 128 : 256;
+      for (int y = 0; y < h; ++y, offset += static_cast<size_t>(w))
+        if (std::memcmp(p.data[i] + static_cast<ptrdiff_t>(y) * p.stride[i], reference.data() + offset,
+                        static_cast<size_t>(w)) != 0)
+          return false;
+    }
+    return !p.bt709 && !p.fullRange; // x264's untagged studio-range stream
+  };
+
+  int32_t id = load(clips.clip.string());
+  ASSERT_TRUE(untilMessage("_OnLoad", id));
+  call("Seek", {JavaValue(id), JavaValue(1.0f)});
+  EXPECT_TRUE(until(id, [&] { return samePicture(id); }));
+  call("Play", {JavaValue(id)});
+  now += 1.5;
+  EXPECT_TRUE(untilMessage("_OnEnd", id));
+  EXPECT_FALSE(samePicture(id)) << "later pictures replaced picture 25";
 }
 
 TEST_F(VideoPlaybackThreads, DamagedPicturesReportErrorsAndPlaybackGoesOn) {
