@@ -107,14 +107,18 @@ Result readFile(State& state) {
     return r;
   }
   const auto size = std::filesystem::file_size(path, ec);
-  if (!ec) r.bytes.reserve(size);
-  std::vector<char> chunk(kFileChunk);
+  // Straight into the body, a chunk at a time (so that progress moves and an abort is seen); a
+  // file that grew since its size was read is read to its end all the same.
+  r.bytes.resize(ec ? kFileChunk : static_cast<size_t>(size) + 1); // one byte more sees the end
+  size_t filled = 0;
   while (in && !state.aborted.load()) {
-    in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-    r.bytes.insert(r.bytes.end(), chunk.data(), chunk.data() + in.gcount());
-    if (!ec && size > 0)
-      state.progress.store(std::min(1.0f, static_cast<float>(r.bytes.size()) / static_cast<float>(size)));
+    if (filled == r.bytes.size()) r.bytes.resize(filled + kFileChunk);
+    const size_t want = std::min(kFileChunk, r.bytes.size() - filled);
+    in.read(reinterpret_cast<char*>(r.bytes.data() + filled), static_cast<std::streamsize>(want));
+    filled += static_cast<size_t>(in.gcount());
+    if (!ec && size > 0) state.progress.store(std::min(1.0f, static_cast<float>(filled) / static_cast<float>(size)));
   }
+  r.bytes.resize(filled);
   if (in.bad()) r = Result{"Cannot read file " + path};
   return r;
 }
