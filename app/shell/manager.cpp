@@ -4,12 +4,12 @@
 #include "app/explorers/solar_system.h"
 #include "app/shell/banner.h"
 #include "app/shell/eye_pointer.h"
+#include "app/shell/held_video.h"
 #include "app/shell/image_menu360.h"
 #include "app/shell/manager_plain.h"
 #include "app/shell/panels.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
-#include "media/lib_video.h"
 #include "platform/net/web_fetch.h"
 #include "platform/render/animator.h"
 #include "platform/render/renderer.h"
@@ -223,35 +223,14 @@ void Manager::CloseBannerDesc(qm::SceneObject* obj) {
   if (Banner* b = bannerAbove(obj)) b->closeBanner();
 }
 
-void Manager::releaseVideo() {
-  if (!vid) return;
-  std::shared_ptr<Video> v = std::move(vid);
-  v->OnLoad.removeKey(this);
-  v->OnEnd.removeKey(this);
-  v->Stop();
-  v->Unload();
-}
+void Manager::releaseVideo() { HeldVideo::release(vid, this); }
 
 void Manager::playVideo(qm::SceneObject* panel, const std::string& file, void (Manager::*onLoad)()) {
   // A video still held would go on playing, unseen and unreachable.
   releaseVideo();
   Panels::show(panel, true);
   Panels::setLanguage(panel);
-  LibVideo::Instance().LoadVideo(file, [self = qm::WeakRef<Manager>(this), onLoad](const std::shared_ptr<Video>& v) {
-    Manager* m = self.get();
-    if (!m) return;
-    m->vid = v;
-    v->OnLoad.add(
-        [self, onLoad] {
-          if (Manager* q = self.get()) (q->*onLoad)();
-        },
-        m);
-    v->OnEnd.add(
-        [self] {
-          if (Manager* q = self.get()) q->Vid_OnEnd();
-        },
-        m);
-  });
+  HeldVideo::load(*this, file, onLoad);
 }
 
 namespace {
@@ -283,11 +262,7 @@ void Manager::OpenVideo() {
   playVideo(video, "video.mp4", &Manager::HandleOnLoad);
 }
 
-void Manager::playOn(qm::Renderer* sphere) {
-  if (!vid) return; // closed before its picture was ready
-  if (sphere && sphere->sharedMaterial) sphere->sharedMaterial->mainTexture = vid->VideoTexture;
-  vid->Play();
-}
+void Manager::playOn(qm::Renderer* sphere) { HeldVideo::playOn(vid, sphere); }
 
 void Manager::HandleOnLoadEarth() {
   if (vid && vid->VideoTexture)

@@ -7,8 +7,8 @@
 #include "app/shell/app_settings.h"
 #include "app/shell/banner.h"
 #include "app/shell/canvas_menu.h"
+#include "app/shell/held_video.h"
 #include "app/shell/panels.h"
-#include "media/lib_video.h"
 #include "media/media_download.h"
 #include "media/request.h"
 #include "media/video.h"
@@ -54,14 +54,7 @@ void managerPlain::update() {
   }
 }
 
-void managerPlain::releaseVideo() {
-  if (!vid) return;
-  std::shared_ptr<Video> v = std::move(vid);
-  v->OnLoad.removeKey(this);
-  v->OnEnd.removeKey(this);
-  v->Stop();
-  v->Unload();
-}
+void managerPlain::releaseVideo() { HeldVideo::release(vid, this); }
 
 void managerPlain::openFinishedDownload() {
   // A failed transfer stored nothing: there is no video to open.
@@ -153,29 +146,10 @@ void managerPlain::showVideo(const std::string& mediaName, qm::SceneObject* pane
   Panels::setLanguage(panel);
   for (qm::SceneObject* o : engine().findWithTag("Banner"))
     if (auto* banner = o->getComponent<Banner>()) banner->closeBanner();
-  LibVideo::Instance().LoadVideo("file://" + storedVideo(mediaName),
-                                 [self = qm::WeakRef<managerPlain>(this), onLoad](const std::shared_ptr<Video>& v) {
-                                   managerPlain* p = self.get();
-                                   if (!p) return;
-                                   p->vid = v;
-                                   v->OnLoad.add(
-                                       [self, onLoad] {
-                                         if (managerPlain* q = self.get()) (q->*onLoad)();
-                                       },
-                                       p);
-                                   v->OnEnd.add(
-                                       [self] {
-                                         if (managerPlain* q = self.get()) q->Vid_OnEnd();
-                                       },
-                                       p);
-                                 });
+  HeldVideo::load(*this, "file://" + storedVideo(mediaName), onLoad);
 }
 
-void managerPlain::playOn(qm::Renderer* sphere) {
-  if (!vid) return; // closed before its picture was ready
-  if (sphere && sphere->sharedMaterial) sphere->sharedMaterial->mainTexture = vid->VideoTexture;
-  vid->Play();
-}
+void managerPlain::playOn(qm::Renderer* sphere) { HeldVideo::playOn(vid, sphere); }
 
 void managerPlain::HandleOnLoadEarth() { playOn(videoMatEarth); }
 void managerPlain::HandleOnLoadWater() { playOn(videoMatWater); }
