@@ -824,12 +824,14 @@ void PanoramaPainter::vertebrates() {
     scene.add(d, [=, this] { acacia(at(az, d)); });
   }
   // Mammals, a reptile and an amphibian by the water hole; fish jump out of it; birds above.
-  for (const auto& [az, d, f] :
+  for (const auto& place :
        {std::tuple{135.0f, 13.0f, 1.0f}, std::tuple{245.0f, 14.0f, -1.0f}, std::tuple{320.0f, 16.0f, 1.0f}}) {
+    const float az = std::get<0>(place), d = std::get<1>(place), f = std::get<2>(place);
     scene.add(d, [=, this] { elephant(at(az + t_ * 0.6f * f, d), f); });
   }
-  for (const auto& [az, d, f] :
+  for (const auto& place :
        {std::tuple{150.0f, 16.0f, 1.0f}, std::tuple{222.0f, 15.0f, -1.0f}, std::tuple{40.0f, 14.0f, -1.0f}}) {
+    const float az = std::get<0>(place), d = std::get<1>(place), f = std::get<2>(place);
     scene.add(d, [=, this] { giraffe(at(az + t_ * 0.4f * f, d), f); });
   }
   scene.add(6.2f, [this] { figures_.turtle(larger(at(198, 6.2f), 2.2f), -1); });
@@ -871,7 +873,8 @@ void PanoramaPainter::minibeasts() {
   }
   // Big leaves low in front, each with a ladybird; the snail, the web, the worm and the ants
   // straight ahead, drawn large as a picture book does.
-  for (const auto& [az, d] : {std::pair{160.0f, 4.6f}, std::pair{222.0f, 4.4f}, std::pair{120.0f, 4.8f}}) {
+  for (const auto& place : {std::pair{160.0f, 4.6f}, std::pair{222.0f, 4.4f}, std::pair{120.0f, 4.8f}}) {
+    const float az = place.first, d = place.second;
     scene.add(d, [=, this] {
       const Spot s = at(az, d);
       for (int k = 0; k < 5; ++k) {
@@ -925,11 +928,13 @@ void PanoramaPainter::feeding() {
   Rng rng(203);
   woods(scene, rng, 6, 20, 45, 5, 8);
   // Plant eaters on the left, a meat eater in the middle after a rabbit, eaters of both on the right.
-  for (const auto& [az, d, f] :
+  for (const auto& place :
        {std::tuple{128.0f, 10.0f, 1.0f}, std::tuple{100.0f, 13.0f, -1.0f}, std::tuple{60.0f, 12.0f, 1.0f}}) {
+    const float az = std::get<0>(place), d = std::get<1>(place), f = std::get<2>(place);
     scene.add(d, [=, this] { cow(at(az, d), f); });
   }
-  for (const auto& [az, d] : {std::pair{148.0f, 7.0f}, std::pair{80.0f, 8.0f}, std::pair{300.0f, 9.0f}}) {
+  for (const auto& place : {std::pair{148.0f, 7.0f}, std::pair{80.0f, 8.0f}, std::pair{300.0f, 9.0f}}) {
+    const float az = place.first, d = place.second;
     scene.add(d, [=, this] { sheep(at(az, d), 1); });
   }
   scene.add(5.0f, [this] {
