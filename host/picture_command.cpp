@@ -29,6 +29,8 @@ int runPictureCommand(const std::vector<std::string>& args, std::ostream& out, s
   }
   const std::string& file = args[0];
   std::error_code ec;
+  // Nothing else runs while the picture is read and decoded on the transfer worker.
+  qm::ThreadPool::shared().setLowPriority(false);
   const auto fetch = qm::WebFetch::getPicture("file://" + std::filesystem::absolute(file, ec).string());
   fetch->wait();
   int code = 0;

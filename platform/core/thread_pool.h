@@ -46,6 +46,11 @@ public:
   ThreadPool(const ThreadPool&) = delete;
   ThreadPool& operator=(const ThreadPool&) = delete;
 
+  // Whether workers started from now on lower their priority. A tool that only waits for its
+  // transfers gives them the process's own priority, so that they do not yield to every other
+  // process on a busy machine.
+  void setLowPriority(bool low) { lowPriority_ = low; }
+
   // After stop() the job is dropped with a warning.
   void post(std::function<void()> job);
   // Workers started so far.
@@ -76,7 +81,7 @@ private:
   void removeHook(uint64_t id);
 
   const size_t maxThreads_;
-  const bool lowPriority_;
+  std::atomic<bool> lowPriority_;
   mutable std::mutex mutex_;
   std::condition_variable wake_;
   std::deque<std::function<void()>> jobs_;

@@ -22,7 +22,7 @@ bool sizeAcceptable(int width, int height) {
          static_cast<uint64_t>(width) * static_cast<uint64_t>(height) <= pixelLimit.load();
 }
 
-std::shared_ptr<Texture> makeTexture(int width, int height, TextureFormat format, std::vector<uint8_t> pixels) {
+std::shared_ptr<Texture> makeTexture(int width, int height, TextureFormat format, PixelBytes pixels) {
   auto texture = std::make_shared<Texture>();
   texture->setPixels(width, height, format, std::move(pixels));
   return texture;
@@ -38,10 +38,17 @@ std::shared_ptr<Texture> decodeJpeg(const uint8_t* data, size_t size) {
   auto srcSize = static_cast<unsigned long>(size);
   if (tjDecompressHeader3(tj, src, srcSize, &width, &height, &subsampling, &colorspace) == 0 &&
       sizeAcceptable(width, height)) {
-    std::vector<uint8_t> pixels = PixelBuffers::take(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
+    // The buffer is not filled first: a clean decode writes every row.
+    PixelBytes pixels = PixelBuffers::take(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
     int rc = tjDecompress2(tj, src, srcSize, pixels.data(), width, 0, height, TJPF_RGB, 0);
     // A warning (a truncated or slightly damaged stream) still leaves a usable picture, as a
-    // browser would show it; only errors count as undecodable.
+    // browser would show it; only errors count as undecodable. After a warning the decoder may
+    // have stopped short of the last rows, so the picture is decoded again over zeroed memory:
+    // whatever it leaves is black, never bytes of an earlier picture.
+    if (rc != 0 && tjGetErrorCode(tj) == TJERR_WARNING) {
+      std::fill(pixels.begin(), pixels.end(), uint8_t{0});
+      rc = tjDecompress2(tj, src, srcSize, pixels.data(), width, 0, height, TJPF_RGB, 0);
+    }
     if (rc == 0 || tjGetErrorCode(tj) == TJERR_WARNING)
       result = makeTexture(width, height, TextureFormat::RGB24, std::move(pixels));
     else PixelBuffers::give(std::move(pixels));
@@ -86,7 +93,7 @@ std::shared_ptr<Texture> decodeOther(const uint8_t* data, size_t size) {
   if (sizeAcceptable(w, h)) {
     const size_t bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * static_cast<size_t>(wanted);
     result = makeTexture(w, h, wanted == 4 ? TextureFormat::RGBA32 : TextureFormat::RGB24,
-                         std::vector<uint8_t>(decoded, decoded + bytes));
+                         PixelBytes(decoded, decoded + bytes));
   }
   stbi_image_free(decoded);
   return result;
@@ -115,7 +122,7 @@ Result<void> PictureDecoder::checkJpeg(const uint8_t* data, size_t size) {
     result = fail("picture of " + std::to_string(width) + "x" + std::to_string(height) + " is over the limit of " +
                   std::to_string(pixelLimit.load()) + " pixels");
   } else {
-    std::vector<uint8_t> pixels = PixelBuffers::take(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
+    PixelBytes pixels = PixelBuffers::take(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
     if (tjDecompress2(tj, src, srcSize, pixels.data(), width, 0, height, TJPF_RGB, TJFLAG_STOPONWARNING) != 0)
       result = fail(std::string("damaged JPEG data: ") + tjGetErrorStr2(tj));
     PixelBuffers::give(std::move(pixels));

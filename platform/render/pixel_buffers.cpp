@@ -13,8 +13,8 @@ std::mutex& poolMutex() {
 }
 
 // Never destroyed: textures may hand buffers back from static destructors.
-std::vector<std::vector<uint8_t>>& pool() {
-  static auto* p = new std::vector<std::vector<uint8_t>>;
+std::vector<PixelBytes>& pool() {
+  static auto* p = new std::vector<PixelBytes>;
   return *p;
 }
 
@@ -28,28 +28,28 @@ void adviseHugePages(uint8_t* data, size_t size) {
 
 } // namespace
 
-std::vector<uint8_t> PixelBuffers::take(size_t size) {
+PixelBytes PixelBuffers::take(size_t size) {
   if (size >= kMinBytes) {
     std::lock_guard lock(poolMutex());
     auto& kept = pool();
     for (auto it = kept.begin(); it != kept.end(); ++it) {
       if (it->capacity() < size) continue;
-      std::vector<uint8_t> buffer = std::move(*it);
+      PixelBytes buffer = std::move(*it);
       kept.erase(it);
       buffer.resize(size); // writes only bytes past the old size
       return buffer;
     }
   }
-  std::vector<uint8_t> buffer;
+  PixelBytes buffer;
   buffer.reserve(size);
   if (size >= kMinBytes) adviseHugePages(buffer.data(), size);
   buffer.resize(size);
   return buffer;
 }
 
-void PixelBuffers::give(std::vector<uint8_t>&& buffer) {
+void PixelBuffers::give(PixelBytes&& buffer) {
   if (buffer.capacity() < kMinBytes) return;
-  std::vector<uint8_t> dropped;
+  PixelBytes dropped;
   {
     std::lock_guard lock(poolMutex());
     auto& kept = pool();

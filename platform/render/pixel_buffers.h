@@ -5,6 +5,8 @@
 // kept. Any thread.
 #pragma once
 
+#include "platform/render/pixel_bytes.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -17,9 +19,9 @@ public:
   static constexpr size_t kKept = 2;
 
   // A buffer of exactly `size` bytes. Its contents are unspecified: the caller writes them all.
-  static std::vector<uint8_t> take(size_t size);
+  static PixelBytes take(size_t size);
   // Hands a buffer back once nothing reads it; kept when large enough and there is room.
-  static void give(std::vector<uint8_t>&& buffer);
+  static void give(PixelBytes&& buffer);
   // Buffers kept now (for tests).
   static size_t kept();
 };

@@ -64,7 +64,7 @@ void Texture::decodeNow() const {
 
 std::shared_ptr<Texture> Texture::placeholder() {
   auto t = std::make_shared<Texture>(8, 8, TextureFormat::RGBA32);
-  std::vector<uint8_t> px(8 * 8 * 4);
+  PixelBytes px(8 * 8 * 4, 0);
   for (int y = 0; y < 8; ++y)
     for (int x = 0; x < 8; ++x) {
       uint8_t* p = &px[static_cast<size_t>((y * 8 + x) * 4)];
@@ -78,7 +78,7 @@ std::shared_ptr<Texture> Texture::placeholder() {
   return t; // nameless: loaders recognise the placeholder by its look and empty name
 }
 
-void Texture::setPixels(int width, int height, TextureFormat format, std::vector<uint8_t> pixels) {
+void Texture::setPixels(int width, int height, TextureFormat format, PixelBytes pixels) {
   if (format == TextureFormat::YUV420P) throw std::invalid_argument("YUV pictures come as planes");
   size_t expected = static_cast<size_t>(width) * static_cast<size_t>(height) * (format == TextureFormat::RGB24 ? 3 : 4);
   if (width < 0 || height < 0 || pixels.size() != expected)

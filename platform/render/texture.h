@@ -7,6 +7,7 @@
 // plugin says otherwise.
 #pragma once
 
+#include "platform/render/pixel_bytes.h"
 #include "platform/render/texture_planes.h"
 
 #include <cstdint>
@@ -48,7 +49,7 @@ public:
   // Colour channels drawn: 3 for RGB24 and YUV420P, 4 for RGBA32.
   int channels() const { return format_ == TextureFormat::RGBA32 ? 4 : 3; }
   // Empty for YUV420P, whose picture is in planes().
-  const std::vector<uint8_t>& pixels() const {
+  const PixelBytes& pixels() const {
     if (pending_) decodeNow();
     return pixels_;
   }
@@ -57,7 +58,7 @@ public:
   bool hasPicture() const { return planes_.data[0] != nullptr || !pixels().empty(); }
   // Replaces the picture with RGB24 or RGBA32 pixels (size must match width × height ×
   // channels) and bumps the version.
-  void setPixels(int width, int height, TextureFormat format, std::vector<uint8_t> pixels);
+  void setPixels(int width, int height, TextureFormat format, PixelBytes pixels);
   // Replaces the picture with YUV planes (format YUV420P; each stride at least its plane's
   // width) and bumps the version. The earlier planes' owner is let go.
   void setPlanes(int width, int height, TexturePlanes planes);
@@ -85,7 +86,7 @@ private:
   mutable int width_ = 0;
   mutable int height_ = 0;
   mutable TextureFormat format_ = TextureFormat::RGBA32;
-  mutable std::vector<uint8_t> pixels_;
+  mutable PixelBytes pixels_;
   TexturePlanes planes_;
   uint64_t version_ = 0;
   std::shared_ptr<Pending> pending_; // set while the pixels may still be undecoded

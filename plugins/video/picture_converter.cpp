@@ -83,11 +83,11 @@ void PictureConverter::planes(AVFrame*& frame, Picture& out) {
   const int cw = qm::TexturePlanes::chromaWidth(w), ch = qm::TexturePlanes::chromaHeight(h);
   const size_t luma = static_cast<size_t>(w) * static_cast<size_t>(h);
   const size_t chroma = static_cast<size_t>(cw) * static_cast<size_t>(ch);
-  auto buffer = std::shared_ptr<std::vector<uint8_t>>(
-      new std::vector<uint8_t>(qm::PixelBuffers::take(luma + 2 * chroma)), [](std::vector<uint8_t>* b) {
-        qm::PixelBuffers::give(std::move(*b));
-        delete b;
-      });
+  auto buffer = std::shared_ptr<qm::PixelBytes>(new qm::PixelBytes(qm::PixelBuffers::take(luma + 2 * chroma)),
+                                                [](qm::PixelBytes* b) {
+                                                  qm::PixelBuffers::give(std::move(*b));
+                                                  delete b;
+                                                });
   uint8_t* dst[4] = {buffer->data(), buffer->data() + luma, buffer->data() + luma + chroma, nullptr};
   int stride[4] = {w, cw, cw, 0};
   if (prepare(*frame, AV_PIX_FMT_YUV420P)) {

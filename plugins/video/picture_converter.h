@@ -4,6 +4,7 @@
 // into a reused buffer). One per converter thread: the swscale context inside is not shared.
 #pragma once
 
+#include "platform/render/pixel_bytes.h"
 #include "platform/render/texture_planes.h"
 
 #include <cstdint>
@@ -17,7 +18,7 @@ public:
   struct Picture {
     double pts = 0, duration = 0;
     int width = 0, height = 0;
-    std::vector<uint8_t> rgb; // empty when the picture is in planes
+    qm::PixelBytes rgb; // empty when the picture is in planes
     qm::TexturePlanes planes;
   };
 

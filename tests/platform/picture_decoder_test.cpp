@@ -231,7 +231,7 @@ TEST(PictureDecoder, ALargePictureReusesTheMemoryAnotherLeft) {
   const Bytes a = jpeg(w, h, noiseA), b = jpeg(w, h, noiseB);
   auto first = PictureDecoder::decode(a);
   auto fresh = PictureDecoder::decode(b);
-  const std::vector<uint8_t> expected = fresh->pixels();
+  const qm::PixelBytes expected = fresh->pixels();
   const uint8_t* left[] = {first->pixels().data(), fresh->pixels().data()};
   first.reset();
   fresh.reset();
@@ -240,6 +240,31 @@ TEST(PictureDecoder, ALargePictureReusesTheMemoryAnotherLeft) {
   EXPECT_EQ(again->pixels(), expected);
   for (int i = 0; i < 4; ++i) EXPECT_TRUE(PictureDecoder::checkJpeg(a.data(), a.size()).ok());
   EXPECT_LE(qm::PixelBuffers::kept(), qm::PixelBuffers::kKept);
+}
+
+// Reused memory is not cleared before decoding, so a damaged stream the decoder still shows must
+// not keep bytes another picture left: decoded over two different leftovers it comes out the same.
+TEST(PictureDecoder, ADamagedPictureShowsNothingAnEarlierPictureLeft) {
+  const int w = 1024, h = 512;
+  Bytes noiseA(size_t{w} * h * 3), noiseB(size_t{w} * h * 3), grey(size_t{w} * h * 3, 128);
+  for (size_t i = 0; i < noiseA.size(); ++i) {
+    noiseA[i] = static_cast<uint8_t>(i * 131 + i / 7);
+    noiseB[i] = static_cast<uint8_t>(i * 29 + i / 3);
+  }
+  const Bytes a = jpeg(w, h, noiseA), b = jpeg(w, h, noiseB), whole = jpeg(w, h, grey);
+  Bytes cut(whole.begin(), whole.begin() + static_cast<long>(whole.size() / 3));
+  Bytes scrambled = whole;
+  for (size_t i = scrambled.size() / 3; i < scrambled.size() / 3 + 64; ++i) scrambled[i] = static_cast<uint8_t>(i * 37);
+  for (const Bytes* damaged : {&cut, &scrambled}) {
+    auto decodeAfter = [&](const Bytes& earlier) {
+      PictureDecoder::decode(earlier); // its pixels go back for reuse
+      auto t = PictureDecoder::decode(*damaged);
+      EXPECT_EQ(t->width(), w);
+      return t->pixels();
+    };
+    const qm::PixelBytes afterA = decodeAfter(a);
+    EXPECT_EQ(decodeAfter(b), afterA);
+  }
 }
 
 TEST(PictureDecoder, PixelLimitIsASettingAndTheStrictCheckNamesTheFault) {

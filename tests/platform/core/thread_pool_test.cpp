@@ -15,6 +15,7 @@
 #include <netinet/in.h>
 #include <stdexcept>
 #include <string>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -121,3 +122,21 @@ TEST(ThreadPoolThreads, DestructorFinishesPostedJobs) {
 }
 
 } // namespace
+
+// Background workers run at nice 10; a pool told otherwise starts its next workers at the
+// process's own priority.
+TEST(ThreadPoolThreads, LowPriorityAppliesToWorkersStartedWhileSet) {
+  const int own = getpriority(PRIO_PROCESS, 0);
+  if (own >= 10) GTEST_SKIP() << "the tests already run at nice " << own;
+  auto priorityOfAWorker = [](qm::ThreadPool& pool) {
+    std::atomic<int> seen{-100};
+    pool.post([&] { seen = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid())); });
+    while (seen == -100) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return seen.load();
+  };
+  qm::ThreadPool low(1, true);
+  EXPECT_EQ(priorityOfAWorker(low), 10);
+  qm::ThreadPool normal(1, true);
+  normal.setLowPriority(false);
+  EXPECT_EQ(priorityOfAWorker(normal), own);
+}

@@ -55,7 +55,7 @@ TEST(TexturePlanes, AYuvPictureKeepsItsPlanesUntilTheNextPictureAndChecksTheirSi
     else p.stride[bad.plane] = bad.stride;
     EXPECT_THROW(t.setPlanes(5, 3, p), std::invalid_argument);
   }
-  EXPECT_THROW(t.setPixels(5, 3, qm::TextureFormat::YUV420P, std::vector<uint8_t>(45)), std::invalid_argument);
+  EXPECT_THROW(t.setPixels(5, 3, qm::TextureFormat::YUV420P, qm::PixelBytes(45, 0)), std::invalid_argument);
   EXPECT_EQ(t.format(), qm::TextureFormat::RGB24) << "a refused picture leaves the texture as it was";
 }
 
