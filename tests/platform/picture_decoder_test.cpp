@@ -255,7 +255,29 @@ TEST(PictureDecoder, ADamagedPictureShowsNothingAnEarlierPictureLeft) {
   Bytes cut(whole.begin(), whole.begin() + static_cast<long>(whole.size() / 3));
   Bytes scrambled = whole;
   for (size_t i = scrambled.size() / 3; i < scrambled.size() / 3 + 64; ++i) scrambled[i] = static_cast<uint8_t>(i * 37);
-  for (const Bytes* damaged : {&cut, &scrambled}) {
+  // A progressive picture with damaged data in its first scan (a warning) and a bogus Huffman
+  // table further on: TurboJPEG stops before writing a single row and still reports a warning.
+  Bytes stopped;
+  {
+    tjhandle tj = tjInitCompress();
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    ASSERT_EQ(tjCompress2(tj, noiseA.data(), w, 0, h, TJPF_RGB, &out, &size, TJSAMP_444, 95, TJFLAG_PROGRESSIVE), 0);
+    stopped.assign(out, out + size);
+    tjFree(out);
+    tjDestroy(tj);
+    const auto marker = [&](size_t from, uint8_t code) {
+      for (size_t i = from; i + 1 < stopped.size(); ++i)
+        if (stopped[i] == 0xFF && stopped[i + 1] == code) return i;
+      return stopped.size();
+    };
+    const size_t scan = marker(2, 0xDA), table = marker(scan + 2, 0xC4);
+    ASSERT_LT(table + 21, stopped.size());
+    for (size_t i = scan + 40; i < scan + 60; ++i)
+      stopped[i] = static_cast<uint8_t>(i * 37) == 0xFF ? 0 : static_cast<uint8_t>(i * 37);
+    std::fill(stopped.begin() + static_cast<long>(table) + 5, stopped.begin() + static_cast<long>(table) + 21, 0x7F);
+  }
+  for (const Bytes* damaged : {&cut, &scrambled, &stopped}) {
     auto decodeAfter = [&](const Bytes& earlier) {
       PictureDecoder::decode(earlier); // its pixels go back for reuse
       auto t = PictureDecoder::decode(*damaged);
