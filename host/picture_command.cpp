@@ -1,5 +1,6 @@
 #include "host/picture_command.h"
 
+#include "host/file_argument.h"
 #include "platform/core/thread_pool.h"
 #include "platform/net/picture_decoder.h"
 #include "platform/net/web_fetch.h"
@@ -18,15 +19,7 @@ bool isPlaceholder(const qm::Texture& t) {
 } // namespace
 
 int runPictureCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  const char* usage = "usage: quillmere picture FILE\n";
-  if (args.size() == 1 && (args[0] == "-h" || args[0] == "--help")) {
-    out << usage;
-    return 0;
-  }
-  if (args.size() != 1 || args[0].empty() || (args[0].size() > 1 && args[0][0] == '-')) {
-    err << usage;
-    return 2;
-  }
+  if (auto code = checkFileArgument(args, "usage: quillmere picture FILE\n", out, err)) return *code;
   const std::string& file = args[0];
   std::error_code ec;
   // Nothing else runs while the picture is read and decoded on the transfer worker.

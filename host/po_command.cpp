@@ -1,6 +1,7 @@
 #include "host/po_command.h"
 
 #include "framework/po_reader.h"
+#include "host/file_argument.h"
 #include "platform/core/file_system.h"
 
 #include <filesystem>
@@ -8,15 +9,7 @@
 #include <ostream>
 
 int runPoCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  const char* usage = "usage: quillmere po FILE\n";
-  if (args.size() == 1 && (args[0] == "-h" || args[0] == "--help")) {
-    out << usage;
-    return 0;
-  }
-  if (args.size() != 1 || args[0].empty() || (args[0].size() > 1 && args[0][0] == '-')) {
-    err << usage;
-    return 2;
-  }
+  if (auto code = checkFileArgument(args, "usage: quillmere po FILE\n", out, err)) return *code;
   const std::string& file = args[0];
   std::error_code ec;
   auto text = std::filesystem::is_directory(file, ec) ? std::nullopt : qm::FileSystem::readText(file);
