@@ -13,6 +13,7 @@
 #     system still, and the solar system orbiting. Goal: each explorer at least 0.8 of the menu.
 # Usage: bench/explorers_vs_menu.sh [build directory] [frames] [runs]   (default: build 600 15)
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 build=${1:-build}
 frames=${2:-600}
 runs=${3:-15}
@@ -21,11 +22,7 @@ src=$(cd "$(dirname "$0")/.." && pwd)
 [ -x "$host" ] || { echo "no $host; build the quillmere target first" >&2; exit 2; }
 command -v assimp >/dev/null || { echo "no assimp; scripts/setup.sh installs assimp-utils" >&2; exit 2; }
 tmp=$(mktemp -d)
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null; rm -rf "$tmp"' EXIT
-for _ in $(seq 50); do [ -s "$tmp/display" ] && break; sleep 0.1; done
-display=":$(cat "$tmp/display")"
+bench_xvfb
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
 
 # --- load time -------------------------------------------------------------------------------

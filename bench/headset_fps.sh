@@ -7,19 +7,15 @@
 # fast as it can (no vertical sync); the goal is a ratio of at least 0.8.
 # Usage: bench/headset_fps.sh [build directory] [frames]   (default: build 600)
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 build=${1:-build}
 frames=${2:-600}
 host="$build/host/quillmere"
 [ -x "$host" ] || { echo "no $host; build the quillmere target first" >&2; exit 2; }
 tmp=$(mktemp -d)
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null; rm -rf "$tmp"' EXIT
-for _ in $(seq 50); do [ -s "$tmp/display" ] && break; sleep 0.1; done
-display=":$(cat "$tmp/display")"
+bench_xvfb
 
-mkdir -p "$tmp/data"
-ffmpeg -hide_banner -loglevel error -f lavfi -i "testsrc2=size=4096x2048" -frames:v 1 "$tmp/data/Earth2.jpeg"
+bench_panorama "$tmp/data/Earth2.jpeg"
 printf '%s\n' "click /FirstMenu/TouchModeButton" "frames 1" "click /PlainMenu/Canvas/MainMenu/EarthButton" "frames 1" \
   "click /PlainMenu/MenuEarth/GalleryButton" "frames 1" "click /PlainMenu/MenuEarth/Gallery/Picture1" \
   "wait-log Earth2" "frames 5" "frames $frames" >"$tmp/touch.script"

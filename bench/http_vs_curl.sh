@@ -5,18 +5,13 @@
 #   BIG_MIB    size of the large sized body (default 1024; the chunked body is a quarter of it)
 # Needs nginx, openssl and curl. Everything lives in a temporary directory removed at the end.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 build="${1:-build}"
 big_mib="${2:-1024}"
 bench="$build/bench/http_client_bench"
 [ -x "$bench" ] || { echo "no $bench; build the target http_client_bench first" >&2; exit 2; }
 
-work="$(mktemp -d "${TMPDIR:-/tmp}/qm-http-bench.XXXXXX")"
-nginx_pid=""
-cleanup() {
-  [ -n "$nginx_pid" ] && kill "$nginx_pid" 2>/dev/null && wait "$nginx_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+bench_work_dir http-bench
 
 mkdir -p "$work/www/chunked" "$work/out" "$work/tmp"
 echo "making files in $work ..." >&2
@@ -25,25 +20,17 @@ head -c "$((64 * 1048576))" /dev/urandom > "$work/www/mid.bin"
 head -c "$((big_mib / 4 * 1048576))" /dev/urandom > "$work/www/chunked/chunk.bin"
 for i in $(seq 0 11); do head -c "$((16 * 1048576))" /dev/urandom > "$work/www/part$i.bin"; done
 
-openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -keyout "$work/ca.key" \
-  -out "$work/ca.pem" -days 2 -subj "/CN=bench CA" 2>/dev/null
-openssl req -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -keyout "$work/leaf.key" \
-  -out "$work/leaf.csr" -subj "/CN=localhost" 2>/dev/null
-printf 'subjectAltName=DNS:localhost,IP:127.0.0.1\n' > "$work/leaf.ext"
-openssl x509 -req -in "$work/leaf.csr" -CA "$work/ca.pem" -CAkey "$work/ca.key" -CAcreateserial \
-  -days 2 -extfile "$work/leaf.ext" -out "$work/leaf.pem" 2>/dev/null
+bench_tls_certs "$work"
 
-free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'; }
 port="$(free_port)"; tls_port="$(free_port)"
-user_line=""; [ "$(id -u)" = 0 ] && user_line="user root;"
+user_line=$(nginx_user_line)
 cat > "$work/nginx.conf" <<CONF
 daemon off; worker_processes 4; $user_line
 pid $work/nginx.pid; error_log $work/error.log warn;
 events { worker_connections 256; }
 http {
   access_log off; sendfile on; tcp_nopush on; default_type application/octet-stream;
-  client_body_temp_path $work/tmp/b; proxy_temp_path $work/tmp/p; fastcgi_temp_path $work/tmp/f;
-  uwsgi_temp_path $work/tmp/u; scgi_temp_path $work/tmp/s;
+  $(nginx_temp_paths "$work")
   server {
     listen 127.0.0.1:$port; listen 127.0.0.1:$tls_port ssl;
     ssl_certificate $work/leaf.pem; ssl_certificate_key $work/leaf.key;
@@ -53,9 +40,7 @@ http {
   }
 }
 CONF
-timeout 3600 nginx -e "$work/error.log" -p "$work" -c "$work/nginx.conf" &
-nginx_pid=$!
-for _ in $(seq 100); do curl -s -o /dev/null "http://127.0.0.1:$port/mid.bin" && break; sleep 0.1; done
+bench_nginx "$work" "http://127.0.0.1:$port/mid.bin"
 
 echo "nginx on $port (http) and $tls_port (https); body $big_mib MiB" >&2
 QM_BENCH_HTTP="http://127.0.0.1:$port" QM_BENCH_HTTPS="https://localhost:$tls_port" \

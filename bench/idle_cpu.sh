@@ -7,17 +7,14 @@
 # seconds per wall second, in % of one core. Ratios against the peer close the report.
 # Usage: bench/idle_cpu.sh [build directory] [idle seconds]   (default: build 6)
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 build=${1:-build}
 idle=${2:-6}
 host="$build/host/quillmere"
 [ -x "$host" ] || { echo "no $host; build the quillmere target first" >&2; exit 2; }
 command -v ffplay >/dev/null || { echo "no ffplay (package ffmpeg)" >&2; exit 2; }
 tmp=$(mktemp -d)
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null; rm -rf "$tmp"' EXIT
-for _ in $(seq 50); do [ -s "$tmp/display" ] && break; sleep 0.1; done
-display=":$(cat "$tmp/display")"
+bench_xvfb
 run_env=(env DISPLAY="$display" LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy QM_WINDOW_SIZE=1920x1080)
 dirs=(--offline --data-dir "$tmp/data" --config-dir "$tmp/config" --cache-dir "$tmp/cache")
 

@@ -12,6 +12,7 @@
 # QM_BENCH_CPUS (default 2,3). nginx serves the files from a temporary directory on loopback.
 # Usage: bench/startup_vs_curl.sh [BUILD_DIR] [RUNS]
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=$(realpath "${1:-build}")
 runs=${2:-11}
@@ -20,34 +21,20 @@ spawn=${QM_COLD_SPAWN:-$build/bench/cold_spawn}
 for f in "$exe" "$spawn"; do [ -x "$f" ] || { echo "no $f; build quillmere and cold_spawn first" >&2; exit 2; }; done
 export QM_BENCH_CPUS=${QM_BENCH_CPUS:-2,3} QM_COLD_SPAWN="$spawn"
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/qm-startup-bench.XXXXXX")
-nginx_pid=""
-cleanup() {
-  [ -n "$nginx_pid" ] && kill "$nginx_pid" 2>/dev/null && wait "$nginx_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+bench_work_dir startup-bench
 mkdir -p "$work/www" "$work/tmp" "$work/out" "$work/home"
 printf 'hola!\n' > "$work/www/small.txt"
 for i in $(seq 0 31); do head -c 1048576 /dev/urandom > "$work/www/f$i.bin"; done
-openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -keyout "$work/ca.key" \
-  -out "$work/ca.pem" -days 2 -subj "/CN=bench CA" 2>/dev/null
-openssl req -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -keyout "$work/leaf.key" \
-  -out "$work/leaf.csr" -subj "/CN=localhost" 2>/dev/null
-printf 'subjectAltName=DNS:localhost,IP:127.0.0.1\n' > "$work/leaf.ext"
-openssl x509 -req -in "$work/leaf.csr" -CA "$work/ca.pem" -CAkey "$work/ca.key" -CAcreateserial \
-  -days 2 -extfile "$work/leaf.ext" -out "$work/leaf.pem" 2>/dev/null
-free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'; }
+bench_tls_certs "$work"
 port=$(free_port); tls_port=$(free_port)
-user_line=""; [ "$(id -u)" = 0 ] && user_line="user root;"
+user_line=$(nginx_user_line)
 cat > "$work/nginx.conf" <<CONF
 daemon off; worker_processes 2; $user_line
 pid $work/nginx.pid; error_log $work/error.log warn;
 events { worker_connections 256; }
 http {
   access_log off; sendfile on; default_type application/octet-stream; keepalive_requests 1000;
-  client_body_temp_path $work/tmp/b; proxy_temp_path $work/tmp/p; fastcgi_temp_path $work/tmp/f;
-  uwsgi_temp_path $work/tmp/u; scgi_temp_path $work/tmp/s;
+  $(nginx_temp_paths "$work")
   server {
     listen 127.0.0.1:$port; listen 127.0.0.1:$tls_port ssl;
     ssl_certificate $work/leaf.pem; ssl_certificate_key $work/leaf.key;
@@ -55,9 +42,7 @@ http {
   }
 }
 CONF
-timeout 3600 nginx -e "$work/error.log" -p "$work" -c "$work/nginx.conf" &
-nginx_pid=$!
-for _ in $(seq 100); do curl -s -o /dev/null "http://127.0.0.1:$port/small.txt" && break; sleep 0.1; done
+bench_nginx "$work" "http://127.0.0.1:$port/small.txt"
 http="http://127.0.0.1:$port"; https="https://localhost:$tls_port"
 echo "nginx on $port (http) and $tls_port (https); $(nproc) cores, pinned to $QM_BENCH_CPUS"
 

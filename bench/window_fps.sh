@@ -5,20 +5,16 @@
 # banner. Each run draws as fast as it can (no vertical sync) for N frames after reaching the view.
 # Usage: bench/window_fps.sh [build directory] [frames]   (default: build 600)
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 build=${1:-build}
 frames=${2:-600}
 host="$build/host/quillmere"
 src=$(cd "$(dirname "$0")/.." && pwd)
 [ -x "$host" ] || { echo "no $host; build the quillmere target first" >&2; exit 2; }
 tmp=$(mktemp -d)
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null; rm -rf "$tmp"' EXIT
-for _ in $(seq 50); do [ -s "$tmp/display" ] && break; sleep 0.1; done
-display=":$(cat "$tmp/display")"
+bench_xvfb
 
-mkdir -p "$tmp/data"
-ffmpeg -hide_banner -loglevel error -f lavfi -i "testsrc2=size=4096x2048" -frames:v 1 "$tmp/data/Earth2.jpeg"
+bench_panorama "$tmp/data/Earth2.jpeg"
 echo '{ "objects": [ { "name": "Camera", "components": [ { "type": "Camera" } ] } ] }' >"$tmp/empty.json"
 printf 'frames %s\n' "$frames" >"$tmp/empty.script"
 printf 'click /FirstMenu/TouchModeButton\nframes %s\n' "$frames" >"$tmp/menu.script"

@@ -11,6 +11,7 @@
 #        (default: build 10 4096x2048; QM_BENCH_BEFORE: an older build's quillmere, measured in the
 #        same run, alternating, for a before/after comparison)
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 build=${1:-build}
 seconds=${2:-10}
 size=${3:-4096x2048}
@@ -25,11 +26,7 @@ spawn="$build/bench/cold_spawn"
 [ -x "$spawn" ] || { echo "no $spawn; build the cold_spawn target first" >&2; exit 2; }
 [[ $seconds =~ ^[0-9]+$ && $size =~ ^[0-9]+x[0-9]+$ ]] || { echo "bad seconds or size" >&2; exit 2; }
 tmp=$(mktemp -d)
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null; rm -rf "$tmp"' EXIT
-for _ in $(seq 50); do [ -s "$tmp/display" ] && break; sleep 0.1; done
-display=":$(cat "$tmp/display")"
+bench_xvfb
 
 mkdir -p "$tmp/data"
 clip="$tmp/data/VideoEarth.mp4"
