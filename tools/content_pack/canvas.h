@@ -9,9 +9,14 @@
 
 namespace qmtools {
 
+constexpr float kPi = 3.14159265358979f;
+
 struct Rgb {
   float r = 0, g = 0, b = 0;
 };
+
+// A colour from 0…255 channel values, as the painters write them.
+inline Rgb rgb(float r, float g, float b) { return {r, g, b}; }
 
 Rgb mix(Rgb a, Rgb b, float t);
 Rgb scaled(Rgb c, float k);

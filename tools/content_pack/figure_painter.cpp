@@ -8,10 +8,6 @@ namespace qmtools {
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
-
-Rgb rgb(float r, float g, float b) { return {r, g, b}; }
-
 const Rgb kInk = rgb(35, 30, 30);
 const Rgb kWhite = rgb(255, 255, 255);
 const Rgb kStem = rgb(55, 135, 45);

@@ -7,10 +7,6 @@ namespace qmtools {
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
-
-Rgb rgb(float r, float g, float b) { return {r, g, b}; }
-
 const Rgb kWater = rgb(95, 175, 240);
 const Rgb kFoam = rgb(225, 240, 255);
 const Rgb kBrass = rgb(205, 165, 70);

@@ -11,7 +11,6 @@ namespace qmtools {
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 constexpr float kEye = 1.6f; // metres above the ground (or the water)
 
 float hash3(int x, int y, int z, uint32_t seed) {
@@ -62,8 +61,6 @@ float fbm(float x, float y, uint32_t seed, int octaves = 3, float z = 0) {
   }
   return sum / norm;
 }
-
-Rgb rgb(float r, float g, float b) { return {r, g, b}; }
 
 const Rgb kWhite = rgb(255, 255, 255);
 const Rgb kBark = rgb(110, 75, 45);
@@ -797,8 +794,30 @@ void PanoramaPainter::raisedBed(DepthList& scene, float growth) {
   }
 }
 
-void PanoramaPainter::vertebrates() {
+// The dry grassland of the animal scenes: sky, ground shaded by `shade` (what `inWater` marks is
+// shaded again each video frame), a low far ridge and fair-weather clouds.
+void PanoramaPainter::grasslandBackdrop(const GroundShader& shade, const MovingTest& inWater) {
   const Rgb horizon = rgb(215, 225, 235);
+  if (!restoreBackdrop()) {
+    sky({rgb(50, 120, 215), horizon, 60, 35});
+    ground(shade, rgb(215, 205, 180), inWater);
+    ridge(101, 1, 4, rgb(160, 130, 110), 0, horizon, 0.45f);
+    saveBackdrop();
+  } else {
+    refreshGround(shade, rgb(215, 205, 180));
+  }
+  clouds(102, 8, kWhite, 12, 35);
+}
+
+// Seven acacias far off, between `fromAz` and `fromAz + spanAz` degrees.
+void PanoramaPainter::acacias(DepthList& scene, Rng& rng, float fromAz, float spanAz) {
+  for (int k = 0; k < 7; ++k) {
+    const float az = fromAz + rng.uniform(0, spanAz), d = rng.uniform(18, 60);
+    scene.add(d, [=, this] { acacia(at(az, d)); });
+  }
+}
+
+void PanoramaPainter::vertebrates() {
   const Point pool = onGround(180, 10);
   auto inPool = [=](float gx, float gz, float) {
     return std::hypot(gx - pool.x, (gz - pool.y) * 0.8f) + 0.8f * (noise2(gx * 0.4f, gz * 0.4f, 7) - 0.5f) < 5.5f;
@@ -808,21 +827,10 @@ void PanoramaPainter::vertebrates() {
     if (std::hypot(gx - pool.x, (gz - pool.y) * 0.8f) < 6.6f) return rgb(135, 110, 75);
     return grass(gx, gz, rgb(200, 170, 90));
   };
-  if (!restoreBackdrop()) {
-    sky({rgb(50, 120, 215), horizon, 60, 35});
-    ground(shade, rgb(215, 205, 180), inPool);
-    ridge(101, 1, 4, rgb(160, 130, 110), 0, horizon, 0.45f);
-    saveBackdrop();
-  } else {
-    refreshGround(shade, rgb(215, 205, 180));
-  }
-  clouds(102, 8, kWhite, 12, 35);
+  grasslandBackdrop(shade, inPool);
   DepthList scene;
   Rng rng(103);
-  for (int k = 0; k < 7; ++k) {
-    const float az = 200 + rng.uniform(0, 300), d = rng.uniform(18, 60);
-    scene.add(d, [=, this] { acacia(at(az, d)); });
-  }
+  acacias(scene, rng, 200, 300);
   // Mammals, a reptile and an amphibian by the water hole; fish jump out of it; birds above.
   for (const auto& place :
        {std::tuple{135.0f, 13.0f, 1.0f}, std::tuple{245.0f, 14.0f, -1.0f}, std::tuple{320.0f, 16.0f, 1.0f}}) {
@@ -1397,7 +1405,6 @@ void PanoramaPainter::meadow() {
 }
 
 void PanoramaPainter::savanna() {
-  const Rgb horizon = rgb(215, 225, 235);
   // A water hole under the third banner (45 to 60 s): a habitat, with its animals at home.
   const Point pond = onGround(246, 9);
   auto pondDistance = [=](float gx, float gz) { return std::hypot((gx - pond.x) * 0.8f, gz - pond.y); };
@@ -1408,21 +1415,10 @@ void PanoramaPainter::savanna() {
     if (r < 3.1f) return scaled(rgb(140, 110, 70), 0.9f + 0.15f * noise2(gx * 3, gz * 3, 104));
     return grass(gx, gz, rgb(205, 170, 90));
   };
-  if (!restoreBackdrop()) {
-    sky({rgb(50, 120, 215), horizon, 60, 35});
-    ground(shade, rgb(215, 205, 180), inPond);
-    ridge(101, 1, 4, rgb(160, 130, 110), 0, horizon, 0.45f);
-    saveBackdrop();
-  } else {
-    refreshGround(shade, rgb(215, 205, 180));
-  }
-  clouds(102, 8, kWhite, 12, 35);
+  grasslandBackdrop(shade, inPond);
   DepthList scene;
   Rng rng(103);
-  for (int k = 0; k < 7; ++k) {
-    const float az = rng.uniform(0, 360), d = rng.uniform(18, 60);
-    scene.add(d, [=, this] { acacia(at(az, d)); });
-  }
+  acacias(scene, rng, 0, 360);
   // Herds walking around the viewer; each step bobs the animal a little.
   for (int k = 0; k < 4; ++k) {
     const float az = 150 + k * 90 + rng.uniform(-15, 15) + t_ * 1.5f, d = rng.uniform(8, 16);

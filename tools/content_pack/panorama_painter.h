@@ -107,6 +107,8 @@ private:
   void flock(Rng& rng, int count, float fromAz, float toAz, float lowDeg, float highDeg, float span,
              Draw order = Draw::AzimuthFirst);
   void raisedBed(DepthList& scene, float growth);
+  void grasslandBackdrop(const GroundShader& shade, const MovingTest& inWater);
+  void acacias(DepthList& scene, Rng& rng, float fromAz, float spanAz);
   void field(float sunAzimuth);
 
   void vertebrates();
