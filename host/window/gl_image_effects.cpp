@@ -1,5 +1,7 @@
 #include "host/window/gl_image_effects.h"
 
+#include "host/window/gl_program.h"
+
 #include "platform/core/log.h"
 
 #include <cmath>
@@ -44,37 +46,13 @@ void main() {
 }
 )";
 
-GLuint compile(GLenum kind, const char* source) {
-  GLuint s = glCreateShader(kind);
-  glShaderSource(s, 1, &source, nullptr);
-  glCompileShader(s);
-  GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[1024] = {};
-    glGetShaderInfoLog(s, sizeof log, nullptr, log);
-    glDeleteShader(s);
-    throw std::runtime_error(std::string("image effect shader does not compile: ") + log);
-  }
-  return s;
-}
-
 } // namespace
 
 GLuint GlImageEffects::program(const char* fragment) {
-  GLuint vs = compile(GL_VERTEX_SHADER, kVertex), fs = compile(GL_FRAGMENT_SHADER, fragment);
-  GLuint p = glCreateProgram();
-  glAttachShader(p, vs);
-  glAttachShader(p, fs);
-  glLinkProgram(p);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint ok = 0;
-  glGetProgramiv(p, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    glDeleteProgram(p);
-    throw std::runtime_error("image effect shader does not link");
-  }
+  const char* what = "image effect shader";
+  GLuint vs = GlProgram::compile(GL_VERTEX_SHADER, kVertex, what);
+  GLuint fs = GlProgram::compile(GL_FRAGMENT_SHADER, fragment, what);
+  GLuint p = GlProgram::link(vs, fs, what);
   glUseProgram(p);
   glUniform1i(glGetUniformLocation(p, "uSource"), 0);
   return p;

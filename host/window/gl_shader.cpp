@@ -1,9 +1,10 @@
 #include "host/window/gl_shader.h"
 
+#include "host/window/gl_program.h"
 #include "host/window/yuv_matrix.h"
 
 #include <glm/gtc/type_ptr.hpp>
-#include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -63,48 +64,24 @@ void main() {
 
 } // namespace
 
-GLuint GlShader::compile(GLenum kind, const char* source) {
-  GLuint s = glCreateShader(kind);
-  glShaderSource(s, 1, &source, nullptr);
-  glCompileShader(s);
-  GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[1024] = {};
-    glGetShaderInfoLog(s, sizeof log, nullptr, log);
-    glDeleteShader(s);
-    throw std::runtime_error(std::string("shader does not compile: ") + log);
-  }
-  return s;
-}
-
 GlShader::GlShader() {
-  GLuint vs = compile(GL_VERTEX_SHADER, kVertex), fs = compile(GL_FRAGMENT_SHADER, kFragment);
-  program_ = glCreateProgram();
-  glAttachShader(program_, vs);
-  glAttachShader(program_, fs);
-  glLinkProgram(program_);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint ok = 0;
-  glGetProgramiv(program_, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char log[1024] = {};
-    glGetProgramInfoLog(program_, sizeof log, nullptr, log);
-    throw std::runtime_error(std::string("shader does not link: ") + log);
-  }
-  mvp_ = glGetUniformLocation(program_, "uMvp");
-  color_ = glGetUniformLocation(program_, "uColor");
-  textured_ = glGetUniformLocation(program_, "uTextured");
-  uvRect_ = glGetUniformLocation(program_, "uUvRect");
-  sampler_ = glGetUniformLocation(program_, "uTexture");
-  yuvToRgb_ = glGetUniformLocation(program_, "uYuvToRgb");
-  model_ = glGetUniformLocation(program_, "uModel");
-  lit_ = glGetUniformLocation(program_, "uLit");
-  lightDirection_ = glGetUniformLocation(program_, "uLightDirection");
-  lightColor_ = glGetUniformLocation(program_, "uLightColor");
-  ambient_ = glGetUniformLocation(program_, "uAmbient");
-  eye_ = glGetUniformLocation(program_, "uEye");
+  const char* what = "shader";
+  GLuint vs = GlProgram::compile(GL_VERTEX_SHADER, kVertex, what);
+  GLuint fs = GlProgram::compile(GL_FRAGMENT_SHADER, kFragment, what);
+  program_ = GlProgram::link(vs, fs, what);
+  const std::pair<GLint*, const char*> uniforms[] = {{&mvp_, "uMvp"},
+                                                     {&color_, "uColor"},
+                                                     {&textured_, "uTextured"},
+                                                     {&uvRect_, "uUvRect"},
+                                                     {&sampler_, "uTexture"},
+                                                     {&yuvToRgb_, "uYuvToRgb"},
+                                                     {&model_, "uModel"},
+                                                     {&lit_, "uLit"},
+                                                     {&lightDirection_, "uLightDirection"},
+                                                     {&lightColor_, "uLightColor"},
+                                                     {&ambient_, "uAmbient"},
+                                                     {&eye_, "uEye"}};
+  for (const auto& [slot, name] : uniforms) *slot = glGetUniformLocation(program_, name);
   glUseProgram(program_);
   glUniform1i(sampler_, 0);
   glUniform1i(glGetUniformLocation(program_, "uChromaU"), 1);

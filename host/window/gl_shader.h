@@ -33,7 +33,6 @@ public:
                 const glm::vec3& eye) const;
 
 private:
-  static GLuint compile(GLenum kind, const char* source);
   GLuint program_ = 0;
   GLint mvp_ = -1, color_ = -1, textured_ = -1, uvRect_ = -1, sampler_ = -1, yuvToRgb_ = -1;
   mutable int yuvColour_ = -1; // the matrix and range uYuvToRgb holds
