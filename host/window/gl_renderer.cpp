@@ -88,6 +88,7 @@ void GlRenderer::slices(const glm::mat4& canvasToClip, const qm::Rect& r, const 
 void GlRenderer::draw(const GlMesh& mesh, bool opaque) {
   // Blending reads the frame back; a software renderer pays for that on every opaque surface.
   if (opaque) glDisable(GL_BLEND);
+  shader_.prepare();
   mesh.draw();
   if (opaque) glEnable(GL_BLEND);
 }
