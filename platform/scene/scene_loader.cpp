@@ -19,6 +19,44 @@ using json = nlohmann::json;
 const char* const kStyleFile = "templates/style.json";
 const std::set<std::string> kObjectKeys = {"name",  "active",     "tag",      "layer",    "position", "rotation",
                                            "scale", "components", "children", "template", "params"};
+// The keys an instance writes over its template's object.
+constexpr const char* kPlacementKeys[] = {"name", "active", "tag", "layer", "position", "rotation", "scale"};
+
+// The parameters a template's ${...} take: the instance's own, the template's defaults and the
+// style, looked up in that order. Each layer stays where it was read: nothing is merged or
+// copied per instance.
+struct Params {
+  const json* own = nullptr;
+  const json* defaults = nullptr;
+  const json* style = nullptr;
+
+  const json* find(const std::string& key) const {
+    for (const json* layer : {own, defaults, style})
+      if (layer)
+        if (auto it = layer->find(key); it != layer->end()) return &*it;
+    return nullptr;
+  }
+  bool empty() const {
+    return (!own || own->empty()) && (!defaults || defaults->empty()) && (!style || style->empty());
+  }
+};
+
+const Params kNoParams;
+
+// How a node of a file is read by the instance being built: its ${...} are filled in from
+// `params` `passes` times when a value is read (a value handed from a template to the template
+// it includes is filled in once more at each hand-off); `params` is also what the node's nested
+// instances are written with.
+struct Scope {
+  const Params* params;
+  int passes;
+};
+
+// An instance's placement keys, read in place of its template object's own.
+struct Override {
+  const json* node;
+  Scope scope;
+};
 
 // One load: the objects it made, the references waiting for the whole tree, the materials of
 // each file. Throws SceneError; the caller removes what was built.
@@ -102,21 +140,29 @@ public:
     field_.clear();
   }
 
-  SceneObject& buildObject(const json& node, SceneObject& parent, const json& params) {
+  // Builds the object `raw` describes as `scope` reads it; `over` holds the keys of the instance
+  // it is the template object of.
+  SceneObject& buildObject(const json& raw, SceneObject& parent, Scope scope, const Override* over = nullptr) {
     field_.clear();
-    pendingPath_ = parent.path() == "/" ? "/" : parent.path() + "/";
+    pendingPath_ = parent.path();
+    if (pendingPath_ != "/") pendingPath_ += '/';
+    // A node that is a whole parameter is filled in at once; an object's values as they are read.
+    json whole;
+    const json& node = unfold(raw, json::value_t::object, scope, whole);
     if (!node.is_object()) fail("an object must be a JSON object, found " + jsonKind(node));
-    for (auto& [key, value] : node.items())
+    for (auto& [key, value] : node.get_ref<const json::object_t&>())
       if (!kObjectKeys.count(key)) {
         field_ = key;
         fail("unknown key");
       }
-    if (node.contains("template")) return buildInstance(node, parent, params);
-    if (!node.contains("name") || !node["name"].is_string() || node["name"].get<std::string>().empty()) {
+    if (node.contains("template")) return buildInstance(node, parent, scope);
+    json nameScratch;
+    const json* nameValue = member(node, scope, over, "name", nameScratch);
+    if (!nameValue || !nameValue->is_string() || nameValue->get_ref<const std::string&>().empty()) {
       field_ = "name";
       fail("every object needs a name");
     }
-    std::string name = node["name"].get<std::string>();
+    std::string name = nameValue->get<std::string>();
     pendingPath_ += name;
     if (name.find('/') != std::string::npos) {
       field_ = "name";
@@ -129,23 +175,29 @@ public:
     bool top = &parent == loadParent_;
     // A new top is held inactive until every reference is resolved; below it nothing runs yet.
     if (top) o.setActive(false);
-    bool active = applyPlacement(node, o);
+    bool active = applyPlacement(node, scope, over, o);
     if (top) wantActive_[o.id()] = active;
     else o.setActive(active);
-    if (node.contains("components")) {
-      if (!node["components"].is_array()) {
+    if (auto it = node.find("components"); it != node.end()) {
+      json scratch;
+      Scope inner = scope;
+      const json& list = unfold(*it, json::value_t::array, inner, scratch);
+      if (!list.is_array()) {
         field_ = "components";
         fail("expected an array of components");
       }
-      for (auto& c : node["components"]) addComponent(c, o);
+      for (auto& c : list) addComponent(c, o, inner);
     }
-    if (node.contains("children")) {
-      if (!node["children"].is_array()) {
+    if (auto it = node.find("children"); it != node.end()) {
+      json scratch;
+      Scope inner = scope;
+      const json& list = unfold(*it, json::value_t::array, inner, scratch);
+      if (!list.is_array()) {
         field_ = "children";
         fail("expected an array of objects");
       }
-      for (auto& child : node["children"]) {
-        buildObject(child, o, params);
+      for (auto& child : list) {
+        buildObject(child, o, inner);
         object_ = &o;
       }
     }
@@ -179,50 +231,90 @@ private:
     std::string field;
   };
 
-  SceneObject& buildInstance(const json& node, SceneObject& parent, const json& outerParams) {
+  // `node` names a template; `scope` is how the file it is written in reads it.
+  SceneObject& buildInstance(const json& node, SceneObject& parent, Scope scope) {
     field_ = "template";
-    if (!node["template"].is_string()) fail("expected a template path");
-    std::string rel = node["template"].get<std::string>();
+    json pathScratch;
+    const json& path = filled(node["template"], scope, pathScratch);
+    if (!path.is_string()) fail("expected a template path");
+    std::string rel = path.get<std::string>();
     if (++depth_ > 16) fail("templates nest too deeply (a template includes itself?)");
     // Templates that include each other many times over multiply: expansion has a budget.
     if (++instances_ > kMaxInstances)
       fail("template expansion passes " + std::to_string(kMaxInstances) +
            " instances (templates repeating each other?)");
-    json params = style();
+    Params params;
+    params.style = &style();
     std::string outerFile = file_;
     const json& doc = templateDocument(rel);
     if (!doc.is_object() || !doc.contains("object")) fail("a template file needs an \"object\"");
-    if (doc.contains("params")) params.update(substitute(doc["params"], params)); // defaults may name the style
-    if (node.contains("params")) {
-      if (!node["params"].is_object()) {
+    if (doc.contains("params")) params.defaults = &defaults(doc, *params.style);
+    // What the instance hands on is filled in once more, with the parameters of where it is written.
+    const Scope handedOn{scope.params, scope.passes + 1};
+    json givenScratch, ownScratch;
+    if (auto it = node.find("params"); it != node.end()) {
+      const json& given = filled(*it, scope, givenScratch);
+      if (!given.is_object()) {
         file_ = outerFile;
         field_ = "params";
         fail("expected an object of parameters");
       }
-      params.update(substitute(node["params"], outerParams));
+      params.own = &filled(given, Scope{scope.params, 1}, ownScratch);
     }
     readMaterials(doc);
-    json body = substitute(doc["object"], params);
-    // The instance's own keys override the template's.
-    for (auto& key : {"name", "active", "tag", "layer", "position", "rotation", "scale"})
-      if (node.contains(key)) body[key] = substitute(node[key], outerParams);
-    SceneObject& o = buildObject(body, parent, params);
+    const json& body = doc["object"];
+    const Scope inner{&params, 1};
+    SceneObject* made = nullptr;
+    if (body.is_object() && !body.contains("template")) {
+      // The instance's own keys override the template's.
+      const Override over{&node, handedOn};
+      bool overrides = false;
+      for (const char* key : kPlacementKeys) overrides = overrides || node.contains(key);
+      made = &buildObject(body, parent, inner, overrides ? &over : nullptr);
+    } else {
+      // A template whose object is another instance (or no object at all): filled in whole, with
+      // the instance's keys written over it, and read as it is.
+      json whole = substitute(body, params);
+      for (const char* key : kPlacementKeys)
+        if (auto it = node.find(key); it != node.end()) {
+          json scratch;
+          whole[key] = filled(*it, handedOn, scratch);
+        }
+      made = &buildObject(whole, parent, Scope{&params, 0});
+    }
+    SceneObject& o = *made;
     file_ = outerFile;
     object_ = &o;
-    for (auto& key : {"components", "children"})
-      if (node.contains(key)) {
-        json extra = {{"name", o.name()}, {key, substitute(node[key], outerParams)}};
-        // Extra parts written at the instance belong to the outer file.
-        if (std::string(key) == "components")
-          for (auto& c : extra["components"]) addComponent(c, o);
-        else
-          for (auto& child : extra["children"]) {
-            buildObject(child, o, outerParams);
-            object_ = &o;
-          }
+    // Extra parts written at the instance belong to the outer file.
+    if (auto it = node.find("components"); it != node.end()) {
+      json scratch;
+      for (auto& c : filled(*it, handedOn, scratch)) addComponent(c, o, Scope{scope.params, 0});
+    }
+    if (auto it = node.find("children"); it != node.end()) {
+      json scratch;
+      for (auto& child : filled(*it, handedOn, scratch)) {
+        buildObject(child, o, Scope{scope.params, 0});
+        object_ = &o;
       }
+    }
     --depth_;
     return o;
+  }
+
+  // A template's "params" filled in with the style: the same for every instance of the template.
+  const json& defaults(const json& doc, const json& styleParams) {
+    auto [it, fresh] = defaults_.try_emplace(&doc);
+    if (fresh) {
+      Params style;
+      style.style = &styleParams;
+      it->second = substitute(doc["params"], style);
+      // Defaults that are no object are refused as merging them into the style refuses them.
+      if (!it->second.is_object()) {
+        json merged = styleParams;
+        merged.update(it->second);
+      }
+    }
+    return it->second;
   }
 
   // The interface's palette and type scale (templates/style.json's "params"): defaults that
@@ -241,14 +333,39 @@ private:
     return *(style_ = &doc["params"]);
   }
 
-  static json substitute(const json& value, const json& params) {
+  static bool hasPlaceholder(const json& value) {
+    if (value.is_string()) return value.get_ref<const std::string&>().find("${") != std::string::npos;
+    if (value.is_array() || value.is_object())
+      for (auto& v : value)
+        if (hasPlaceholder(v)) return true;
+    return false;
+  }
+
+  // `value` with its ${...} filled in as `scope` asks: `value` itself when nothing in it changes,
+  // else the filled-in copy, kept in `scratch`.
+  static const json& filled(const json& value, Scope scope, json& scratch) {
+    if (scope.passes == 0 || scope.params->empty() || !hasPlaceholder(value)) return value;
+    scratch = substitute(value, *scope.params);
+    for (int i = 1; i < scope.passes && hasPlaceholder(scratch); ++i) scratch = substitute(scratch, *scope.params);
+    return scratch;
+  }
+
+  // `value` when it is of `kind` (its parts are filled in as they are read); else a whole
+  // parameter, filled in at once, after which `scope` fills in nothing more.
+  static const json& unfold(const json& value, json::value_t kind, Scope& scope, json& scratch) {
+    if (value.type() == kind) return value;
+    const json& whole = filled(value, scope, scratch);
+    scope.passes = 0;
+    return whole;
+  }
+
+  static json substitute(const json& value, const Params& params) {
     if (params.empty()) return value;
     if (value.is_string()) {
       const std::string& s = value.get_ref<const std::string&>();
       if (s.find("${") == std::string::npos) return value;
       if (s.size() > 3 && s.rfind("${", 0) == 0 && s.back() == '}' && s.find("${", 2) == std::string::npos) {
-        auto it = params.find(s.substr(2, s.size() - 3));
-        if (it != params.end()) return *it;
+        if (const json* p = params.find(s.substr(2, s.size() - 3))) return *p;
       }
       std::string out;
       size_t i = 0;
@@ -258,9 +375,9 @@ private:
         size_t end = s.find('}', at);
         if (end == std::string::npos) break;
         out += s.substr(i, at - i);
-        auto it = params.find(s.substr(at + 2, end - at - 2));
-        if (it != params.end() && it->is_string()) out += it->get<std::string>();
-        else if (it != params.end()) out += it->dump();
+        const json* p = params.find(s.substr(at + 2, end - at - 2));
+        if (p && p->is_string()) out += p->get_ref<const std::string&>();
+        else if (p) out += p->dump();
         else out += s.substr(at, end - at + 1);
         i = end + 1;
       }
@@ -284,58 +401,60 @@ private:
     return value;
   }
 
+  // The value of one of the object's keys as `scope` reads it (the instance's, when it writes
+  // that key); null when neither has it.
+  static const json* member(const json& node, Scope scope, const Override* over, const char* key, json& scratch) {
+    if (over)
+      if (auto it = over->node->find(key); it != over->node->end()) return &filled(*it, over->scope, scratch);
+    if (auto it = node.find(key); it != node.end()) return &filled(*it, scope, scratch);
+    return nullptr;
+  }
+
   // Returns the object's wanted active flag.
-  bool applyPlacement(const json& node, SceneObject& o) {
+  bool applyPlacement(const json& node, Scope scope, const Override* over, SceneObject& o) {
     auto& t = o.transform();
     bool active = true;
-    if (node.contains("active")) {
-      field_ = "active";
-      FieldCodec<bool>::read(node["active"], active, *this);
-    }
-    if (node.contains("tag")) {
-      field_ = "tag";
-      FieldCodec<std::string>::read(node["tag"], o.tag, *this);
-    }
-    if (node.contains("layer")) {
-      field_ = "layer";
-      FieldCodec<int>::read(node["layer"], o.layer, *this);
-    }
-    if (node.contains("position")) {
-      field_ = "position";
-      FieldCodec<glm::vec3>::read(node["position"], t.localPosition, *this);
-    }
-    if (node.contains("rotation")) {
-      field_ = "rotation";
-      FieldCodec<glm::quat>::read(node["rotation"], t.localRotation, *this);
-    }
-    if (node.contains("scale")) {
-      field_ = "scale";
-      FieldCodec<glm::vec3>::read(node["scale"], t.localScale, *this);
-    }
+    json scratch;
+    auto read = [&](const char* key, auto& into) {
+      if (const json* v = member(node, scope, over, key, scratch)) {
+        field_ = key;
+        FieldCodec<std::decay_t<decltype(into)>>::read(*v, into, *this);
+      }
+    };
+    read("active", active);
+    read("tag", o.tag);
+    read("layer", o.layer);
+    read("position", t.localPosition);
+    read("rotation", t.localRotation);
+    read("scale", t.localScale);
     field_.clear();
     return active;
   }
 
-  void addComponent(const json& node, SceneObject& o) {
+  void addComponent(const json& raw, SceneObject& o, Scope scope) {
     object_ = &o;
     field_.clear();
-    if (!node.is_object() || !node.contains("type") || !node["type"].is_string()) fail("a component needs a \"type\"");
-    std::string typeName = node["type"].get<std::string>();
+    json whole, typeScratch;
+    const json& node = unfold(raw, json::value_t::object, scope, whole);
+    const json* typeValue = node.is_object() ? member(node, scope, nullptr, "type", typeScratch) : nullptr;
+    if (!typeValue || !typeValue->is_string()) fail("a component needs a \"type\"");
+    std::string typeName = typeValue->get<std::string>();
     const ComponentType* type = TypeRegistry::global().find(typeName);
     field_ = "type";
     if (!type) fail("unknown component type " + typeName);
     if (!type->create) fail("component type " + typeName + " cannot be created on its own");
     field_.clear();
     std::unique_ptr<Component> c = type->create();
-    Component* raw = c.get();
+    Component* made = c.get();
     // Fields are read before the component joins its object, so no step sees it half-set;
     // the object is still inactive here, so attaching runs no creation step.
-    for (auto& [key, value] : node.items()) {
+    json scratch;
+    for (auto& [key, value] : node.get_ref<const json::object_t&>()) {
       if (key == "type") continue;
       field_ = typeName + "." + key;
       const FieldInfo* f = type->field(key);
       if (!f) fail("unknown field of " + typeName);
-      f->read(*raw, value, *this);
+      f->read(*made, filled(value, scope, scratch), *this);
     }
     field_.clear();
     o.attachComponent(std::move(c));
@@ -382,6 +501,7 @@ private:
   std::set<std::string> picturesFound_; // picture paths this load found on disk
   // Template files found by this load, by their path in the scene: each is checked on disk once.
   std::map<std::string, std::pair<std::string, const json*>> templates_;
+  std::map<const json*, json> defaults_; // each template's defaults, filled in with the style
   Engine& engine_;
   SceneObject* object_ = nullptr;
   std::string pendingPath_;
@@ -435,7 +555,7 @@ void SceneLoader::loadScene(const std::filesystem::path& file) {
     build.readMaterials(doc);
     for (auto& node : doc["objects"]) {
       build.file_ = file.string();
-      tops.push_back(&build.buildObject(node, engine_.root(), json::object()));
+      tops.push_back(&build.buildObject(node, engine_.root(), Scope{&kNoParams, 0}));
     }
   });
 }
@@ -447,7 +567,7 @@ SceneObject& SceneLoader::instantiate(const std::filesystem::path& templateFile,
     json node = {{"template", std::filesystem::relative(templateFile, engine_.resources.assetsDir()).string()},
                  {"params", params}};
     if (!name.empty()) node["name"] = name;
-    tops.push_back(&build.buildObject(node, *under, json::object()));
+    tops.push_back(&build.buildObject(node, *under, Scope{&kNoParams, 0}));
   });
   return *tops.front();
 }
@@ -462,7 +582,7 @@ SceneObject& SceneLoader::instantiate(const AssetBundle& bundle, SceneObject* pa
       [&](Build& build, std::vector<SceneObject*>& tops) {
         json node = {{"template", main->name}};
         if (!name.empty()) node["name"] = name;
-        tops.push_back(&build.buildObject(node, *under, json::object()));
+        tops.push_back(&build.buildObject(node, *under, Scope{&kNoParams, 0}));
       },
       &bundle);
   return *tops.front();

@@ -117,6 +117,50 @@ TEST_F(SceneLoaderTest, StyleNamesAreDefaultsForEveryTemplate) {
   EXPECT_NEAR(given->color.r, 1.0f, 1e-6);
 }
 
+// How parameters reach nested templates: a value written at the scene is taken as it is, and
+// its own ${...} is filled in where a template hands it on to another template; an instance's
+// placement keys and the parts added at an instance are filled in with the outer parameters; a
+// whole-string parameter can stand for the children or components; a template whose object is
+// itself an instance passes its parameters on.
+TEST_F(SceneLoaderTest, ParametersReachNestedTemplatesOverridesAndWholeValues) {
+  asset("templates/style.json", R"json({ "params": { "water": "#1F78B4", "big": 50 } })json");
+  asset("templates/label.json", R"json({ "params": { "text": "?", "tint": "#000000", "at": 0 },
+      "object": { "name": "Label", "position": ["${at}", 0, 0],
+                  "components": [ {"type": "Text", "text": "${text}", "color": "${tint}", "fontSize": "${big}"} ] } })json");
+  asset("templates/row.json", R"json({ "params": { "tint": "#FFFFFF", "id": "Row", "extra": [], "parts": [] },
+      "object": { "name": "Row", "components": "${parts}", "children": [
+        { "template": "templates/label.json", "name": "${id}", "position": [2, "${big}", 0],
+          "params": { "text": "${id} in ${tint}", "tint": "${tint}" },
+          "children": [ { "name": "Note", "components": [ {"type": "Text", "text": "note of ${id}"} ] } ] },
+        { "name": "More", "children": "${extra}" } ] } })json");
+  asset("templates/wrap.json", R"json({ "params": { "id": "Wrapped" },
+      "object": { "template": "templates/row.json", "name": "Wrap", "params": { "id": "${id}", "tint": "#00FF00" } } })json");
+  load(R"json({ "objects": [
+      { "template": "templates/row.json", "name": "A", "params": { "tint": "${water}", "id": "Left",
+          "parts": [ {"type": "Text", "text": "row ${id}"} ],
+          "extra": [ { "template": "templates/label.json", "name": "X", "params": { "text": "x", "at": 3 } } ] } },
+      { "template": "templates/wrap.json", "params": { "id": "Inner" } } ] })json");
+
+  auto* left = engine->find("/A/Left");
+  ASSERT_NE(left, nullptr);
+  EXPECT_EQ(left->transform().localPosition, glm::vec3(2, 50, 0)); // the instance's keys win
+  auto* text = left->getComponent<qm::Text>();
+  EXPECT_EQ(text->text, "Left in #1F78B4");
+  EXPECT_NEAR(text->color.b, 0xB4 / 255.0f, 1e-6);
+  EXPECT_EQ(text->fontSize, 50);
+  EXPECT_EQ(engine->find("/A/Left/Note")->getComponent<qm::Text>()->text, "note of Left");
+  // A whole-string parameter is the value as written at the scene: not filled in again.
+  EXPECT_EQ(engine->find("/A")->getComponent<qm::Text>()->text, "row ${id}");
+  auto* x = engine->find("/A/More/X");
+  ASSERT_NE(x, nullptr);
+  EXPECT_EQ(x->transform().localPosition, glm::vec3(3, 0, 0));
+  EXPECT_EQ(x->getComponent<qm::Text>()->text, "x");
+
+  auto* inner = engine->find("/Wrap/Inner");
+  ASSERT_NE(inner, nullptr);
+  EXPECT_EQ(inner->getComponent<qm::Text>()->text, "Inner in #00FF00");
+}
+
 TEST_F(SceneLoaderTest, StyleFileWithoutParamsIsRefused) {
   asset("templates/style.json", R"json({ "palette": {} })json");
   asset("templates/label.json", R"json({ "object": { "name": "L" } })json");
