@@ -147,6 +147,9 @@ int WindowHost::run(const HostOptions& options, std::ostream& out, std::ostream&
   engine.application.setSupportsImageEffects(renderer_->imageEffects() &&
                                              engine.settings.getString("ImageEffects") != "off");
   target_ = std::make_unique<GlFramebuffer>();
+  int depthBits = 0, doubleBuffered = 0;
+  direct_ = SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depthBits) == 0 && depthBits >= 24 &&
+            SDL_GL_GetAttribute(SDL_GL_DOUBLEBUFFER, &doubleBuffered) == 0 && doubleBuffered != 0;
   layout_ = std::make_unique<UiLayout>();
   input_ = std::make_unique<InputMapper>(engine);
   qm::Log::info(std::string("Window: OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
@@ -166,7 +169,7 @@ int WindowHost::run(const HostOptions& options, std::ostream& out, std::ostream&
     char line[200];
     std::snprintf(line, sizeof line,
                   "Window: %ld frames at %dx%d in %.2f s, %.1f frames per second, %llu texture uploads", framesDrawn_,
-                  target_->size().x, target_->size().y, seconds, static_cast<double>(framesDrawn_) / seconds,
+                  drawnSize_.x, drawnSize_.y, seconds, static_cast<double>(framesDrawn_) / seconds,
                   static_cast<unsigned long long>(renderer_->textures().uploads()));
     qm::Log::info(line);
   }
@@ -262,10 +265,15 @@ bool WindowHost::draw(bool present) {
     if (drawn_ == signature) return false;
     drawn_ = signature;
   }
-  target_->bind(pixels);
+  // A shown frame goes straight into the window's back buffer when that has the depth the
+  // drawing needs: copying an off-screen frame over costs a software renderer as much as a
+  // textured surface. Screenshots and clicks draw off-screen, where the pixels can be read.
+  if (present && direct_) glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  else target_->bind(pixels);
   renderer_->render(engine, *layout_, pixels, {input_->focus(), input_->held()});
+  drawnSize_ = pixels;
   if (present) {
-    target_->present();
+    if (!direct_) target_->present();
     SDL_GL_SwapWindow(window_);
   }
   return true;

@@ -1,6 +1,6 @@
 // The desktop window: an SDL2 window with an OpenGL 3.3 core context in which the application
 // runs as on a phone's screen. Each frame: the window's events become input, the engine runs one
-// frame, sound follows the audio sources, the scene is drawn off-screen and shown. A script
+// frame, sound follows the audio sources, the scene is drawn and shown. A script
 // (--script) drives it as it drives the headless host, with frames drawn, `click` going
 // through the window's own pointer path and `screenshot` writing the drawn frame as a PNG.
 // Unscripted, frames run at most at the display's refresh rate (60 Hz when it is not known) and
@@ -12,6 +12,7 @@
 #include "platform/core/result.h"
 
 #include <chrono>
+#include <glm/glm.hpp>
 #include <iosfwd>
 #include <memory>
 #include <optional>
@@ -66,6 +67,8 @@ private:
   std::optional<uint64_t> drawn_; // what is on screen, when known
   int sleepTimeout_ = 0;
   bool sleepKnown_ = false;
+  bool direct_ = false; // shown frames are drawn into the window's own framebuffer
+  glm::ivec2 drawnSize_{0, 0};
   long framesDrawn_ = 0;
   std::chrono::steady_clock::duration drawing_{};
 };
