@@ -1,5 +1,6 @@
 #include "platform/net/picture_decoder.h"
 
+#include "platform/net/jpeg_band_decoder.h"
 #include "platform/render/pixel_buffers.h"
 
 #include <stb_image.h>
@@ -40,6 +41,11 @@ std::shared_ptr<Texture> decodeJpeg(const uint8_t* data, size_t size) {
       sizeAcceptable(width, height)) {
     // The buffer is not filled first: a clean decode writes every row.
     PixelBytes pixels = PixelBuffers::take(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
+    // A large picture in two bands on two threads when it decodes cleanly; anything else as one.
+    if (JpegBandDecoder::decode(data, size, width, height, pixels.data())) {
+      tjDestroy(tj);
+      return makeTexture(width, height, TextureFormat::RGB24, std::move(pixels));
+    }
     int rc = tjDecompress2(tj, src, srcSize, pixels.data(), width, 0, height, TJPF_RGB, 0);
     // A warning (a truncated or slightly damaged stream) still leaves a usable picture, as a
     // browser would show it; only errors count as undecodable. After a warning the decoder may

@@ -1,3 +1,4 @@
+#include "platform/core/thread_pool.h"
 #include "platform/net/picture_decoder.h"
 #include "platform/render/pixel_buffers.h"
 #include "support/test_support.h"
@@ -7,7 +8,9 @@
 #include <stb/stb_image_write.h>
 #include <turbojpeg.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -29,15 +32,41 @@ Bytes halves(int w, int h, int channels, const Bytes& left, const Bytes& right) 
   return px;
 }
 
-Bytes jpeg(int w, int h, const Bytes& rgb) {
+// `px` in `format` (TJPF_RGB or TJPF_GRAY), coded with `sampling` and TurboJPEG's `flags`.
+Bytes jpeg(int w, int h, const Bytes& px, int format = TJPF_RGB, int sampling = TJSAMP_444, int flags = 0) {
   tjhandle tj = tjInitCompress();
   unsigned char* out = nullptr;
   unsigned long size = 0;
-  EXPECT_EQ(tjCompress2(tj, rgb.data(), w, 0, h, TJPF_RGB, &out, &size, TJSAMP_444, 95, 0), 0) << tjGetErrorStr2(tj);
+  EXPECT_EQ(tjCompress2(tj, px.data(), w, 0, h, format, &out, &size, sampling, 95, flags), 0) << tjGetErrorStr2(tj);
   Bytes result(out, out + size);
   tjFree(out);
   tjDestroy(tj);
   return result;
+}
+
+// What one pass of TurboJPEG makes of a JPEG, as RGB.
+Bytes onePass(const Bytes& body, int w, int h) {
+  tjhandle tj = tjInitDecompress();
+  Bytes rgb(size_t(w) * size_t(h) * 3);
+  EXPECT_EQ(tjDecompress2(tj, body.data(), body.size(), rgb.data(), w, 0, h, TJPF_RGB, 0), 0) << tjGetErrorStr2(tj);
+  tjDestroy(tj);
+  return rgb;
+}
+
+// A picture with detail in every row: gradients (so that smooth upsampling of the colours joins
+// rows across any boundary) under pseudo-random grain.
+Bytes detailed(int w, int h, int channels, unsigned seed) {
+  Bytes px(size_t(w) * size_t(h) * size_t(channels));
+  uint32_t state = seed;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      for (int c = 0; c < channels; ++c) {
+        state = state * 1664525u + 1013904223u;
+        const int base = c == 0 ? x * 255 / w : c == 1 ? y * 255 / h : (x + y) % 256;
+        px[(size_t(y) * size_t(w) + size_t(x)) * size_t(channels) + size_t(c)] =
+            static_cast<uint8_t>(std::clamp(base + static_cast<int>(state >> 28) - 8, 0, 255));
+      }
+  return px;
 }
 
 Bytes png(int w, int h, int channels, const Bytes& px) {
@@ -242,6 +271,80 @@ TEST(PictureDecoder, ALargePictureReusesTheMemoryAnotherLeft) {
   EXPECT_LE(qm::PixelBuffers::kept(), qm::PixelBuffers::kKept);
 }
 
+// The first row where two RGB pictures of width w differ, or -1.
+long firstDifferentRow(const qm::PixelBytes& a, const Bytes& b, int w) {
+  if (a.size() != b.size()) return 0;
+  const auto [at, _] = std::mismatch(a.begin(), a.end(), b.begin());
+  return at == a.end() ? -1 : static_cast<long>((at - a.begin()) / (w * 3));
+}
+
+// A large picture is decoded in two bands on two threads: every sampling that takes, sizes that
+// end inside a coded row, and the kinds left to one pass come out as one pass makes them. Each is
+// decoded a few times, since where the bands meet follows the threads' pace.
+TEST(PictureDecoder, ALargeJpegComesOutAsOnePassMakesIt) {
+  struct Case {
+    const char* name;
+    int w, h, format, sampling, flags;
+  };
+  const Case cases[] = {
+      {"4:2:0", 2048, 1024, TJPF_RGB, TJSAMP_420, 0},
+      {"4:2:2", 1024, 768, TJPF_RGB, TJSAMP_422, 0},
+      {"4:4:4", 1024, 512, TJPF_RGB, TJSAMP_444, 0},
+      {"grey", 1024, 768, TJPF_GRAY, TJSAMP_GRAY, 0},
+      {"4:2:0, odd size", 1283, 1001, TJPF_RGB, TJSAMP_420, 0},
+      {"4:2:0, narrow and tall", 200, 4001, TJPF_RGB, TJSAMP_420, 0},
+      {"4:4:0, one pass", 1024, 768, TJPF_RGB, TJSAMP_440, 0},
+      {"progressive, one pass", 1024, 768, TJPF_RGB, TJSAMP_420, TJFLAG_PROGRESSIVE},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Bytes body = jpeg(c.w, c.h, detailed(c.w, c.h, c.format == TJPF_GRAY ? 1 : 3, unsigned(c.w * c.h)), c.format,
+                            c.sampling, c.flags);
+    const Bytes expected = onePass(body, c.w, c.h);
+    for (int i = 0; i < 3; ++i) {
+      const auto t = PictureDecoder::decode(body);
+      ASSERT_EQ(t->width(), c.w);
+      ASSERT_EQ(t->height(), c.h);
+      EXPECT_EQ(t->format(), TextureFormat::RGB24);
+      EXPECT_EQ(firstDifferentRow(t->pixels(), expected, c.w), -1);
+    }
+  }
+}
+
+// Large pictures decoded on several threads at once, each split in two bands, and one decoded
+// while every worker of the transfer pool is busy, so that its lower band is never taken up (the
+// caller decodes it all, and the late job later finds nothing to do): all come out whole.
+TEST(PictureDecoderThreads, LargePicturesDecodeWholeAtOnceAndWhileThePoolIsBusy) {
+  const int w = 1536, h = 1024;
+  const Bytes a = jpeg(w, h, detailed(w, h, 3, 1), TJPF_RGB, TJSAMP_420);
+  const Bytes b = jpeg(w, h, detailed(w, h, 3, 2), TJPF_RGB, TJSAMP_422);
+  const Bytes expectedA = onePass(a, w, h), expectedB = onePass(b, w, h);
+  std::atomic<int> whole{0};
+  std::vector<std::thread> decoders;
+  for (int i = 0; i < 4; ++i)
+    decoders.emplace_back([&, i] {
+      const bool first = i % 2 == 0;
+      const auto t = PictureDecoder::decode(first ? a : b);
+      if (firstDifferentRow(t->pixels(), first ? expectedA : expectedB, w) == -1) ++whole;
+    });
+  for (auto& d : decoders) d.join();
+  EXPECT_EQ(whole.load(), 4);
+
+  auto& pool = qm::ThreadPool::shared();
+  std::atomic<size_t> busy{0};
+  std::atomic<bool> release{false};
+  for (size_t i = 0; i < pool.maxThreads(); ++i)
+    pool.post([&] {
+      ++busy;
+      while (!release.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+  while (busy.load() < pool.maxThreads()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  const auto t = PictureDecoder::decode(a);
+  EXPECT_EQ(firstDifferentRow(t->pixels(), expectedA, w), -1);
+  release = true;
+  while (pool.pending() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
 // Reused memory is not cleared before decoding, so a damaged stream the decoder still shows must
 // not keep bytes another picture left: decoded over two different leftovers it comes out the same.
 TEST(PictureDecoder, ADamagedPictureShowsNothingAnEarlierPictureLeft) {
@@ -253,6 +356,8 @@ TEST(PictureDecoder, ADamagedPictureShowsNothingAnEarlierPictureLeft) {
   }
   const Bytes a = jpeg(w, h, noiseA), b = jpeg(w, h, noiseB), whole = jpeg(w, h, grey);
   Bytes cut(whole.begin(), whole.begin() + static_cast<long>(whole.size() / 3));
+  // Cut in the rows a second thread decodes, after the first thread's rows have come out clean.
+  Bytes cutLate(whole.begin(), whole.begin() + static_cast<long>(whole.size() * 9 / 10));
   Bytes scrambled = whole;
   for (size_t i = scrambled.size() / 3; i < scrambled.size() / 3 + 64; ++i) scrambled[i] = static_cast<uint8_t>(i * 37);
   // A progressive picture with damaged data in its first scan (a warning) and a bogus Huffman
@@ -277,7 +382,7 @@ TEST(PictureDecoder, ADamagedPictureShowsNothingAnEarlierPictureLeft) {
       stopped[i] = static_cast<uint8_t>(i * 37) == 0xFF ? 0 : static_cast<uint8_t>(i * 37);
     std::fill(stopped.begin() + static_cast<long>(table) + 5, stopped.begin() + static_cast<long>(table) + 21, 0x7F);
   }
-  for (const Bytes* damaged : {&cut, &scrambled, &stopped}) {
+  for (const Bytes* damaged : {&cut, &cutLate, &scrambled, &stopped}) {
     auto decodeAfter = [&](const Bytes& earlier) {
       PictureDecoder::decode(earlier); // its pixels go back for reuse
       auto t = PictureDecoder::decode(*damaged);
