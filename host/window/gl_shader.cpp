@@ -42,8 +42,7 @@ uniform vec4 uColor;
 uniform sampler2D uTexture; // the picture, or a video picture's luma plane
 #endif
 #if TEXTURED == 2
-uniform sampler2D uChromaU;
-uniform sampler2D uChromaV;
+uniform sampler2D uChroma; // U and V
 uniform mat4 uYuvToRgb;
 #endif
 #if LIT
@@ -60,7 +59,7 @@ void main() {
 #if TEXTURED == 1
   c *= texture(uTexture, vUv);
 #elif TEXTURED == 2
-  vec4 yuv = vec4(texture(uTexture, vUv).r, texture(uChromaU, vUv).r, texture(uChromaV, vUv).r, 1.0);
+  vec4 yuv = vec4(texture(uTexture, vUv).r, texture(uChroma, vUv).rg, 1.0);
   c.rgb *= clamp((uYuvToRgb * yuv).rgb, 0.0, 1.0);
 #endif
 #if LIT
@@ -100,8 +99,7 @@ GlShader::GlShader() {
         for (int u = 0; u < kUniforms; ++u) p.location[u] = glGetUniformLocation(p.name, kUniformNames[u]);
         glUseProgram(p.name);
         glUniform1i(glGetUniformLocation(p.name, "uTexture"), 0);
-        glUniform1i(glGetUniformLocation(p.name, "uChromaU"), 1);
-        glUniform1i(glGetUniformLocation(p.name, "uChromaV"), 2);
+        glUniform1i(glGetUniformLocation(p.name, "uChroma"), 1);
       }
   } catch (...) {
     for (const Program& p : programs_)
@@ -144,10 +142,8 @@ void GlShader::setTexture(const GlTexture& texture) {
       set(YuvToRgb, glm::value_ptr(YuvMatrix::toRgb(texture.bt709, texture.fullRange)), 16);
       yuvColour_ = colour;
     }
-    for (int i = 0; i < 2; ++i) {
-      glActiveTexture(GL_TEXTURE1 + i);
-      glBindTexture(GL_TEXTURE_2D, texture.chroma[i]);
-    }
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, texture.chroma);
   }
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, texture.name);

@@ -1,5 +1,6 @@
 #include "host/window/texture_cache.h"
 
+#include "host/window/chroma_interleave.h"
 #include "platform/core/log.h"
 
 #include "platform/render/video_textures.h"
@@ -24,8 +25,8 @@ TextureCache::~TextureCache() {
 }
 
 void TextureCache::release(Entry& e) {
-  GLuint names[3] = {e.gl.name, e.gl.chroma[0], e.gl.chroma[1]};
-  glDeleteTextures(e.gl.planar() ? 3 : 1, names);
+  GLuint names[2] = {e.gl.name, e.gl.chroma};
+  glDeleteTextures(e.gl.planar() ? 2 : 1, names);
   e.gl = {};
 }
 
@@ -82,19 +83,17 @@ void TextureCache::upload(Entry& e, const qm::Texture& t) {
   bool fresh = !(e.width == t.width() && e.height == t.height() && e.format == t.format() && e.mipmaps == mipmaps);
   if (t.format() == qm::TextureFormat::YUV420P) {
     const qm::TexturePlanes& p = t.planes();
-    if (!e.gl.planar()) glGenTextures(2, e.gl.chroma);
+    if (!e.gl.planar()) glGenTextures(1, &e.gl.chroma);
     e.gl.bt709 = p.bt709;
     e.gl.fullRange = p.fullRange;
-    const GLuint names[3] = {e.gl.name, e.gl.chroma[0], e.gl.chroma[1]};
-    for (int i = 0; i < 3; ++i) {
-      int w = i == 0 ? t.width() : qm::TexturePlanes::chromaWidth(t.width());
-      int h = i == 0 ? t.height() : qm::TexturePlanes::chromaHeight(t.height());
-      uploadOne(names[i], fresh, w, h, GL_R8, GL_RED, p.stride[i], p.data[i], t, mipmaps);
-    }
+    uploadOne(e.gl.name, fresh, t.width(), t.height(), GL_R8, GL_RED, p.stride[0], p.data[0], t, mipmaps);
+    int w = qm::TexturePlanes::chromaWidth(t.width()), h = qm::TexturePlanes::chromaHeight(t.height());
+    ChromaInterleave::pack(p, w, h, chroma_);
+    uploadOne(e.gl.chroma, fresh, w, h, GL_RG8, GL_RG, 0, chroma_.data(), t, mipmaps);
   } else {
     if (e.gl.planar()) { // the picture was planar before: only the first name stays in use
-      glDeleteTextures(2, e.gl.chroma);
-      e.gl.chroma[0] = e.gl.chroma[1] = 0;
+      glDeleteTextures(1, &e.gl.chroma);
+      e.gl.chroma = 0;
     }
     bool rgb = t.channels() == 3;
     uploadOne(e.gl.name, fresh, t.width(), t.height(), rgb ? GL_RGB8 : GL_RGBA8, rgb ? GL_RGB : GL_RGBA, 0,

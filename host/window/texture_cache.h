@@ -1,7 +1,8 @@
 // The GPU copies of the engine's textures. A texture is uploaded the first time it is drawn and
 // again only when its version() moves (a new video frame, new pixels); an external texture
 // (a plugin's native name) is looked up in the video plugin's table each time. A YUV picture's
-// planes go up as three single-channel textures, read in place with their row strides. Copies of
+// luma plane goes up in place with its row stride, its U and V planes side by side as one
+// two-channel texture (a software renderer then samples the chroma once per pixel, not twice). Copies of
 // textures that are gone, or that were not drawn for a while, are freed. Needs a current OpenGL
 // context; main thread only.
 #pragma once
@@ -13,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 class TextureCache {
 public:
@@ -33,7 +35,7 @@ public:
 private:
   struct Entry {
     std::weak_ptr<qm::Texture> source;
-    GlTexture gl; // the chroma planes' names are made with the first planar picture
+    GlTexture gl; // the chroma texture's name is made with the first planar picture
     uint64_t version = 0;
     int width = 0, height = 0;
     qm::TextureFormat format = qm::TextureFormat::RGBA32;
@@ -50,4 +52,5 @@ private:
   uint64_t frame_ = 0;
   uint64_t uploads_ = 0;
   GLint maxSize_ = 0;
+  std::vector<uint8_t> chroma_; // the last picture's interleaved U and V, reused
 };
