@@ -62,16 +62,75 @@ std::optional<std::string> JsonReader::limitProblem(std::string_view text, bool 
   return std::nullopt;
 }
 
+namespace {
+
+// The document builder, watching the depth as the parser opens each array and object: it stops
+// the parse at the first one too deep.
+class LimitedBuilder {
+public:
+  using json = nlohmann::json;
+  LimitedBuilder(json& into, int maxDepth) : dom_(into, true), maxDepth_(maxDepth) {}
+
+  bool passed() const { return passed_; }
+
+  bool null() { return dom_.null(); }
+  bool boolean(bool v) { return dom_.boolean(v); }
+  bool number_integer(json::number_integer_t v) { return dom_.number_integer(v); }
+  bool number_unsigned(json::number_unsigned_t v) { return dom_.number_unsigned(v); }
+  bool number_float(json::number_float_t v, const json::string_t& s) { return dom_.number_float(v, s); }
+  bool string(json::string_t& v) { return dom_.string(v); }
+  bool binary(json::binary_t& v) { return dom_.binary(v); }
+  bool start_object(std::size_t n) { return ++depth_ > maxDepth_ ? stop() : dom_.start_object(n); }
+  bool key(json::string_t& v) { return dom_.key(v); }
+  bool end_object() {
+    --depth_;
+    return dom_.end_object();
+  }
+  bool start_array(std::size_t n) { return ++depth_ > maxDepth_ ? stop() : dom_.start_array(n); }
+  bool end_array() {
+    --depth_;
+    return dom_.end_array();
+  }
+  template <class Exception> bool parse_error(std::size_t at, const std::string& token, const Exception& e) {
+    return dom_.parse_error(at, token, e);
+  }
+
+private:
+  bool stop() {
+    passed_ = true;
+    return false;
+  }
+
+  nlohmann::detail::json_sax_dom_parser<json> dom_;
+  int maxDepth_;
+  int depth_ = 0;
+  bool passed_ = false;
+};
+
+} // namespace
+
 nlohmann::json JsonReader::parse(std::string_view text, bool allowComments, int maxDepth) {
-  if (auto problem = limitProblem(text, allowComments, maxDepth)) throw JsonReadError(*problem);
+  // One pass: the limits are watched while the document is built. The text is scanned again only
+  // when it fails, for the place of the first limit passed, which is the error even after a
+  // syntax fault further on.
+  nlohmann::json doc;
+  LimitedBuilder builder(doc, maxDepth);
   try {
-    return nlohmann::json::parse(text, nullptr, true, allowComments);
-  } catch (const nlohmann::json::parse_error& e) {
+    nlohmann::json::sax_parse(text.begin(), text.end(), &builder, nlohmann::json::input_format_t::json, true,
+                              allowComments);
+  } catch (const nlohmann::json::exception& e) {
+    // The parser itself refuses a number beyond double; the scan names its place as for a limit.
+    if (auto problem = limitProblem(text, allowComments, maxDepth)) throw JsonReadError(*problem);
     // The library's message names the line and column after "parse error".
     const std::string what = e.what();
     const auto from = what.find("parse error");
     throw JsonReadError(from == std::string::npos ? what : what.substr(from));
   }
+  if (builder.passed()) {
+    if (auto problem = limitProblem(text, allowComments, maxDepth)) throw JsonReadError(*problem);
+    throw JsonReadError("nested deeper than " + std::to_string(maxDepth) + " levels");
+  }
+  return doc;
 }
 
 } // namespace qm

@@ -438,7 +438,7 @@ private:
     const json& node = unfold(raw, json::value_t::object, scope, whole);
     const json* typeValue = node.is_object() ? member(node, scope, nullptr, "type", typeScratch) : nullptr;
     if (!typeValue || !typeValue->is_string()) fail("a component needs a \"type\"");
-    std::string typeName = typeValue->get<std::string>();
+    const std::string& typeName = typeValue->get_ref<const std::string&>();
     const ComponentType* type = TypeRegistry::global().find(typeName);
     field_ = "type";
     if (!type) fail("unknown component type " + typeName);
@@ -451,7 +451,7 @@ private:
     json scratch;
     for (auto& [key, value] : node.get_ref<const json::object_t&>()) {
       if (key == "type") continue;
-      field_ = typeName + "." + key;
+      field_.assign(typeName).append(1, '.').append(key); // in place: no string per field
       const FieldInfo* f = type->field(key);
       if (!f) fail("unknown field of " + typeName);
       f->read(*made, filled(value, scope, scratch), *this);

@@ -41,6 +41,8 @@ TEST(JsonReader, LimitsAreLocatedErrors) {
       {"largest double", "[1.7976931348623157e308, 1e-999, -0.0]", ""},
       {"digits in strings", "[\"1e999\"]", ""},
       {"bad JSON", "{\n\"a\": }", "parse error at line 2, column 6"},
+      {"a limit after bad JSON", "[1, ] " + nested(300), "line 1, column 263: nested deeper than 256 levels"},
+      {"a number beyond after bad JSON", "{\"a\" 1} [1e999]", "line 1, column 10: number 1e999 is beyond"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
