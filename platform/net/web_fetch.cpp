@@ -24,7 +24,7 @@ struct WebFetch::State {
     std::string error;
     long status = 0;
     Headers headers;
-    std::vector<uint8_t> bytes;
+    PixelBytes bytes;
   };
 
   State(std::string u, Headers h, Decode d) : url(std::move(u)), requestHeaders(std::move(h)), decode(d) {}
@@ -107,8 +107,8 @@ Result readFile(State& state) {
     return r;
   }
   const auto size = std::filesystem::file_size(path, ec);
-  // Straight into the body, a chunk at a time (so that progress moves and an abort is seen); a
-  // file that grew since its size was read is read to its end all the same.
+  // Straight into the body (sizing it writes nothing), a chunk at a time (so that progress moves
+  // and an abort is seen); a file that grew since its size was read is read to its end all the same.
   r.bytes.resize(ec ? kFileChunk : static_cast<size_t>(size) + 1); // one byte more sees the end
   size_t filled = 0;
   while (in && !state.aborted.load()) {
@@ -261,7 +261,8 @@ std::shared_ptr<WebFetch> start(std::shared_ptr<WebFetch> fetch, const std::shar
     std::shared_ptr<Texture> picture;
     std::shared_ptr<const AssetBundle> bundle;
     std::optional<AssetBundle::Failure> failure;
-    if (state->decode == WebFetch::Decode::Picture && !state->aborted.load()) picture = PictureDecoder::decode(r.bytes);
+    if (state->decode == WebFetch::Decode::Picture && !state->aborted.load())
+      picture = PictureDecoder::decode(r.bytes.data(), r.bytes.size());
     if (state->decode == WebFetch::Decode::AssetBundle && !state->aborted.load() && r.error.empty()) {
       auto parsed = AssetBundle::parse(r.bytes, state->url);
       if (parsed) bundle = std::move(parsed).value();
@@ -308,8 +309,8 @@ long WebFetch::statusCode() const { return isDone() ? state_->result.status : 0;
 
 WebFetch::Headers WebFetch::responseHeaders() const { return isDone() ? state_->result.headers : Headers{}; }
 
-const std::vector<uint8_t>& WebFetch::bytes() const {
-  static const std::vector<uint8_t> none;
+const PixelBytes& WebFetch::bytes() const {
+  static const PixelBytes none;
   return isDone() ? state_->result.bytes : none;
 }
 
@@ -321,7 +322,8 @@ std::string WebFetch::text() const {
 std::shared_ptr<Texture> WebFetch::texture() const {
   if (!isDone()) return PictureDecoder::placeholder();
   std::lock_guard lock(state_->mutex);
-  if (!state_->texture) state_->texture = PictureDecoder::decode(state_->result.bytes);
+  if (!state_->texture)
+    state_->texture = PictureDecoder::decode(state_->result.bytes.data(), state_->result.bytes.size());
   return state_->texture;
 }
 

@@ -68,7 +68,8 @@ public:
   std::string error() const;
   long statusCode() const;
   Headers responseHeaders() const;
-  const std::vector<uint8_t>& bytes() const;
+  // The body, in the store pictures use (no zero fill when sized, huge pages when large).
+  const PixelBytes& bytes() const;
   std::string text() const;
   // The body decoded as a picture; the 8x8 placeholder when it is not one or before done.
   std::shared_ptr<Texture> texture() const;
