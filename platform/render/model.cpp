@@ -110,17 +110,20 @@ public:
   std::vector<uint32_t> indices(int index, size_t vertices, const std::string& where) const {
     View v = view(index, TINYGLTF_TYPE_SCALAR, {kUByte, kUShort, kUInt}, where);
     std::vector<uint32_t> out(v.count);
-    for (size_t i = 0; i < v.count; ++i) {
-      const uint8_t* p = v.data + i * v.stride;
-      if (v.componentType == kUByte) out[i] = *p;
-      else if (v.componentType == kUShort) {
-        uint16_t s;
-        std::memcpy(&s, p, 2);
-        out[i] = s;
-      } else std::memcpy(&out[i], p, 4);
-      if (out[i] >= vertices)
-        fail(where, "index " + std::to_string(out[i]) + " is beyond its " + std::to_string(vertices) + " vertices");
-    }
+    // One loop per element size, then the check over all of them.
+    auto copy = [&](auto element) {
+      for (size_t i = 0; i < v.count; ++i) {
+        decltype(element) e;
+        std::memcpy(&e, v.data + i * v.stride, sizeof e);
+        out[i] = e;
+      }
+    };
+    if (v.componentType == kUByte) copy(uint8_t{});
+    else if (v.componentType == kUShort) copy(uint16_t{});
+    else copy(uint32_t{});
+    for (uint32_t i : out)
+      if (i >= vertices)
+        fail(where, "index " + std::to_string(i) + " is beyond its " + std::to_string(vertices) + " vertices");
     return out;
   }
 

@@ -30,10 +30,12 @@ struct Params {
   const json* defaults = nullptr;
   const json* style = nullptr;
 
-  const json* find(const std::string& key) const {
+  const json* find(std::string_view key) const {
     for (const json* layer : {own, defaults, style})
-      if (layer)
-        if (auto it = layer->find(key); it != layer->end()) return &*it;
+      if (layer && layer->is_object()) {
+        const auto& members = layer->get_ref<const json::object_t&>();
+        if (auto it = members.find(key); it != members.end()) return &it->second;
+      }
     return nullptr;
   }
   bool empty() const {
@@ -140,12 +142,12 @@ public:
     field_.clear();
   }
 
-  // Builds the object `raw` describes as `scope` reads it; `over` holds the keys of the instance
-  // it is the template object of.
-  SceneObject& buildObject(const json& raw, SceneObject& parent, Scope scope, const Override* over = nullptr) {
+  // Builds the object `raw` describes as `scope` reads it, under `parent`, whose path with a
+  // '/' after it is `under`; `over` holds the keys of the instance it is the template object of.
+  SceneObject& buildObject(const json& raw, SceneObject& parent, const std::string& under, Scope scope,
+                           const Override* over = nullptr) {
     field_.clear();
-    pendingPath_ = parent.path();
-    if (pendingPath_ != "/") pendingPath_ += '/';
+    pendingPath_ = under;
     // A node that is a whole parameter is filled in at once; an object's values as they are read.
     json whole;
     const json& node = unfold(raw, json::value_t::object, scope, whole);
@@ -155,7 +157,7 @@ public:
         field_ = key;
         fail("unknown key");
       }
-    if (node.contains("template")) return buildInstance(node, parent, scope);
+    if (node.contains("template")) return buildInstance(node, parent, under, scope);
     json nameScratch;
     const json* nameValue = member(node, scope, over, "name", nameScratch);
     if (!nameValue || !nameValue->is_string() || nameValue->get_ref<const std::string&>().empty()) {
@@ -196,8 +198,9 @@ public:
         field_ = "children";
         fail("expected an array of objects");
       }
+      const std::string below = pendingPath_ + '/';
       for (auto& child : list) {
-        buildObject(child, o, inner);
+        buildObject(child, o, below, inner);
         object_ = &o;
       }
     }
@@ -232,7 +235,7 @@ private:
   };
 
   // `node` names a template; `scope` is how the file it is written in reads it.
-  SceneObject& buildInstance(const json& node, SceneObject& parent, Scope scope) {
+  SceneObject& buildInstance(const json& node, SceneObject& parent, const std::string& under, Scope scope) {
     field_ = "template";
     json pathScratch;
     const json& path = filled(node["template"], scope, pathScratch);
@@ -270,7 +273,7 @@ private:
       const Override over{&node, handedOn};
       bool overrides = false;
       for (const char* key : kPlacementKeys) overrides = overrides || node.contains(key);
-      made = &buildObject(body, parent, inner, overrides ? &over : nullptr);
+      made = &buildObject(body, parent, under, inner, overrides ? &over : nullptr);
     } else {
       // A template whose object is another instance (or no object at all): filled in whole, with
       // the instance's keys written over it, and read as it is.
@@ -280,7 +283,7 @@ private:
           json scratch;
           whole[key] = filled(*it, handedOn, scratch);
         }
-      made = &buildObject(whole, parent, Scope{&params, 0});
+      made = &buildObject(whole, parent, under, Scope{&params, 0});
     }
     SceneObject& o = *made;
     file_ = outerFile;
@@ -292,8 +295,9 @@ private:
     }
     if (auto it = node.find("children"); it != node.end()) {
       json scratch;
+      const std::string below = under + o.name() + '/';
       for (auto& child : filled(*it, handedOn, scratch)) {
-        buildObject(child, o, Scope{scope.params, 0});
+        buildObject(child, o, below, Scope{scope.params, 0});
         object_ = &o;
       }
     }
@@ -365,7 +369,7 @@ private:
       const std::string& s = value.get_ref<const std::string&>();
       if (s.find("${") == std::string::npos) return value;
       if (s.size() > 3 && s.rfind("${", 0) == 0 && s.back() == '}' && s.find("${", 2) == std::string::npos) {
-        if (const json* p = params.find(s.substr(2, s.size() - 3))) return *p;
+        if (const json* p = params.find(std::string_view(s).substr(2, s.size() - 3))) return *p;
       }
       std::string out;
       size_t i = 0;
@@ -375,7 +379,7 @@ private:
         size_t end = s.find('}', at);
         if (end == std::string::npos) break;
         out += s.substr(i, at - i);
-        const json* p = params.find(s.substr(at + 2, end - at - 2));
+        const json* p = params.find(std::string_view(s).substr(at + 2, end - at - 2));
         if (p && p->is_string()) out += p->get_ref<const std::string&>();
         else if (p) out += p->dump();
         else out += s.substr(at, end - at + 1);
@@ -515,6 +519,13 @@ private:
   int depth_ = 0;
 };
 
+// The path of `o` with a '/' after it: what the paths of its children start with.
+std::string pathBelow(const SceneObject& o) {
+  std::string path = o.path();
+  if (path != "/") path += '/';
+  return path;
+}
+
 // Builds `make`'s objects inactive, resolves, then activates them as the files asked.
 template <class F> std::vector<SceneObject*> buildAll(Engine& engine, SceneObject& parent, const std::string& file,
                                                       F make, const AssetBundle* bundle = nullptr) {
@@ -555,7 +566,7 @@ void SceneLoader::loadScene(const std::filesystem::path& file) {
     build.readMaterials(doc);
     for (auto& node : doc["objects"]) {
       build.file_ = file.string();
-      tops.push_back(&build.buildObject(node, engine_.root(), Scope{&kNoParams, 0}));
+      tops.push_back(&build.buildObject(node, engine_.root(), "/", Scope{&kNoParams, 0}));
     }
   });
 }
@@ -567,7 +578,7 @@ SceneObject& SceneLoader::instantiate(const std::filesystem::path& templateFile,
     json node = {{"template", std::filesystem::relative(templateFile, engine_.resources.assetsDir()).string()},
                  {"params", params}};
     if (!name.empty()) node["name"] = name;
-    tops.push_back(&build.buildObject(node, *under, Scope{&kNoParams, 0}));
+    tops.push_back(&build.buildObject(node, *under, pathBelow(*under), Scope{&kNoParams, 0}));
   });
   return *tops.front();
 }
@@ -582,7 +593,7 @@ SceneObject& SceneLoader::instantiate(const AssetBundle& bundle, SceneObject* pa
       [&](Build& build, std::vector<SceneObject*>& tops) {
         json node = {{"template", main->name}};
         if (!name.empty()) node["name"] = name;
-        tops.push_back(&build.buildObject(node, *under, Scope{&kNoParams, 0}));
+        tops.push_back(&build.buildObject(node, *under, pathBelow(*under), Scope{&kNoParams, 0}));
       },
       &bundle);
   return *tops.front();
