@@ -21,7 +21,7 @@ Engine::Engine(Paths p)
     : settings(p.configDir.empty() ? std::filesystem::path() : p.configDir / "settings.json"), paths(std::move(p)) {
   mainThread_ = std::this_thread::get_id();
   MainThread::claim();
-  NetworkConfig::initLibraries();
+  NetworkConfig::initProcess();
   previous_ = currentEngine;
   currentEngine = this;
   root_ = std::make_unique<SceneObject>(*this, "", nextObjectId());
