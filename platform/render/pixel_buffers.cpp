@@ -1,6 +1,7 @@
 #include "platform/render/pixel_buffers.h"
 
 #include <mutex>
+#include <sys/mman.h>
 
 namespace qm {
 
@@ -17,6 +18,14 @@ std::vector<PixelBytes>& pool() {
   return *p;
 }
 
+// Asks for the whole 2 MiB pages inside the buffer to be backed by huge pages.
+void adviseHugePages(uint8_t* data, size_t size) {
+  constexpr uintptr_t kHuge = uintptr_t{2} << 20;
+  const uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + kHuge - 1) & ~(kHuge - 1);
+  const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + size) & ~(kHuge - 1);
+  if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
+
 } // namespace
 
 PixelBytes PixelBuffers::take(size_t size) {
@@ -31,7 +40,11 @@ PixelBytes PixelBuffers::take(size_t size) {
       return buffer;
     }
   }
-  return PixelBytes(size);
+  PixelBytes buffer;
+  buffer.reserve(size);
+  if (size >= kMinBytes) adviseHugePages(buffer.data(), size);
+  buffer.resize(size);
+  return buffer;
 }
 
 void PixelBuffers::give(PixelBytes&& buffer) {

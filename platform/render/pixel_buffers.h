@@ -1,7 +1,7 @@
 // Large pixel buffers kept for reuse. A picture decoded into memory another picture of its size
 // has left needs no new allocation, no zeroing and none of the page faults of fresh memory (a
-// 4096x2048 panorama is 24 MiB, some 6,000 faults in 4 KiB pages; a fresh one is in huge pages
-// where the kernel offers them, see PixelBytes). Only a few buffers of at least kMinBytes are
+// 4096x2048 panorama is 24 MiB, some 6,000 faults in 4 KiB pages); a fresh large buffer is asked
+// for in huge pages where the kernel offers them. Only a few buffers of at least kMinBytes are
 // kept. Any thread.
 #pragma once
 

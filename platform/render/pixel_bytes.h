@@ -4,10 +4,7 @@
 // a 4096x2048 panorama). Whoever sizes one without values writes all of it before anyone reads it;
 // sizing with a value (`PixelBytes(n, 0)`), copying and initialiser lists behave as for
 // std::vector. Compares equal to a std::vector<uint8_t> with the same bytes.
-//
-// Storage of 2 MiB or more starts on a 2 MiB boundary, is rounded up to whole 2 MiB and is asked
-// for in huge pages where the kernel offers them: fresh memory costs one page fault per 2 MiB
-// instead of one per 4 KiB (in a virtual machine each fault is expensive).
+
 #pragma once
 
 #include <algorithm>
@@ -20,28 +17,14 @@
 
 namespace qm {
 
-// Large blocks for UninitialisedAllocator, as described above.
-struct LargeBlocks {
-  static constexpr size_t kHugePage = size_t{2} << 20;
-  static void* allocate(size_t bytes);
-  static void deallocate(void* p, size_t bytes) noexcept;
-};
-
 template <class T> struct UninitialisedAllocator {
   using value_type = T;
 
   UninitialisedAllocator() = default;
   template <class U> UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept {}
 
-  T* allocate(size_t n) {
-    if (n > SIZE_MAX / sizeof(T)) throw std::bad_array_new_length();
-    if (n * sizeof(T) < LargeBlocks::kHugePage) return std::allocator<T>{}.allocate(n);
-    return static_cast<T*>(LargeBlocks::allocate(n * sizeof(T)));
-  }
-  void deallocate(T* p, size_t n) noexcept {
-    if (n * sizeof(T) < LargeBlocks::kHugePage) std::allocator<T>{}.deallocate(p, n);
-    else LargeBlocks::deallocate(p, n * sizeof(T));
-  }
+  T* allocate(size_t n) { return std::allocator<T>{}.allocate(n); }
+  void deallocate(T* p, size_t n) noexcept { std::allocator<T>{}.deallocate(p, n); }
   // Default-initialisation: nothing is written for bytes.
   template <class U> void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }
   template <class U, class... Args> void construct(U* p, Args&&... args) {
