@@ -210,7 +210,7 @@ public:
   // Resolves every deferred reference; resolving may defer more (a binding's object argument).
   void resolve() {
     for (size_t i = 0; i < deferred_.size(); ++i) {
-      Deferred d = deferred_[i];
+      Deferred d = std::move(deferred_[i]); // resolving may add more and move the list
       object_ = d.object;
       file_ = d.file;
       field_ = d.field;
