@@ -3,6 +3,7 @@
 #include "media/client_settings.h"
 #include "media/http_exception.h"
 #include "platform/core/log.h"
+#include "platform/core/openssl_library.h"
 #include "platform/core/thread_pool.h"
 #include "platform/net/buffered_reader.h"
 #include "platform/net/tcp_client.h"
@@ -34,7 +35,9 @@ std::string upper(std::string s) {
 std::string certificateText(const std::shared_ptr<X509>& certificate) {
   if (!certificate) return "Null";
   char buf[512];
-  X509_NAME_oneline(X509_get_subject_name(certificate.get()), buf, sizeof buf);
+  // A certificate exists only after a TLS connection, so OpenSSL is open already.
+  const qm::OpenSslLibrary& ssl = qm::OpenSslLibrary::require();
+  ssl.X509_NAME_oneline(ssl.X509_get_subject_name(certificate.get()), buf, sizeof buf);
   return buf;
 }
 
@@ -97,8 +100,9 @@ void Request::cancelDownload() {
 bool Request::ValidateServerCertificate(X509* certificate, STACK_OF(X509) *, long sslPolicyErrors) {
   std::shared_ptr<X509> kept;
   if (certificate != nullptr) {
-    X509_up_ref(certificate);
-    kept.reset(certificate, X509_free);
+    const qm::OpenSslLibrary& ssl = qm::OpenSslLibrary::require();
+    ssl.X509_up_ref(certificate);
+    kept.reset(certificate, ssl.X509_free);
   }
   {
     std::lock_guard lock(serverCertificateMutex);

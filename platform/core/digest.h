@@ -1,4 +1,5 @@
-// Message digests over bytes (OpenSSL). Pure functions: any thread.
+// Message digests over bytes (OpenSSL, opened by the first digest). Pure functions: any thread;
+// they throw std::runtime_error when OpenSSL cannot be opened.
 #pragma once
 
 #include <array>

@@ -1,8 +1,9 @@
 #include "platform/net/network_config.h"
 
+#include "platform/core/openssl_library.h"
+
 #include <csignal>
 #include <mutex>
-#include <openssl/ssl.h>
 
 namespace qm {
 
@@ -37,10 +38,6 @@ void NetworkConfig::setCaFile(std::string path) {
 void NetworkConfig::initProcess() {
   static std::once_flag ready;
   std::call_once(ready, [] {
-    // No clean-up at exit: pool workers may be inside a transfer while the process ends, and
-    // OpenSSL torn down under them would crash the exit. The first initialisation decides, so it
-    // comes before any library (libcurl, the push client's) or digest can ready OpenSSL.
-    OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr);
     // With CURLOPT_NOSIGNAL libcurl leaves SIGPIPE alone, and a TLS write to a peer that has gone
     // would end the process; a broken connection must only fail its transfer.
     std::signal(SIGPIPE, SIG_IGN);
@@ -49,11 +46,9 @@ void NetworkConfig::initProcess() {
 
 void NetworkConfig::initLibraries() {
   initProcess();
-  static std::once_flag ready;
-  std::call_once(ready, [] {
-    OPENSSL_init_ssl(OPENSSL_INIT_NO_ATEXIT | OPENSSL_INIT_LOAD_SSL_STRINGS | OPENSSL_INIT_LOAD_CRYPTO_STRINGS,
-                     nullptr);
-  });
+  // Opened before libcurl, which readies the same OpenSSL: its exit policy must be set first. A
+  // failure here is reported by the TLS connection or transfer that needs the library.
+  (void)OpenSslLibrary::get();
 }
 
 std::string NetworkConfig::caFile() {

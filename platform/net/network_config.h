@@ -18,12 +18,10 @@ public:
   static void setAlsoSystemStore(bool also);
   // Whether the system's store is trusted: always without a CA file.
   static bool systemStoreTrusted();
-  // At start, once: OpenSSL is told never to tear itself down at exit (whoever readies it later),
-  // and a write to a peer that has gone only fails its transfer. Cheap: no configuration or
-  // error texts are read.
+  // At start, once: a write to a peer that has gone only fails its transfer.
   static void initProcess();
-  // Readies OpenSSL once for the process, before the first transfer or TLS connection;
-  // libcurl is readied when it is first opened (CurlLibrary).
+  // Opens OpenSSL (OpenSslLibrary) before the first transfer or TLS connection; libcurl is
+  // readied when it is first opened (CurlLibrary).
   static void initLibraries();
 };
 

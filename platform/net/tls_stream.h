@@ -1,10 +1,12 @@
-// A TLS client stream over a TcpClient (OpenSSL 3). The handshake runs standard validation —
+// A TLS client stream over a TcpClient (OpenSSL 3, opened by the first stream; the constructor
+// throws std::runtime_error when it cannot be). The handshake runs standard validation —
 // trusted chain from the system store or the given CA file (NetworkConfig says which), validity dates, and the peer's
 // host name or IP address — and hands the presented certificate with the verdict to a hook that
 // decides. SNI is sent for host names. Closing the stream closes the connection under it.
 // One owner thread at a time.
 #pragma once
 
+#include "platform/core/openssl_library.h"
 #include "platform/net/tcp_client.h"
 
 #include <openssl/ssl.h>
@@ -47,14 +49,15 @@ public:
   bool isSigned() const { return isEncrypted(); }
 
 private:
-  static int clientCertificateCallback(SSL* ssl, X509** certificate, EVP_PKEY** key);
+  static int clientCertificateCallback(SSL* session, X509** certificate, EVP_PKEY** key);
   // The process-wide context for a trusted-CA file (empty: the system's store), with the
   // system's store added when NetworkConfig says so, and a reference added for the caller.
-  static SSL_CTX* sharedContext(const std::string& caFile);
+  static SSL_CTX* sharedContext(const OpenSslLibrary& lib, const std::string& caFile);
   [[noreturn]] void fail(const std::string& what, int sslResult);
   void freeSession();
 
   TcpClient& connection_;
+  const OpenSslLibrary& openssl_;
   SSL_CTX* ctx_ = nullptr;
   SSL* ssl_ = nullptr;
   bool handshakeDone_ = false;

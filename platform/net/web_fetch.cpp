@@ -1,12 +1,10 @@
 #include "platform/net/web_fetch.h"
 
+#include "platform/core/openssl_library.h"
 #include "platform/core/thread_pool.h"
 #include "platform/net/curl_library.h"
 #include "platform/net/network_config.h"
 #include "platform/net/picture_decoder.h"
-
-#include <openssl/ssl.h>
-#include <openssl/x509.h>
 
 #include <algorithm>
 #include <atomic>
@@ -177,8 +175,13 @@ int onProgress(void* user, curl_off_t total, curl_off_t now, curl_off_t, curl_of
 // system's store is trusted as well).
 CURLcode addTrustedAuthority(CURL*, void* sslContext, void* user) {
   auto& t = *static_cast<Transfer*>(user);
-  X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(sslContext));
-  if (X509_STORE_load_file(store, t.caFile.c_str()) == 1) return CURLE_OK;
+  // The transfer opened OpenSSL before libcurl (NetworkConfig::initLibraries).
+  const auto library = OpenSslLibrary::get();
+  if (library) {
+    const OpenSslLibrary& ssl = **library;
+    X509_STORE* store = ssl.SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(sslContext));
+    if (ssl.X509_STORE_load_file(store, t.caFile.c_str()) == 1) return CURLE_OK;
+  }
   t.caFileFailed = true;
   return CURLE_SSL_CACERT_BADFILE;
 }

@@ -1,5 +1,7 @@
 #include "plugins/push/mqtt_client.h"
 
+#include "platform/core/openssl_library.h"
+
 #include <mosquitto.h>
 #include <mqtt_protocol.h>
 #include <openssl/x509.h>
@@ -37,7 +39,11 @@ std::string failure(int rc) {
 MqttClient::MqttClient(Options options, Handlers handlers)
     : options_(std::move(options)), handlers_(std::move(handlers)) {
   static std::once_flag initialised;
-  std::call_once(initialised, [] { mosquitto_lib_init(); });
+  // libmosquitto readies OpenSSL; the engine's opening of it comes first, for its exit policy.
+  std::call_once(initialised, [] {
+    (void)qm::OpenSslLibrary::get();
+    mosquitto_lib_init();
+  });
   const bool clean = !options_.persistentSession;
   mosq_ = mosquitto_new(options_.clientId.empty() ? nullptr : options_.clientId.c_str(), clean, this);
   if (!mosq_) throw std::runtime_error("cannot make an MQTT client: " + describe(MOSQ_ERR_ERRNO));

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 // A file of the source tree (built with path operations: GCC 12 misreads the string form).
@@ -96,17 +99,36 @@ TEST_F(HeadlessHost, ScriptFromStandardInput) {
 
 } // namespace
 
-// libcurl and the libraries it brings are opened by the first network fetch only: a headless
-// start of the main scene with no network maps none of them (the loader's own report says which
-// files it opened).
+// libcurl and the libraries it brings are opened by the first network fetch only, and OpenSSL by
+// the first fetch, TLS connection or digest: a headless start or a picture opened with no network
+// maps none of them (the loader's own report says which files it opened). The main scene's push
+// client brings OpenSSL in with libmosquitto; the demo scene has none.
 TEST_F(HeadlessHost, AStartWithoutNetworkFetchesLoadsNoTransferLibrary) {
   auto scriptFile = dir / "run.script";
   qmtest::writeFile(scriptFile, "frames 2\n");
-  auto r = qmtest::runCommand({"env", "LD_DEBUG=files", QM_HOST_EXE, "--headless", "--offline", "--scene",
-                               source("assets/scenes/main.json"), "--script", scriptFile.string(), "--data-dir",
-                               (dir / "data").string(), "--config-dir", (dir / "config").string(), "--cache-dir",
-                               (dir / "cache").string()});
-  EXPECT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_NE(r.err.find("libsqlite3"), std::string::npos) << "no loader report in " << r.err.substr(0, 2000);
-  EXPECT_EQ(r.err.find("libcurl"), std::string::npos) << r.err.substr(0, 4000);
+  auto headless = [&](const char* scene) {
+    return std::vector<std::string>{"--headless",   "--offline",
+                                    "--scene",      source(scene),
+                                    "--script",     scriptFile.string(),
+                                    "--data-dir",   (dir / "data").string(),
+                                    "--config-dir", (dir / "config").string(),
+                                    "--cache-dir",  (dir / "cache").string()};
+  };
+  const struct {
+    std::vector<std::string> args;
+    std::vector<const char*> absent;
+  } cases[] = {
+      {headless("assets/scenes/main.json"), {"libcurl"}},
+      {headless("assets/scenes/demo.json"), {"libcurl", "libssl", "libcrypto"}},
+      {{"picture", source("assets/textures/ui/thumb_Water1.jpeg")}, {"libcurl", "libssl", "libcrypto"}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> command{"env", "LD_DEBUG=files", QM_HOST_EXE};
+    command.insert(command.end(), c.args.begin(), c.args.end());
+    auto r = qmtest::runCommand(command);
+    EXPECT_EQ(r.exitCode, 0) << c.args[0] << ": " << r.err.substr(0, 4000);
+    EXPECT_NE(r.err.find("libturbojpeg"), std::string::npos) << "no loader report in " << r.err.substr(0, 2000);
+    for (const char* library : c.absent)
+      EXPECT_EQ(r.err.find(library), std::string::npos) << library << " for " << c.args[0] << ", " << c.args.back();
+  }
 }
