@@ -7,10 +7,16 @@
 # video and its end. It runs at 1920×1080 and at 320×180: the software renderer draws on the
 # CPU, and the small window shows what the playback itself (decoding, hand-off, upload) costs
 # once drawing is nearly free, as it is on a GPU.
+# Both sides run on the same cores (QM_BENCH_CPUS, a taskset list, default 4-7; Xvfb too): ffmpeg
+# picks its decoding threads from the cores it may use, so on all of a large machine's cores it
+# holds many more pictures in flight than on a few. Its thread count is printed.
 # Usage: bench/window_video_vs_ffmpeg.sh [build directory] [seconds] [WIDTHxHEIGHT]
 #        (default: build 10 4096x2048; QM_BENCH_BEFORE: an older build's quillmere, measured in the
 #        same run, alternating, for a before/after comparison)
 set -euo pipefail
+if [ -z "${QM_BENCH_PINNED:-}" ]; then
+  exec env QM_BENCH_PINNED=1 taskset -c "${QM_BENCH_CPUS:-4-7}" "$0" "$@"
+fi
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 build=${1:-build}
 seconds=${2:-10}
@@ -58,7 +64,13 @@ peer() {
 }
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-peer >/dev/null # warm the file cache and the libraries
+# Warms the file cache and the libraries, and counts ffmpeg's threads while it decodes.
+ffmpeg -hide_banner -loglevel error -i "$clip" -frames:v "$frames" -f null - &
+ffmpeg_pid=$!
+sleep 1
+peer_threads=$(awk '/^Threads:/ { print $2 }' "/proc/$ffmpeg_pid/status" 2>/dev/null || echo "?")
+wait "$ffmpeg_pid"
+echo "cores: $(taskset -pc $$ | sed 's/.*: //') ($(nproc)) for both sides and Xvfb; ffmpeg ran $peer_threads threads"
 sizes="1920x1080 320x180"
 builds="now"
 [ -z "$before" ] || builds="before now"

@@ -315,15 +315,31 @@ void GlRenderer::drawOne(const MeshDraw& d, const glm::mat4& viewProjection, boo
   draw(*d.mesh, opaque);
 }
 
+bool GlRenderer::noteButton(qm::Button& button, const Marks& marks) {
+  const uint64_t id = button.gameObject().id();
+  shownNow_.insert(id);
+  if (!shownButtons_.count(id)) button.pressedFrames = 0;
+  return button.interactable && (button.pressedFrames > 0 || marks.held == &button.gameObject());
+}
+
+void GlRenderer::noteShown(qm::Engine& engine, const UiLayout& layout) {
+  const bool cameras = !CameraView::drawing(engine).empty(); // world canvases are drawn by cameras
+  for (const auto& item : layout.items()) {
+    if (layout.canvases()[static_cast<size_t>(item.canvas)].world && !cameras) continue;
+    auto* button = item.object->getComponent<qm::Button>();
+    if (button && button->enabled) noteButton(*button, {});
+  }
+  shownButtons_.swap(shownNow_);
+  shownNow_.clear();
+}
+
 void GlRenderer::drawItem(const UiLayout::Item& item, const glm::mat4& toClip, float textScale, const Marks& marks) {
   qm::SceneObject& o = *item.object;
   glm::vec4 tint{1, 1, 1, 1};
   bool pressed = false;
   auto* button = o.getComponent<qm::Button>();
   if (button && button->enabled) {
-    shownNow_.insert(o.id());
-    if (!shownButtons_.count(o.id())) button->pressedFrames = 0;
-    pressed = button->interactable && (button->pressedFrames > 0 || marks.held == &o);
+    pressed = noteButton(*button, marks);
     if (!button->interactable) tint = rgba(button->disabledColor);
     else if (pressed) tint = rgba(button->pressedColor);
     else tint = rgba(button->normalColor);

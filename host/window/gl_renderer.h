@@ -24,6 +24,7 @@
 #include <vector>
 
 namespace qm {
+class Button;
 class Engine;
 class Image;
 class Light;
@@ -45,6 +46,9 @@ public:
   bool imageEffects() const { return effects_ != nullptr; }
 
   void render(qm::Engine& engine, const UiLayout& layout, glm::ivec2 size, const Marks& marks);
+  // What render() notes of the buttons it draws (which ones are on screen), without drawing:
+  // for a layout the user sees but no pixels are needed of.
+  void noteShown(qm::Engine& engine, const UiLayout& layout);
   TextureCache& textures() { return textures_; }
   TextCache& texts() { return texts_; }
 
@@ -86,6 +90,8 @@ private:
   // Buttons drawn in the last frame: one shown again starts in its normal look, not in a
   // pressed look left over from the press that hid its panel.
   std::set<uint64_t> shownButtons_, shownNow_;
+  // Notes a drawn button as shown; the look it is drawn in (pressed or not) is returned.
+  bool noteButton(qm::Button& button, const Marks& marks);
   std::unique_ptr<GlImageEffects> effects_;
   std::map<const qm::SceneObject*, glm::mat4> placed_; // world matrices of this frame's reticles
 };

@@ -253,13 +253,18 @@ void WindowHost::frame(float dt) {
   drawing_ += std::chrono::steady_clock::now() - started;
 }
 
-bool WindowHost::draw(bool present) {
+glm::ivec2 WindowHost::layOut() {
   glm::ivec2 pixels, points;
   SDL_GL_GetDrawableSize(window_, &pixels.x, &pixels.y);
   SDL_GetWindowSize(window_, &points.x, &points.y);
   input_->setWindowSize(points, pixels);
+  layout_->build(app_->engine(), glm::vec2(pixels));
+  return pixels;
+}
+
+bool WindowHost::draw(bool present) {
+  glm::ivec2 pixels = layOut();
   qm::Engine& engine = app_->engine();
-  layout_->build(engine, glm::vec2(pixels));
   if (present && skipUnchanged_) {
     uint64_t signature = FrameSignature::of(engine, *layout_, pixels, input_->focus(), input_->held());
     if (drawn_ == signature) return false;
@@ -302,8 +307,10 @@ std::string WindowHost::click(const std::string& path) {
     return path + " is not interactable";
   if (!button && !toggle && !trigger) return path + " has no button";
 
-  draw(false); // lay out what the user sees now
-  glm::vec2 size = glm::vec2(target_->size());
+  // What the user sees now, laid out but not drawn: drawing it off-screen would keep a frame's
+  // colour and depth (16 MiB at 1920x1080) allocated beside the window's own for the whole run.
+  glm::vec2 size = glm::vec2(glm::max(layOut(), glm::ivec2(1)));
+  renderer_->noteShown(engine, *layout_);
   UiLayout::Letterbox area = UiLayout::letterbox(size, UiLayout::kReference);
   auto cameras = CameraView::drawing(engine);
   std::optional<glm::vec2> at;

@@ -49,6 +49,8 @@ private:
   void pumpEvents();
   // False when the frame was to be shown but looked as the one on screen, so nothing was drawn.
   bool draw(bool present);
+  // Builds the layout at the window's drawable size (returned) and tells the pointer about it.
+  glm::ivec2 layOut();
   std::chrono::steady_clock::duration frameInterval() const;
   std::string screenshot(const std::string& path);
   std::string click(const std::string& path);

@@ -20,18 +20,16 @@ int interruptCallback(void* opaque) {
   return flag && flag->load() ? 1 : 0;
 }
 
-qm::Result<AVCodecContext*> openCodec(const AVStream* stream, bool threads) {
+qm::Result<AVCodecContext*> openCodec(const AVStream* stream, int threads) {
   const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
   if (!codec) return qm::fail(std::string("no decoder for ") + avcodec_get_name(stream->codecpar->codec_id));
   AVCodecContext* ctx = avcodec_alloc_context3(codec);
   int r = avcodec_parameters_to_context(ctx, stream->codecpar);
   if (r >= 0) {
     ctx->pkt_timebase = stream->time_base;
-    if (threads) {
-      // Each frame thread keeps pictures of its own in flight (12 MiB apiece at 4096x2048) and
-      // a player needs real time, not the most pictures a second: four keep a 4096x2048 stream
-      // well ahead of it, with a fraction of the memory of one thread a core.
-      ctx->thread_count = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+    if (threads > 1) {
+      ctx->thread_count =
+          static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, static_cast<unsigned>(threads)));
       ctx->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
     }
     r = avcodec_open2(ctx, codec, nullptr);
@@ -92,7 +90,7 @@ qm::Result<void> MediaDecoder::open(const Options& o) {
     return qm::fail("no video stream");
   }
   AVStream* vs = format_->streams[videoIndex_];
-  auto video = openCodec(vs, true);
+  auto video = openCodec(vs, o.videoThreads);
   if (!video) return qm::fail(video.error());
   video_ = *video;
   width_ = video_->width;
@@ -109,7 +107,7 @@ qm::Result<void> MediaDecoder::open(const Options& o) {
 
   if (o.audioRate > 0 && o.audioChannels > 0) {
     audioIndex_ = av_find_best_stream(format_, AVMEDIA_TYPE_AUDIO, -1, videoIndex_, nullptr, 0);
-    if (audioIndex_ >= 0 && (audio_ = openCodec(format_->streams[audioIndex_], false).valueOr(nullptr))) {
+    if (audioIndex_ >= 0 && (audio_ = openCodec(format_->streams[audioIndex_], 1).valueOr(nullptr))) {
       AVChannelLayout layout;
       av_channel_layout_default(&layout, o.audioChannels);
       if (swr_alloc_set_opts2(&swr_, &layout, AV_SAMPLE_FMT_FLT, o.audioRate, &audio_->ch_layout, audio_->sample_fmt,

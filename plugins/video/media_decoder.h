@@ -28,6 +28,9 @@ public:
     const std::atomic<bool>* interrupt = nullptr;
     int audioRate = 0; // 0: skip the sound
     int audioChannels = 0;
+    // Frame threads of the picture decoder, at most one a core. Each keeps pictures of its own
+    // in flight (12 MiB apiece at 4096x2048).
+    int videoThreads = 4;
   };
   struct Sound {
     double pts = 0, duration = 0;

@@ -29,6 +29,9 @@ VideoPlayer::VideoPlayer(int32_t id, PlaybackClock::TimeSource time) : id_(id), 
 
 VideoPlayer::~VideoPlayer() {
   cancel();
+  if (shownCount_ > 0)
+    qm::Log::info("Video " + std::to_string(id_) + ": " + std::to_string(shownCount_) + " pictures shown, " +
+                  std::to_string(skipped_) + " passed over late");
   if (textureName_) VideoTextures::remove(textureName_);
   flushSound();
 }
@@ -60,14 +63,21 @@ void VideoPlayer::load(qm::Result<VideoAddress> address, std::string caFile) {
   }
   output_ = qm::AudioOutput::current();
   if (output_) stream_ = qm::AudioOutput::newStreamId();
-  thread_ = std::thread(&VideoPlayer::run, this, std::move(address).value(), std::move(caFile));
   // Converting a large picture to RGB takes about as long as decoding it; a few threads keep
   // up with FFmpeg's own frame threads.
   unsigned converters = std::clamp(std::thread::hardware_concurrency() / 4, 1u, 4u);
+  int decoderThreads = kDecoderThreads;
+  if (VideoTextures::planesWanted()) {
+    converters = 1;
+    decodedLimit_ = kPlaneDecoded;
+    framesLimit_ = kPlaneFrames;
+    decoderThreads = kPlaneDecoderThreads;
+  }
+  thread_ = std::thread(&VideoPlayer::run, this, std::move(address).value(), std::move(caFile), decoderThreads);
   for (unsigned i = 0; i < converters; ++i) converters_.emplace_back(&VideoPlayer::convertLoop, this);
 }
 
-void VideoPlayer::run(VideoAddress address, std::string caFile) {
+void VideoPlayer::run(VideoAddress address, std::string caFile, int decoderThreads) {
   // However the decoder ends, the converters follow once they are done: a failed player keeps
   // no threads waiting.
   struct Farewell {
@@ -86,6 +96,7 @@ void VideoPlayer::run(VideoAddress address, std::string caFile) {
   options.network = address.network;
   options.caFile = std::move(caFile);
   options.interrupt = &stop_;
+  options.videoThreads = decoderThreads;
   if (output_) {
     options.audioRate = output_->sampleRate();
     options.audioChannels = output_->channels();
@@ -152,7 +163,7 @@ void VideoPlayer::run(VideoAddress address, std::string caFile) {
 
 bool VideoPlayer::pushDecoded(AVFrame* frame, double pts, double duration, uint64_t generation, uint64_t order) {
   std::unique_lock lock(mutex_);
-  changed_.wait(lock, [&] { return stop_ || generation_ != generation || decoded_.size() < kDecoded; });
+  changed_.wait(lock, [&] { return stop_ || generation_ != generation || decoded_.size() < decodedLimit_; });
   if (stop_ || generation_ != generation) return false;
   AVFrame* ref = av_frame_alloc();
   av_frame_move_ref(ref, frame);
@@ -196,7 +207,7 @@ void VideoPlayer::convertLoop() {
       // Pictures enter the queue in decode order, whichever converter finished first.
       std::unique_lock lock(mutex_);
       changed_.wait(lock, [&] {
-        return stop_ || generation_ != job.generation || (nextOrder_ == job.order && pictures_.size() < kFrames);
+        return stop_ || generation_ != job.generation || (nextOrder_ == job.order && pictures_.size() < framesLimit_);
       });
       if (stop_) return;
       if (generation_ != job.generation) continue;
@@ -269,6 +280,7 @@ uint32_t VideoPlayer::updateTexture() {
     std::lock_guard lock(mutex_);
     // The newest picture the clock has reached; after a jump the first one shows at once.
     while (!pictures_.empty() && ((!shownSinceSeek_ && !picture) || pictures_.front().pts <= pos + kTimeSlack)) {
+      if (picture) ++skipped_;
       picture = std::move(pictures_.front());
       pictures_.pop_front();
     }
@@ -286,6 +298,7 @@ uint32_t VideoPlayer::updateTexture() {
     if (picture->planes.data[0]) texture_->setPlanes(picture->width, picture->height, std::move(picture->planes));
     else texture_->setPixels(picture->width, picture->height, qm::TextureFormat::RGB24, std::move(picture->rgb));
     shown_ = shownSinceSeek_ = true;
+    ++shownCount_;
   }
   if (pendingPlay_ && shown_) {
     pendingPlay_ = false;

@@ -1,7 +1,8 @@
 // One player of the video plugin. load() starts a decoder thread, which opens the address,
 // announces "_OnPrepare" (answered by setup(), which makes the texture; updateTexture() makes it
 // too) and decodes ahead, and a few converter threads, which turn pictures into RGB in parallel
-// (or into YUV planes, when the renderer wants them: see VideoTextures) and queue them in decode order, at most kFrames (beside a short queue of sound). "_OnLoad"
+// (or into YUV planes, when the renderer wants them: see VideoTextures) and queue them in decode
+// order, a few at most (beside a short queue of sound). "_OnLoad"
 // goes out with the first picture, "_OnFailLoad" when none comes, decoding errors after that as
 // "_OnError"; memory stays bounded by the queues. Everything else runs on the main thread:
 // updateTexture() takes the newest picture the playback clock has reached into the player's
@@ -30,7 +31,13 @@
 class VideoPlayer {
 public:
   static constexpr size_t kFrames = 3;
-  static constexpr size_t kDecoded = 2;      // decoded pictures waiting for a converter
+  static constexpr size_t kDecoded = 2; // decoded pictures waiting for a converter
+  // With planes wanted a picture needs no conversion: one converter, shorter queues and fewer
+  // frame threads keep playback in real time while holding far fewer 12 MiB pictures.
+  static constexpr size_t kPlaneFrames = 1;
+  static constexpr size_t kPlaneDecoded = 1;
+  static constexpr int kPlaneDecoderThreads = 2;
+  static constexpr int kDecoderThreads = 4;
   static constexpr size_t kSoundBlocks = 48; // about a second of AAC
   // Error codes of "_OnError", as Android's media player numbers them.
   static constexpr int kErrorIo = -1004;
@@ -77,7 +84,7 @@ private:
     uint64_t generation = 0, order = 0;
   };
 
-  void run(VideoAddress address, std::string caFile);
+  void run(VideoAddress address, std::string caFile, int decoderThreads);
   void convertLoop();
   bool pushDecoded(AVFrame* frame, double pts, double duration, uint64_t generation, uint64_t order);
   // Waits while pictures of this generation are still converting; false when a seek or a
@@ -100,6 +107,7 @@ private:
   bool shownSinceSeek_ = false; // the first picture after a jump shows even while paused
   bool pendingPlay_ = false;    // play() came before the first picture
   bool ended_ = false;
+  uint64_t shownCount_ = 0, skipped_ = 0; // pictures taken into the texture; queued ones passed over
   bool loadCalled_ = false;
   bool muted_ = false;
   float volume_ = 1.0f;
@@ -117,6 +125,7 @@ private:
   std::condition_variable changed_;
   std::deque<Decoded> decoded_;
   std::deque<Picture> pictures_;
+  size_t decodedLimit_ = kDecoded, framesLimit_ = kFrames; // set before the threads start
   std::deque<Sound> sounds_;
   size_t converting_ = 0;   // pictures of this generation decoded but not yet queued
   uint64_t nextOrder_ = 0;  // decode order of the next picture to queue
