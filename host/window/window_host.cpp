@@ -272,7 +272,7 @@ bool WindowHost::draw(bool present) {
   }
   // A shown frame goes straight into the window's back buffer when that has the depth the
   // drawing needs: copying an off-screen frame over costs a software renderer as much as a
-  // textured surface. Screenshots and clicks draw off-screen, where the pixels can be read.
+  // textured surface. Screenshots draw off-screen, where the pixels can be read.
   if (present && direct_) glBindFramebuffer(GL_FRAMEBUFFER, 0);
   else target_->bind(pixels);
   renderer_->render(engine, *layout_, pixels, {input_->focus(), input_->held()});
