@@ -1,6 +1,8 @@
 #include "platform/core/openssl_library.h"
 
-#include <dlfcn.h>
+#include "platform/core/shared_module.h"
+
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -13,38 +15,27 @@ namespace {
 static_assert(OPENSSL_VERSION_MAJOR == 3);
 constexpr const char* kLibrary = "libssl.so.3";
 
-template <class Fn> bool bind(void* handle, const char* name, Fn& into) {
-  into = reinterpret_cast<Fn>(::dlsym(handle, name));
-  return into != nullptr;
-}
-
 } // namespace
 
 Result<const OpenSslLibrary*> OpenSslLibrary::get() {
   // Opened once and never closed: handshakes on pool workers may run until the process ends.
   static const Result<const OpenSslLibrary*> opened = []() -> Result<const OpenSslLibrary*> {
-    void* handle = ::dlopen(kLibrary, RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
-      const char* why = ::dlerror();
-      return fail(std::string("cannot load ") + kLibrary + ": " + (why ? why : "unknown reason"));
-    }
-    auto* lib = new OpenSslLibrary;
-#define QM_OPENSSL_BIND(name)                                                                                          \
-  if (!bind(handle, #name, lib->name)) {                                                                               \
-    delete lib;                                                                                                        \
-    return fail(std::string(kLibrary) + " lacks " #name);                                                              \
-  }
-    QM_OPENSSL_FUNCTIONS(QM_OPENSSL_BIND)
+    auto lib = std::make_unique<OpenSslLibrary>();
+    try {
+      const SharedModule module = SharedModule::open(kLibrary);
+#define QM_OPENSSL_BIND(name) lib->name = reinterpret_cast<decltype(lib->name)>(module.symbol(#name));
+      QM_OPENSSL_FUNCTIONS(QM_OPENSSL_BIND)
 #undef QM_OPENSSL_BIND
+    } catch (const SharedModuleError& e) {
+      return fail(e.what());
+    }
     // The first initialisation decides the exit policy, so it comes before anything could use
     // the library. Error texts are loaded too: every user reports OpenSSL's reasons.
     if (lib->OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr) != 1 ||
         lib->OPENSSL_init_ssl(OPENSSL_INIT_NO_ATEXIT | OPENSSL_INIT_LOAD_SSL_STRINGS | OPENSSL_INIT_LOAD_CRYPTO_STRINGS,
-                              nullptr) != 1) {
-      delete lib;
+                              nullptr) != 1)
       return fail(std::string("cannot initialise ") + kLibrary);
-    }
-    return lib;
+    return lib.release();
   }();
   return opened;
 }

@@ -1,7 +1,10 @@
 #include "platform/net/curl_library.h"
 
-#include <dlfcn.h>
+#include "platform/core/shared_module.h"
+
+#include <memory>
 #include <string>
+#include <type_traits>
 
 namespace qm {
 
@@ -12,38 +15,33 @@ namespace {
 static_assert(LIBCURL_VERSION_MAJOR >= 7);
 constexpr const char* kLibrary = "libcurl.so.4";
 
-template <class Fn> bool bind(void* handle, const char* name, Fn& into) {
-  into = reinterpret_cast<Fn>(::dlsym(handle, name));
-  return into != nullptr;
-}
-
 } // namespace
 
 Result<const CurlLibrary*> CurlLibrary::get() {
   // Opened once and never closed: transfers on pool workers may run until the process ends.
   static const Result<const CurlLibrary*> opened = []() -> Result<const CurlLibrary*> {
-    void* handle = ::dlopen(kLibrary, RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
-      const char* why = ::dlerror();
-      return fail(std::string("cannot load ") + kLibrary + ": " + (why ? why : "unknown reason"));
-    }
-    auto* lib = new CurlLibrary;
+    auto lib = std::make_unique<CurlLibrary>();
     CURLcode (*globalInit)(long) = nullptr;
-    if (!bind(handle, "curl_global_init", globalInit) || !bind(handle, "curl_easy_init", lib->easyInit) ||
-        !bind(handle, "curl_easy_cleanup", lib->easyCleanup) || !bind(handle, "curl_easy_setopt", lib->easySetopt) ||
-        !bind(handle, "curl_easy_perform", lib->easyPerform) || !bind(handle, "curl_easy_getinfo", lib->easyGetinfo) ||
-        !bind(handle, "curl_easy_strerror", lib->easyStrerror) ||
-        !bind(handle, "curl_slist_append", lib->slistAppend) ||
-        !bind(handle, "curl_slist_free_all", lib->slistFreeAll)) {
-      delete lib;
-      return fail(std::string(kLibrary) + " lacks a function transfers use");
+    try {
+      const SharedModule module = SharedModule::open(kLibrary);
+      const auto bind = [&](const char* name, auto& into) {
+        into = reinterpret_cast<std::remove_reference_t<decltype(into)>>(module.symbol(name));
+      };
+      bind("curl_global_init", globalInit);
+      bind("curl_easy_init", lib->easyInit);
+      bind("curl_easy_cleanup", lib->easyCleanup);
+      bind("curl_easy_setopt", lib->easySetopt);
+      bind("curl_easy_perform", lib->easyPerform);
+      bind("curl_easy_getinfo", lib->easyGetinfo);
+      bind("curl_easy_strerror", lib->easyStrerror);
+      bind("curl_slist_append", lib->slistAppend);
+      bind("curl_slist_free_all", lib->slistFreeAll);
+    } catch (const SharedModuleError& e) {
+      return fail(e.what());
     }
     // No clean-up at exit, as for OpenSSL: workers may be inside a transfer while the process ends.
-    if (globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
-      delete lib;
-      return fail(std::string("cannot initialise ") + kLibrary);
-    }
-    return lib;
+    if (globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK) return fail(std::string("cannot initialise ") + kLibrary);
+    return lib.release();
   }();
   return opened;
 }
