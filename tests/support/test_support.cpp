@@ -1,11 +1,13 @@
 #include "support/test_support.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
+#include <mutex>
 #include <netinet/in.h>
 #include <poll.h>
 #include <random>
@@ -109,20 +111,51 @@ CommandResult runCommand(const std::vector<std::string>& argv, const std::string
   return result;
 }
 
-int freeLoopbackPort() {
+namespace {
+
+// Lowest port the kernel hands out for bind(0) and for the source side of outgoing connections.
+int ephemeralLow() {
+  std::ifstream range("/proc/sys/net/ipv4/ip_local_port_range");
+  int low = 0;
+  if (range >> low && low > 2048) return low;
+  return 32768;
+}
+
+bool loopbackPortBindable(int port) {
   int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  addr.sin_port = 0;
-  if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-    close(fd);
-    throw std::runtime_error("bind failed");
-  }
-  socklen_t len = sizeof addr;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+  addr.sin_port = htons(static_cast<uint16_t>(port));
+  const bool free = bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
   close(fd);
-  return ntohs(addr.sin_port);
+  return free;
+}
+
+} // namespace
+
+// A port from the kernel's own bind(0) lies in the ephemeral range, where any outgoing connection of the
+// many tests running beside this one may take it as its source port before the server binds it. Ports
+// below that range are only ever taken by an explicit bind, so they are drawn from there, each process
+// walking its own pseudo-random sequence.
+int freeLoopbackPort() {
+  const int high = ephemeralLow();
+  const int low = std::min(10000, high / 2);
+  const int span = high - low;
+  static std::mt19937 pick(static_cast<unsigned>(getpid()) * 2654435761u ^
+                           static_cast<unsigned>(std::random_device{}()));
+  static std::mutex pickLock;
+  std::uniform_int_distribution<int> offset(0, span - 1);
+  for (int attempt = 0; attempt < 200; ++attempt) {
+    int port = 0;
+    {
+      std::lock_guard<std::mutex> hold(pickLock);
+      port = low + offset(pick);
+    }
+    if (loopbackPortBindable(port)) return port;
+  }
+  throw std::runtime_error("no free loopback port below " + std::to_string(high));
 }
 
 bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds deadline) {
