@@ -68,6 +68,7 @@ namespace qm {
   X(SSL_get_verify_result)                                                                                             \
   X(X509_up_ref)                                                                                                       \
   X(X509_free)                                                                                                         \
+  X(X509_get_default_cert_dir)                                                                                         \
   X(X509_get_subject_name)                                                                                             \
   X(X509_NAME_oneline)                                                                                                 \
   X(X509_get_extension_flags)                                                                                          \

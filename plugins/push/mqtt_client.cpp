@@ -1,10 +1,9 @@
 #include "plugins/push/mqtt_client.h"
 
 #include "platform/core/openssl_library.h"
+#include "plugins/push/mosquitto_library.h"
 
-#include <mosquitto.h>
 #include <mqtt_protocol.h>
-#include <openssl/x509.h>
 
 #include <cerrno>
 #include <cstring>
@@ -15,9 +14,9 @@ namespace {
 constexpr int kKeepAliveSeconds = 60;
 constexpr int kLoopMilliseconds = 100;
 
-std::string describe(int rc) {
+std::string describe(const MosquittoLibrary& lib, int rc) {
   if (rc == MOSQ_ERR_ERRNO) return std::strerror(errno);
-  return mosquitto_strerror(rc);
+  return lib.mosquitto_strerror(rc);
 }
 
 // libmosquitto's own error lines say what failed in TLS (a certificate check, a host name);
@@ -29,45 +28,41 @@ void onLog(mosquitto*, void*, int level, const char* text) {
   if (level == MOSQ_LOG_ERR && text && lastLibraryError.empty()) lastLibraryError = text;
 }
 
-std::string failure(int rc) {
+std::string failure(const MosquittoLibrary& lib, int rc) {
   if (rc == MOSQ_ERR_TLS && !lastLibraryError.empty()) return "TLS: " + lastLibraryError;
-  return describe(rc);
+  return describe(lib, rc);
 }
 
 } // namespace
 
 MqttClient::MqttClient(Options options, Handlers handlers)
-    : options_(std::move(options)), handlers_(std::move(handlers)) {
-  static std::once_flag initialised;
-  // libmosquitto readies OpenSSL; the engine's opening of it comes first, for its exit policy.
-  std::call_once(initialised, [] {
-    (void)qm::OpenSslLibrary::get();
-    mosquitto_lib_init();
-  });
+    : options_(std::move(options)), handlers_(std::move(handlers)), lib_(MosquittoLibrary::require()) {
   const bool clean = !options_.persistentSession;
-  mosq_ = mosquitto_new(options_.clientId.empty() ? nullptr : options_.clientId.c_str(), clean, this);
-  if (!mosq_) throw std::runtime_error("cannot make an MQTT client: " + describe(MOSQ_ERR_ERRNO));
-  mosquitto_threaded_set(mosq_, true);
-  mosquitto_int_option(mosq_, MOSQ_OPT_PROTOCOL_VERSION, options_.version5 ? MQTT_PROTOCOL_V5 : MQTT_PROTOCOL_V311);
-  mosquitto_int_option(mosq_, MOSQ_OPT_TCP_NODELAY, 1);
+  mosq_ = lib_.mosquitto_new(options_.clientId.empty() ? nullptr : options_.clientId.c_str(), clean, this);
+  if (!mosq_) throw std::runtime_error("cannot make an MQTT client: " + describe(lib_, MOSQ_ERR_ERRNO));
+  lib_.mosquitto_threaded_set(mosq_, true);
+  lib_.mosquitto_int_option(mosq_, MOSQ_OPT_PROTOCOL_VERSION,
+                            options_.version5 ? MQTT_PROTOCOL_V5 : MQTT_PROTOCOL_V311);
+  lib_.mosquitto_int_option(mosq_, MOSQ_OPT_TCP_NODELAY, 1);
   if (!options_.username.empty())
-    mosquitto_username_pw_set(mosq_, options_.username.c_str(), options_.password.c_str());
+    lib_.mosquitto_username_pw_set(mosq_, options_.username.c_str(), options_.password.c_str());
   if (options_.broker.tls) {
     // The system's authorities, and the given file's in addition.
     const char* file = options_.caFile.empty() ? nullptr : options_.caFile.c_str();
-    int rc = mosquitto_tls_set(mosq_, file, X509_get_default_cert_dir(), nullptr, nullptr, nullptr);
+    int rc = lib_.mosquitto_tls_set(mosq_, file, qm::OpenSslLibrary::require().X509_get_default_cert_dir(), nullptr,
+                                    nullptr, nullptr);
     if (rc != MOSQ_ERR_SUCCESS) {
-      mosquitto_destroy(mosq_);
-      throw std::runtime_error("cannot use the CA file " + options_.caFile + ": " + describe(rc));
+      lib_.mosquitto_destroy(mosq_);
+      throw std::runtime_error("cannot use the CA file " + options_.caFile + ": " + describe(lib_, rc));
     }
-    mosquitto_tls_opts_set(mosq_, 1 /* SSL_VERIFY_PEER */, "tlsv1.2", nullptr);
+    lib_.mosquitto_tls_opts_set(mosq_, 1 /* SSL_VERIFY_PEER */, "tlsv1.2", nullptr);
   }
-  mosquitto_log_callback_set(mosq_, onLog);
-  mosquitto_connect_v5_callback_set(mosq_, onConnect);
-  mosquitto_disconnect_v5_callback_set(mosq_, onDisconnect);
-  mosquitto_message_v5_callback_set(mosq_, onMessage);
-  mosquitto_subscribe_v5_callback_set(mosq_, onSubscribe);
-  mosquitto_publish_v5_callback_set(mosq_, onPublish);
+  lib_.mosquitto_log_callback_set(mosq_, onLog);
+  lib_.mosquitto_connect_v5_callback_set(mosq_, onConnect);
+  lib_.mosquitto_disconnect_v5_callback_set(mosq_, onDisconnect);
+  lib_.mosquitto_message_v5_callback_set(mosq_, onMessage);
+  lib_.mosquitto_subscribe_v5_callback_set(mosq_, onSubscribe);
+  lib_.mosquitto_publish_v5_callback_set(mosq_, onPublish);
   thread_ = std::thread([this] { run(); });
 }
 
@@ -78,17 +73,17 @@ MqttClient::~MqttClient() {
   }
   wake_.notify_all();
   thread_.join();
-  mosquitto_destroy(mosq_);
+  lib_.mosquitto_destroy(mosq_);
 }
 
-std::string MqttClient::reasonText(int reason) { return mosquitto_reason_string(reason); }
+std::string MqttClient::reasonText(int reason) { return MosquittoLibrary::require().mosquitto_reason_string(reason); }
 
 int MqttClient::subscribe(const std::vector<std::string>& topics, int qos) {
   std::vector<char*> list;
   for (const auto& t : topics) list.push_back(const_cast<char*>(t.c_str()));
   int mid = 0;
-  if (!connected_ || mosquitto_subscribe_multiple(mosq_, &mid, static_cast<int>(list.size()), list.data(), qos, 0,
-                                                  nullptr) != MOSQ_ERR_SUCCESS)
+  if (!connected_ || lib_.mosquitto_subscribe_multiple(mosq_, &mid, static_cast<int>(list.size()), list.data(), qos, 0,
+                                                       nullptr) != MOSQ_ERR_SUCCESS)
     return -1;
   return mid;
 }
@@ -97,16 +92,16 @@ int MqttClient::unsubscribe(const std::vector<std::string>& topics) {
   std::vector<char*> list;
   for (const auto& t : topics) list.push_back(const_cast<char*>(t.c_str()));
   int mid = 0;
-  if (!connected_ || mosquitto_unsubscribe_multiple(mosq_, &mid, static_cast<int>(list.size()), list.data(), nullptr) !=
-                         MOSQ_ERR_SUCCESS)
+  if (!connected_ || lib_.mosquitto_unsubscribe_multiple(mosq_, &mid, static_cast<int>(list.size()), list.data(),
+                                                         nullptr) != MOSQ_ERR_SUCCESS)
     return -1;
   return mid;
 }
 
 int MqttClient::publish(const std::string& topic, const std::string& payload, int qos, bool retain) {
   int mid = 0;
-  if (!connected_ || mosquitto_publish(mosq_, &mid, topic.c_str(), static_cast<int>(payload.size()), payload.data(),
-                                       qos, retain) != MOSQ_ERR_SUCCESS)
+  if (!connected_ || lib_.mosquitto_publish(mosq_, &mid, topic.c_str(), static_cast<int>(payload.size()),
+                                            payload.data(), qos, retain) != MOSQ_ERR_SUCCESS)
     return -1;
   return mid;
 }
@@ -130,21 +125,21 @@ bool MqttClient::pause(std::chrono::milliseconds delay) {
 bool MqttClient::connectOnce() {
   answered_ = false;
   lastLibraryError.clear();
-  const int rc = attempts_++ == 0 ? mosquitto_connect_async(mosq_, options_.broker.host.c_str(), options_.broker.port,
-                                                            kKeepAliveSeconds)
-                                  : mosquitto_reconnect_async(mosq_);
+  const int rc = attempts_++ == 0 ? lib_.mosquitto_connect_async(mosq_, options_.broker.host.c_str(),
+                                                                 options_.broker.port, kKeepAliveSeconds)
+                                  : lib_.mosquitto_reconnect_async(mosq_);
   if (rc != MOSQ_ERR_SUCCESS) {
-    if (handlers_.connected) handlers_.connected(false, false, failure(rc));
+    if (handlers_.connected) handlers_.connected(false, false, failure(lib_, rc));
     return false;
   }
   const auto deadline = std::chrono::steady_clock::now() + options_.connectTimeout;
   bool accepted = false;
   while (!stopping_) {
-    const int loop = mosquitto_loop(mosq_, kLoopMilliseconds, 1);
+    const int loop = lib_.mosquitto_loop(mosq_, kLoopMilliseconds, 1);
     accepted = accepted || connected_;
     if (loop != MOSQ_ERR_SUCCESS) {
       if (!answered_ && handlers_.connected) {
-        handlers_.connected(false, false, failure(loop));
+        handlers_.connected(false, false, failure(lib_, loop));
       }
       break;
     }
@@ -155,8 +150,8 @@ bool MqttClient::connectOnce() {
     if (handlers_.tick) handlers_.tick();
   }
   if (connected_.exchange(false) && handlers_.disconnected) handlers_.disconnected();
-  mosquitto_disconnect(mosq_);
-  if (stopping_) mosquitto_loop(mosq_, 0, 1); // sends the DISCONNECT
+  lib_.mosquitto_disconnect(mosq_);
+  if (stopping_) lib_.mosquitto_loop(mosq_, 0, 1); // sends the DISCONNECT
   return accepted;
 }
 
@@ -177,7 +172,7 @@ void MqttClient::onConnect(mosquitto*, void* self, int rc, int, const mosquitto_
     if (c->handlers_.connected) c->handlers_.connected(true, false, "");
     return;
   }
-  const char* why = c->options_.version5 ? mosquitto_reason_string(rc) : mosquitto_connack_string(rc);
+  const char* why = c->options_.version5 ? c->lib_.mosquitto_reason_string(rc) : c->lib_.mosquitto_connack_string(rc);
   if (c->handlers_.connected) c->handlers_.connected(false, true, why);
 }
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 struct mosquitto;
+class MosquittoLibrary;
 
 class MqttClient {
 public:
@@ -71,6 +72,7 @@ private:
 
   Options options_;
   Handlers handlers_;
+  const MosquittoLibrary& lib_;
   mosquitto* mosq_ = nullptr;
   std::atomic<bool> connected_{false};
   std::atomic<bool> stopping_{false};

@@ -101,8 +101,8 @@ TEST_F(HeadlessHost, ScriptFromStandardInput) {
 
 // libcurl and the libraries it brings are opened by the first network fetch only, and OpenSSL by
 // the first fetch, TLS connection or digest: a headless start or a picture opened with no network
-// maps none of them (the loader's own report says which files it opened). The main scene's push
-// client brings OpenSSL in with libmosquitto; the demo scene has none.
+// maps none of them (the loader's own report says which files it opened). libmosquitto, with the
+// OpenSSL it readies, comes with the push service's first client, which an offline start never makes.
 TEST_F(HeadlessHost, AStartWithoutNetworkFetchesLoadsNoTransferLibrary) {
   auto scriptFile = dir / "run.script";
   qmtest::writeFile(scriptFile, "frames 2\n");
@@ -118,7 +118,7 @@ TEST_F(HeadlessHost, AStartWithoutNetworkFetchesLoadsNoTransferLibrary) {
     std::vector<std::string> args;
     std::vector<const char*> absent;
   } cases[] = {
-      {headless("assets/scenes/main.json"), {"libcurl"}},
+      {headless("assets/scenes/main.json"), {"libcurl", "libmosquitto", "libssl", "libcrypto"}},
       {headless("assets/scenes/demo.json"), {"libcurl", "libssl", "libcrypto"}},
       {{"picture", source("assets/textures/ui/thumb_Water1.jpeg")}, {"libcurl", "libssl", "libcrypto"}},
   };

@@ -125,8 +125,9 @@ TEST_F(Install, TheDebianPackageHoldsTheInstallationAndNamesWhatItNeeds) {
   EXPECT_TRUE(contains(fields.out, "Package: quillmere\n")) << fields.out;
   EXPECT_TRUE(contains(fields.out, "Section: education\n")) << fields.out;
   // Found in the binaries by dpkg-shlibdeps, and those the program opens by name.
-  for (const char* dependency : {"libc6", "libsqlite3-0", "libcurl4", "libssl3", "libsdl2-2.0-0", "libsdl2-ttf-2.0-0",
-                                 "libavcodec", "libturbojpeg0", "fonts-dejavu-core", "libgl1", "ca-certificates"})
+  for (const char* dependency :
+       {"libc6", "libsqlite3-0", "libcurl4", "libssl3", "libmosquitto1", "libsdl2-2.0-0", "libsdl2-ttf-2.0-0",
+        "libavcodec", "libturbojpeg0", "fonts-dejavu-core", "libgl1", "ca-certificates"})
     EXPECT_TRUE(contains(fields.out, dependency)) << dependency << " missing from " << fields.out;
 
   auto listing = qmtest::runCommand({"dpkg-deb", "--contents", deb.string()});
