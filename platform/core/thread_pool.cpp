@@ -5,14 +5,59 @@
 #include "platform/core/log.h"
 
 #include <exception>
+#include <memory>
+#include <pthread.h>
+#include <sched.h>
+#include <system_error>
 #include <sys/resource.h>
 #include <unistd.h>
 
 namespace qm {
 
 namespace {
+
 thread_local ThreadPool* currentPool = nullptr;
+
+// What a new worker needs before it runs: its pool, and the cores it may use once it has started.
+struct WorkerStart {
+  ThreadPool* pool = nullptr;
+  bool widen = false;
+  cpu_set_t allowed;
+};
+
 } // namespace
+
+void* ThreadPool::workerMain(void* arg) {
+  std::unique_ptr<WorkerStart> start(static_cast<WorkerStart*>(arg));
+  if (start->widen) sched_setaffinity(0, sizeof start->allowed, &start->allowed);
+  start->pool->run();
+  return nullptr;
+}
+
+// A new thread is queued on its creator's core, and this kernel may leave it there behind the
+// creator for milliseconds while another core the process may use stays idle (a picture's lower
+// band then waited, or took turns with the upper band on one core). So a worker is started on the
+// other cores and takes back all of them as it begins, staying wherever it started.
+void ThreadPool::startWorker() {
+  auto start = std::make_unique<WorkerStart>();
+  start->pool = this;
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  CPU_ZERO(&start->allowed);
+  const int here = sched_getcpu();
+  if (here >= 0 && here < CPU_SETSIZE && sched_getaffinity(0, sizeof start->allowed, &start->allowed) == 0 &&
+      CPU_ISSET(here, &start->allowed) && CPU_COUNT(&start->allowed) > 1) {
+    cpu_set_t away = start->allowed;
+    CPU_CLR(here, &away);
+    start->widen = pthread_attr_setaffinity_np(&attr, sizeof away, &away) == 0;
+  }
+  pthread_t thread;
+  const int rc = pthread_create(&thread, &attr, &ThreadPool::workerMain, start.get());
+  pthread_attr_destroy(&attr);
+  if (rc != 0) throw std::system_error(rc, std::generic_category(), "cannot start a worker thread");
+  start.release();
+  workers_.push_back(thread);
+}
 
 ThreadPool::CancelHook::CancelHook(CancelHook&& other) noexcept : pool_(other.pool_), id_(other.id_) {
   other.pool_ = nullptr;
@@ -43,7 +88,7 @@ ThreadPool::~ThreadPool() {
   }
   wake_.notify_all();
   std::call_once(joined_, [this] {
-    for (auto& w : workers_) w.join();
+    for (pthread_t w : workers_) pthread_join(w, nullptr);
   });
 }
 
@@ -54,7 +99,7 @@ void ThreadPool::post(std::function<void()> job) {
       jobs_.push_back(std::move(job));
       job = nullptr;
       // Each idle worker takes one waiting job; a job more than that starts a worker.
-      if (jobs_.size() > idle_ && workers_.size() < maxThreads_) workers_.emplace_back([this] { run(); });
+      if (jobs_.size() > idle_ && workers_.size() < maxThreads_) startWorker();
     }
   }
   if (job) {
@@ -78,7 +123,7 @@ void ThreadPool::stop() {
   }
   wake_.notify_all();
   std::call_once(joined_, [this] {
-    for (auto& w : workers_) w.join();
+    for (pthread_t w : workers_) pthread_join(w, nullptr);
   });
   // The dropped jobs' captures (requests, callbacks) go here, after the workers, on this thread.
 }

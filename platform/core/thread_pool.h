@@ -14,7 +14,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
-#include <thread>
+#include <pthread.h>
 #include <vector>
 
 namespace qm {
@@ -77,6 +77,8 @@ public:
   static ThreadPool& shared();
 
 private:
+  static void* workerMain(void* start);
+  void startWorker(); // with mutex_
   void run();
   void removeHook(uint64_t id);
 
@@ -93,7 +95,7 @@ private:
   std::map<uint64_t, std::function<void()>> hooks_;
   uint64_t nextHook_ = 1;
   std::once_flag joined_;
-  std::vector<std::thread> workers_; // grows under mutex_ until stopping_
+  std::vector<pthread_t> workers_; // grows under mutex_ until stopping_
 };
 
 } // namespace qm

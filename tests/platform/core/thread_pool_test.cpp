@@ -13,11 +13,13 @@
 #include <thread>
 #include <chrono>
 #include <netinet/in.h>
+#include <sched.h>
 #include <stdexcept>
 #include <string>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -139,4 +141,34 @@ TEST(ThreadPoolThreads, LowPriorityAppliesToWorkersStartedWhileSet) {
   qm::ThreadPool normal(1, true);
   normal.setLowPriority(false);
   EXPECT_EQ(priorityOfAWorker(normal), own);
+}
+
+// A worker is started away from the core of the thread that posts (a new thread otherwise queues
+// behind its creator), then takes back every core its creator may use; with one core there is
+// nowhere else to start it.
+TEST(ThreadPoolThreads, AWorkerMayUseEveryCoreOfThePosterWhereverItStarted) {
+  cpu_set_t own;
+  ASSERT_EQ(sched_getaffinity(0, sizeof own, &own), 0);
+  std::vector<int> cores;
+  for (int c = 0; c < CPU_SETSIZE && cores.size() < 2; ++c)
+    if (CPU_ISSET(c, &own)) cores.push_back(c);
+  const struct {
+    const char* label;
+    size_t count;
+  } cases[] = {{"one core", 1}, {"two cores", 2}};
+  for (const auto& c : cases) {
+    if (cores.size() < c.count) continue;
+    cpu_set_t poster;
+    CPU_ZERO(&poster);
+    for (size_t i = 0; i < c.count; ++i) CPU_SET(cores[i], &poster);
+    ASSERT_EQ(sched_setaffinity(0, sizeof poster, &poster), 0);
+    cpu_set_t seen;
+    CPU_ZERO(&seen);
+    {
+      qm::ThreadPool pool(1);
+      pool.post([&] { sched_getaffinity(0, sizeof seen, &seen); });
+    } // the destructor finishes the job
+    EXPECT_TRUE(CPU_EQUAL(&seen, &poster)) << c.label << ": the worker may use " << CPU_COUNT(&seen) << " cores";
+  }
+  sched_setaffinity(0, sizeof own, &own);
 }
