@@ -1,6 +1,7 @@
 // A shared module (a .so) opened at run time: the native plugins, the window with its
-// libraries, libcurl and OpenSSL load this way, so a run pays only for what it uses. A module stays loaded for the
-// life of the process (its code may still be running on a worker when anything could close it).
+// libraries, libcurl, OpenSSL and libmosquitto load this way, so a run pays only for what it
+// uses. A module stays loaded for the life of the process (its code may still be running on a
+// worker when anything could close it).
 // Its undefined symbols resolve against the executable, which exports the engine layer.
 // Any thread; the dynamic loader serialises opening.
 #pragma once

@@ -4,7 +4,6 @@
 #include "platform/net/network_config.h"
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -28,11 +27,9 @@ std::string sslErrors(const OpenSslLibrary& lib) {
 } // namespace
 
 TlsStream::TlsStream(TcpClient& connection) : connection_(connection), openssl_(OpenSslLibrary::require()) {
-  NetworkConfig::initLibraries();
   // OpenSSL writes to the socket with write(); a peer that has gone must give an error, not
   // a SIGPIPE that ends the process.
-  static std::once_flag once;
-  std::call_once(once, [] { std::signal(SIGPIPE, SIG_IGN); });
+  NetworkConfig::initProcess();
 }
 
 TlsStream::~TlsStream() {
