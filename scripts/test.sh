@@ -47,13 +47,13 @@ LSAN_OPTIONS="suppressions=$here/scripts/lsan.supp" \
 stage "thread sanitizer: build"
 tsan_targets=()
 all_targets=$(ninja -C build -t targets all)
-for t in test_platform test_media test_framework test_plugins test_app test_integration; do
+for t in test_platform test_media test_framework test_plugins test_push test_app test_host test_integration; do
   if grep -q "^$t:" <<<"$all_targets"; then tsan_targets+=("$t"); fi
 done
 bash scripts/build.sh tsan quillmere "${tsan_targets[@]}"
 stage "thread sanitizer: thread suites"
 TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" \
-  ctest --test-dir build-tsan -j "$jobs" --output-on-failure --timeout 600 --no-tests=error -R 'Threads\.'
+  ctest --test-dir build-tsan -j "$jobs" --output-on-failure --timeout 600 --no-tests=error -L '^threads$'
 
 stage "fuzz: build and run every target (${QM_FUZZ_SECONDS:-20} s each)"
 bash fuzz/run.sh

@@ -11,24 +11,27 @@ namespace {
 
 TEST(DeviceOrientationThreads, ReadersNeverSeeAHalfWrittenQuaternion) {
   DeviceOrientation::reset();
+  // Every value written is a turn about one slanted axis, so x : y : z stay 1 : 2 : 3 and the
+  // length 1; a read that took some components from one value and the rest from another breaks
+  // the ratio (the angles differ from one write to the next).
+  const glm::vec3 axis = glm::normalize(glm::vec3(1, 2, 3));
   std::atomic<bool> stop{false};
-  std::atomic<int> torn{0};
+  std::atomic<int> torn{0}, reads{0};
   std::vector<std::thread> readers;
   for (int i = 0; i < 3; ++i)
     readers.emplace_back([&] {
       while (!stop) {
-        glm::quat q = DeviceOrientation::current();
-        // Every value written is a rotation about y: x and z stay 0 and the length 1.
-        if (q.x != 0 || q.z != 0 || std::abs(glm::length(q) - 1) > 1e-4f) ++torn;
+        const glm::quat q = DeviceOrientation::current();
+        ++reads;
+        const bool ratio = std::abs(q.y - 2 * q.x) < 1e-4f && std::abs(q.z - 3 * q.x) < 1e-4f;
+        if (!ratio || std::abs(glm::length(q) - 1) > 1e-4f) ++torn;
       }
     });
-  for (int i = 0; i < 20000; ++i) {
-    if (i % 2) DeviceOrientation::set(glm::angleAxis(glm::radians(static_cast<float>(i % 360)), glm::vec3(0, 1, 0)));
-    else DeviceOrientation::turn(3.0f, 0.0f);
-  }
+  for (int i = 0; i < 20000 || reads.load() < 1000; ++i)
+    DeviceOrientation::set(glm::angleAxis(glm::radians(static_cast<float>(i % 7919) * 0.37f + 1.0f), axis));
   stop = true;
   for (auto& t : readers) t.join();
-  EXPECT_EQ(torn, 0);
+  EXPECT_EQ(torn, 0) << "of " << reads.load() << " reads";
   DeviceOrientation::reset();
 }
 

@@ -80,8 +80,10 @@ TEST_F(TransferSlotThreads, LateCompletionAfterCancelIsIgnoredAndTheReplacements
   // The path is free at once; the cancelled worker is still winding down.
   ASSERT_TRUE(owner.slot.start(second.url("/data.bin"), target, owner.done(), owner.progress()));
   ASSERT_TRUE(qmtest::waitFor([&] { return owner.completions.load() > 0; }));
-  ASSERT_TRUE(qmtest::waitFor([&] { return oldRequest->isDone.load(); }));
-  std::this_thread::sleep_for(std::chrono::milliseconds(50)); // room for a stray late call
+  // The cancelled worker's completion holds the only other reference to its request: once that
+  // is gone, no late call of the old transfer can come any more.
+  ASSERT_TRUE(qmtest::waitFor([&] { return oldRequest->isDone.load() && oldRequest.use_count() == 1; }))
+      << "the cancelled transfer's worker never let go of its request";
   EXPECT_EQ(owner.completions.load(), 1);
   EXPECT_EQ(owner.stored.load(), 1);
   EXPECT_EQ(qmtest::readFile(target), body);

@@ -338,11 +338,18 @@ TEST(PictureDecoderThreads, LargePicturesDecodeWholeAtOnceAndWhileThePoolIsBusy)
       ++busy;
       while (!release.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     });
-  while (busy.load() < pool.maxThreads()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  const auto t = PictureDecoder::decode(a);
-  EXPECT_EQ(firstDifferentRow(t->pixels(), expectedA, w), -1);
-  release = true;
-  while (pool.pending() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  {
+    // Lets the blocked workers go however this block is left, so a failure cannot hang the pool.
+    struct Release {
+      std::atomic<bool>& flag;
+      ~Release() { flag = true; }
+    } releaseOnExit{release};
+    ASSERT_TRUE(qmtest::waitFor([&] { return busy.load() == pool.maxThreads(); }))
+        << busy.load() << " of " << pool.maxThreads() << " workers started";
+    const auto t = PictureDecoder::decode(a);
+    EXPECT_EQ(firstDifferentRow(t->pixels(), expectedA, w), -1);
+  }
+  EXPECT_TRUE(qmtest::waitFor([&] { return pool.pending() == 0; })) << pool.pending() << " jobs still queued";
 }
 
 // Reused memory is not cleared before decoding, so a damaged stream the decoder still shows must

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <thread>
 #include <chrono>
 #include <netinet/in.h>
@@ -131,10 +132,11 @@ TEST(ThreadPoolThreads, LowPriorityAppliesToWorkersStartedWhileSet) {
   const int own = getpriority(PRIO_PROCESS, 0);
   if (own >= 10) GTEST_SKIP() << "the tests already run at nice " << own;
   auto priorityOfAWorker = [](qm::ThreadPool& pool) {
-    std::atomic<int> seen{-100};
-    pool.post([&] { seen = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid())); });
-    while (seen == -100) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return seen.load();
+    // Shared, so a worker that runs after a failed wait writes to memory that still exists.
+    auto seen = std::make_shared<std::atomic<int>>(-100);
+    pool.post([seen] { *seen = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid())); });
+    EXPECT_TRUE(qmtest::waitFor([&] { return *seen != -100; })) << "the worker never ran";
+    return seen->load();
   };
   qm::ThreadPool low(1, true);
   EXPECT_EQ(priorityOfAWorker(low), 10);
