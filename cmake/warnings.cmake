@@ -1,6 +1,6 @@
 # Our own targets build with warnings as errors; third-party headers come in as system headers.
 function(qm_target_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror -Wno-missing-field-initializers)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Werror -Wno-missing-field-initializers)
 endfunction()
 
 # The folder a library's users put on their include path: one link, named after the library's

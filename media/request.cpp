@@ -53,14 +53,14 @@ void checkLine(const std::string& text) {
 
 } // namespace
 
-Request::Request(std::string method, std::string_view uri) : method(std::move(method)), uri_(qm::Uri::parse(uri)) {}
+Request::Request(std::string verb, std::string_view uri) : method(std::move(verb)), uri_(qm::Uri::parse(uri)) {}
 
-Request::Request(std::string method, std::string_view uri, bool useCache) : Request(std::move(method), uri) {
-  this->useCache = useCache;
+Request::Request(std::string verb, std::string_view uri, bool cached) : Request(std::move(verb), uri) {
+  useCache = cached;
 }
 
-Request::Request(std::string method, std::string_view uri, Bytes bytes) : Request(std::move(method), uri) {
-  this->bytes = std::move(bytes);
+Request::Request(std::string verb, std::string_view uri, Bytes body) : Request(std::move(verb), uri) {
+  bytes = std::move(body);
 }
 
 qm::Uri Request::uri() const {

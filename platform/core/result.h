@@ -23,7 +23,7 @@ inline Error fail(std::string message) { return Error{std::move(message)}; }
 
 template <class T, class E = Error> class [[nodiscard]] Result {
 public:
-  Result(T value) : state_(std::in_place_index<0>, std::move(value)) {}
+  Result(T v) : state_(std::in_place_index<0>, std::move(v)) {}
   Result(E error) : state_(std::in_place_index<1>, std::move(error)) {}
 
   bool ok() const { return state_.index() == 0; }

@@ -81,7 +81,6 @@ public:
 
   // Destroyed at the end of the frame, with everything below it.
   void destroy();
-  bool isMarkedForDestroy() const { return markedForDestroy_; }
 
 private:
   friend class Engine;

@@ -27,9 +27,6 @@ public:
   JavaValue(const char* v) : v_(std::string(v)) {}
   JavaValue(std::shared_ptr<JavaObject> v) : v_(std::move(v)) {}
 
-  bool isNull() const {
-    return std::holds_alternative<std::monostate>(v_) || (isObject() && !std::get<std::shared_ptr<JavaObject>>(v_));
-  }
   bool isObject() const { return std::holds_alternative<std::shared_ptr<JavaObject>>(v_); }
   bool asBool() const;
   int32_t asInt() const;

@@ -64,7 +64,6 @@ public:
   void setPlanes(int width, int height, TexturePlanes planes);
   // Counts pixel changes, so a renderer uploads again only when it moved.
   uint64_t version() const { return version_; }
-  void markChanged() { ++version_; }
 
   std::string name;
   FilterMode filterMode = FilterMode::Bilinear;

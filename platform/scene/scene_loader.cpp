@@ -574,11 +574,11 @@ void SceneLoader::loadScene(const std::filesystem::path& file) {
 SceneObject& SceneLoader::instantiate(const std::filesystem::path& templateFile, SceneObject* parent,
                                       const json& params, const std::string& name) {
   SceneObject* under = parent ? parent : &engine_.root();
-  auto tops = buildAll(engine_, *under, templateFile.string(), [&](Build& build, std::vector<SceneObject*>& tops) {
+  auto tops = buildAll(engine_, *under, templateFile.string(), [&](Build& build, std::vector<SceneObject*>& built) {
     json node = {{"template", std::filesystem::relative(templateFile, engine_.resources.assetsDir()).string()},
                  {"params", params}};
     if (!name.empty()) node["name"] = name;
-    tops.push_back(&build.buildObject(node, *under, pathBelow(*under), Scope{&kNoParams, 0}));
+    built.push_back(&build.buildObject(node, *under, pathBelow(*under), Scope{&kNoParams, 0}));
   });
   return *tops.front();
 }
@@ -590,10 +590,10 @@ SceneObject& SceneLoader::instantiate(const AssetBundle& bundle, SceneObject* pa
   SceneObject* under = parent ? parent : &engine_.root();
   auto tops = buildAll(
       engine_, *under, bundle.name(),
-      [&](Build& build, std::vector<SceneObject*>& tops) {
+      [&](Build& build, std::vector<SceneObject*>& built) {
         json node = {{"template", main->name}};
         if (!name.empty()) node["name"] = name;
-        tops.push_back(&build.buildObject(node, *under, pathBelow(*under), Scope{&kNoParams, 0}));
+        built.push_back(&build.buildObject(node, *under, pathBelow(*under), Scope{&kNoParams, 0}));
       },
       &bundle);
   return *tops.front();

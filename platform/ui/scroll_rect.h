@@ -38,7 +38,6 @@ public:
 
   glm::vec2 normalizedPosition() const;
   void setNormalizedPosition(glm::vec2 p);
-  void stopMovement() { velocity = {0, 0}; }
 
   void update() override;
   static void reflect(TypeBuilder<ScrollRect>& t);

@@ -34,7 +34,6 @@ public:
   void removeListener(uint64_t token) {
     std::erase_if(listeners_, [token](auto& l) { return l.first == token; });
   }
-  void removeAllListeners() { listeners_.clear(); }
   size_t listenerCount() const { return listeners_.size(); }
   // Calls every binding, then every listener; `value` is the event's own value, if any.
   void invoke(const OpArg& value = {}) const;

@@ -61,6 +61,6 @@ INSTANTIATE_TEST_SUITE_P(
                       SampleCase{"en", "Science in 360°", "Saving water", "en_EN", "Shown as on a tablet", true},
                       // No French catalogue: the US English one stands in.
                       SampleCase{"fr", "Science in 360°", "Saving water", "fr_FR", "Shown as on a phone", false}),
-    [](const auto& info) { return std::string(info.param.language); });
+    [](const auto& row) { return std::string(row.param.language); });
 
 } // namespace

@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"SwipeWithoutScrollView", "swipe /Canvas/Title -100 0 0.5\n", 1, "/Canvas/Title has no scroll view"},
         ExitCase{"SwipeWithoutSeconds", "swipe /Canvas -100 0\n", 2,
                  "swipe needs an object path, DX DY and a number of seconds"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(HeadlessHost, ABadSceneOrCommandLineExitsWithTwo) {
   auto bad = dir / "bad.json";

@@ -113,6 +113,6 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedClick{"Covered", "/Canvas/Under", "/Canvas/Under is covered by /Canvas/Cover"},
                       RefusedClick{"OffScreen", "/Canvas/Away", "/Canvas/Away is not on the screen"},
                       RefusedClick{"NoButton", "/Canvas/Label", "/Canvas/Label has no button"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 } // namespace

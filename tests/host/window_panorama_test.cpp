@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(Views, WindowPanorama,
                                            View{"Right", "[0, 90, 0]", "#FFFF00"},
                                            View{"Left", "[0, -90, 0]", "#FF0000"},
                                            View{"Up", "[-60, 0, 0]", "#00C000"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(WindowTest, PanoramaKeepsItsSkyUpAndShowsWorldCanvasesInFront) {
   writePanorama(dir / "assets/pano.png");

@@ -135,6 +135,6 @@ TEST_P(WindowScreenTour, EveryScreenLooksAsItsReference) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, WindowScreenTour, ::testing::Values("es", "en"),
-                         [](const auto& info) { return std::string(info.param); });
+                         [](const auto& row) { return std::string(row.param); });
 
 } // namespace

@@ -291,7 +291,7 @@ std::vector<GazeCase> gazeCases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, GazeDispatch, ::testing::ValuesIn(gazeCases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(ManagerHeadset, BannerButtonsOpenAndCloseTheirOwnBanner) {
   at("/VRMenu/Image")->setActive(true);

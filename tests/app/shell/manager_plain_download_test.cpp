@@ -45,10 +45,10 @@ protected:
 
   // Puts a video on the server below `folder` and points the content base URL there.
   std::string serve(const std::string& folder, const std::string& mediaName, size_t size) {
-    const auto dir = server.root() / folder / "quillmere360";
-    std::filesystem::create_directories(dir);
+    const auto media = server.root() / folder / "quillmere360";
+    std::filesystem::create_directories(media);
     std::string bytes = qmtest::mp4Movie(size, 7);
-    qmtest::writeFile(dir / (mediaName + ".mp4"), bytes);
+    qmtest::writeFile(media / (mediaName + ".mp4"), bytes);
     engine->settings.setOverride("ContentBaseUrl", server.tlsUrl("/" + folder + "/quillmere360/"));
     return bytes;
   }
@@ -182,6 +182,6 @@ TEST_P(FailedDownloadThreads, StoresNothingOpensNothingAndTakesThePopUpDown) {
 
 INSTANTIATE_TEST_SUITE_P(Failures, FailedDownloadThreads,
                          ::testing::Values(FailureCase{"NotFound", true}, FailureCase{"Refused", false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 } // namespace

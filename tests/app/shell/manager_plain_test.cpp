@@ -179,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(Table, PanelOperations,
                                            PanelCase{"Human", &managerPlain::openHuman, "HumanBody", ""},
                                            PanelCase{"Settings", &managerPlain::openSettings, "Settings", ""},
                                            PanelCase{"Quiz", &managerPlain::openQuiz, "Quiz", ""}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(ManagerPlainTest, PanelsOpenInTheStoredLanguage) {
   engine->settings.setString("Language", "EN");

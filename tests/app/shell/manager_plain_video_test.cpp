@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 "VideoFlowers", &managerPlain::videoMatFlower},
                       TopicCase{"Animals", &managerPlain::openAnimals, &managerPlain::openVideoAnimals, "VideoAnimals",
                                 "VideoAnimals", &managerPlain::videoMatAnimal}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 struct EndingCase {
   const char* name;
@@ -157,7 +157,7 @@ TEST_P(VideoEnding, StopsUnloadsRewindsBannersFixesSphereScalesAndReturnsToTheTo
 
 INSTANTIATE_TEST_SUITE_P(Endings, VideoEnding,
                          ::testing::Values(EndingCase{"EndOfTheVideo", false}, EndingCase{"CloseButton", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(ManagerPlainVideo, BackKeyStopsAndUnloadsAndGoesToTheMainMenuLeavingBannersAndSpheres) {
   playEarth();

@@ -110,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
                                {"/CameraVR", "/VRMenu", "/FirstMenu"},
                                true,
                                true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(ManagerTest, BackMainMenuLeavesThePanelsInsideTheRootsAsTheyWere) {
   load();

@@ -242,7 +242,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadScene{"BadColour",
                  R"json({ "objects": [ { "name": "A", "components": [ { "type": "Probe", "tint": "red" } ] } ] })json",
                  "expected a colour"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 // Outside scene files that would exhaust the stack or the memory: each fails with its place,
 // and a large flat scene loads.
