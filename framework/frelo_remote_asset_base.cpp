@@ -83,9 +83,9 @@ void FreloRemoteAssetBase::Asset(AssetBundlePtr bundle) {
   // Placed as a clone made in the scene and then attached here keeping its world placement:
   // its rotation stays the template's in world space.
   auto& t = clone.transform();
-  t.setRotation(glm::quat(t.localRotation));
+  t.setRotation(glm::quat(t.localRotation()));
   t.setPosition({0.0f, -2.0f, 0.0f});
-  t.localScale = scale;
+  t.setLocalScale(scale);
   placed_.push_back(clone.id());
   qm::Log::info("Placed " + clone.path() + " from " + bundle->name());
 }

@@ -105,8 +105,8 @@ void FreloRemoteTextureBase::DoAutoFit() {
   const float a = static_cast<float>(picture->width()) / static_cast<float>(picture->height());
   const float f = rect.width / rect.height;
   auto& t = gameObject().transform();
-  if (a > f) t.localScale = {1.0f, f / a, 1.0f};
-  else if (a < f) t.localScale = {a / f, 1.0f, 1.0f};
+  if (a > f) t.setLocalScale({1.0f, f / a, 1.0f});
+  else if (a < f) t.setLocalScale({a / f, 1.0f, 1.0f});
 }
 
 std::string FreloRemoteTextureBase::MD5(const std::string& strToEncrypt) const {

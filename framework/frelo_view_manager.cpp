@@ -75,8 +75,8 @@ FreloView* FreloViewManager::InstantiateView(const std::string& View, FreloView*
   }
   view->SetParent(parent);
   // Placed exactly over the parent, whatever the template's own placement.
-  clone->transform().localPosition = glm::vec3(0);
-  clone->transform().localScale = glm::vec3(1);
+  clone->transform().setLocalPosition(glm::vec3(0));
+  clone->transform().setLocalScale(glm::vec3(1));
   if (auto* rect = clone->getComponent<qm::RectTransform>()) {
     rect->anchoredPosition = glm::vec2(0);
     rect->sizeDelta = glm::vec2(0);

@@ -12,7 +12,7 @@ namespace {
 EyePointer* shownPointer(qm::SceneObject& o) {
   for (auto& c : o.children()) {
     if (!c->activeInHierarchy()) continue;
-    if (auto* p = c->getComponent<EyePointer>(); p && p->enabled && p->PointerPosition) return p;
+    if (auto* p = c->getComponent<EyePointer>(); p && p->enabled() && p->PointerPosition) return p;
     if (EyePointer* p = shownPointer(*c)) return p;
   }
   return nullptr;
@@ -32,7 +32,7 @@ std::string GazeAim::aim(qm::Engine& engine, const std::string& path) {
   if (!target) return "no object at " + path;
   if (!target->activeInHierarchy()) return path + " is hidden";
   auto* collider = target->getComponent<qm::Collider>();
-  if (!collider || !collider->enabled) return path + " has no collider";
+  if (!collider || !collider->enabled()) return path + " has no collider";
   EyePointer* pointer = shownPointer(engine.root());
   if (!pointer) return "no gaze pointer is shown";
 
@@ -47,7 +47,7 @@ std::string GazeAim::aim(qm::Engine& engine, const std::string& path) {
   rig.setRotation(world);
   // The sensor follower writes the device orientation mirrored through z = 0 onto the rig's
   // local rotation; the mirror is its own inverse.
-  const glm::quat& l = rig.localRotation;
+  const glm::quat& l = rig.localRotation();
   DeviceOrientation::set(glm::quat(l.w, -l.x, -l.y, l.z));
 
   auto hit = qm::Physics::raycast(engine, qm::Ray{from.position(), -from.up()});

@@ -48,7 +48,7 @@ void collectCameras(const qm::SceneObject& o, std::vector<const qm::Camera*>& ou
   for (auto& c : o.children()) {
     if (!c->activeInHierarchy()) continue;
     for (auto* cam : c->getComponents<qm::Camera>())
-      if (cam->enabled) out.push_back(cam);
+      if (cam->enabled()) out.push_back(cam);
     collectCameras(*c, out);
   }
 }
@@ -262,8 +262,8 @@ ScriptRunner::Outcome ScriptRunner::run(const Script& script, const qm::Capturin
       if (!o) ok = fail(c, script.name(), "no object at " + c.args[0]);
       else {
         const qm::Transform& t = o->transform();
-        out_ << o->path() << " position=" << vec(t.localPosition) << " rotation=" << vec(t.localEulerAngles())
-             << " scale=" << vec(t.localScale) << "\n";
+        out_ << o->path() << " position=" << vec(t.localPosition()) << " rotation=" << vec(t.localEulerAngles())
+             << " scale=" << vec(t.localScale()) << "\n";
         out_.flush();
       }
       break;
@@ -275,14 +275,14 @@ ScriptRunner::Outcome ScriptRunner::run(const Script& script, const qm::Capturin
       float tolerance = static_cast<float>(c.numbers[3]);
       if (!o) ok = fail(c, script.name(), "no object at " + c.args[0]);
       else if (c.args[1] == "rotation") {
-        glm::quat have = o->transform().localRotation, expected = qm::eulerToQuat(want);
+        glm::quat have = o->transform().localRotation(), expected = qm::eulerToQuat(want);
         float degrees = glm::degrees(2.0f * std::acos(std::min(1.0f, std::abs(glm::dot(have, expected)))));
         if (degrees > tolerance)
           ok = fail(c, script.name(),
                     "rotation is " + vec(o->transform().localEulerAngles()) + ", " + std::to_string(degrees) +
                         " degrees away");
       } else {
-        glm::vec3 have = c.args[1] == "position" ? o->transform().localPosition : o->transform().localScale;
+        glm::vec3 have = c.args[1] == "position" ? o->transform().localPosition() : o->transform().localScale();
         glm::vec3 d = glm::abs(have - want);
         if (std::max({d.x, d.y, d.z}) > tolerance) ok = fail(c, script.name(), c.args[1] + " is " + vec(have));
       }

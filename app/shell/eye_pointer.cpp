@@ -41,7 +41,7 @@ void EyePointer::fixedUpdate() {
   }
 
   qm::SceneObject* h = hit->object;
-  const bool selectable = h->tag == kSelectableTag;
+  const bool selectable = h->tag() == kSelectableTag;
   if (TimeOutClick <= timeIndex) TimeOutClick -= engine().time.fixedDeltaTime();
   if (TimeOutClick <= 0) {
     qm::Log::info(std::string("OnClick / ") + (CurrentObj ? CurrentObj->name() : std::string("none")) + " / " +

@@ -164,8 +164,9 @@ void managerPlain::closeVideo() {
     if (auto* banner = o->getComponent<Banner>()) banner->time = 0;
   for (qm::Renderer* sphere : {videoMatAnimal, videoMatFlower, videoMatWater, videoMatEarth}) {
     if (!sphere) continue;
-    glm::vec3& scale = sphere->gameObject().transform().localScale;
-    scale = {scale.x, std::abs(scale.y), std::abs(scale.z)};
+    qm::Transform& t = sphere->gameObject().transform();
+    const glm::vec3 scale = t.localScale();
+    t.setLocalScale({scale.x, std::abs(scale.y), std::abs(scale.z)});
   }
   unactiveMenus();
   Panels::show(activeCanvas, true);

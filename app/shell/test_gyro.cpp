@@ -11,7 +11,7 @@ void TestGyro::start() { LibSensors::Instance()->startOrientation(); }
 void TestGyro::update() {
   const glm::quat q = LibSensors::Instance()->orientationQuaternion();
   // The mirror through z = 0: the same as Euler angles (-ex, -ey, ez), without their poles.
-  if (cam) cam->transform().localRotation = glm::quat(q.w, -q.x, -q.y, q.z);
+  if (cam) cam->transform().setLocalRotation(glm::quat(q.w, -q.x, -q.y, q.z));
   if (Touch) ApplyTouchRotation();
 }
 

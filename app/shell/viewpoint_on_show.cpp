@@ -10,7 +10,7 @@ void ViewpointOnShow::onEnable() {
   }
   rig->setActive(true);
   if (!setView) return;
-  rig->transform().localRotation = rotation;
+  rig->transform().setLocalRotation(rotation);
   if (camera) camera->fieldOfView = fieldOfView;
 }
 

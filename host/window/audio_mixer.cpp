@@ -14,7 +14,7 @@ void collect(qm::SceneObject& o, std::vector<qm::AudioSource*>& out) {
   for (auto& c : o.children()) {
     if (!c->activeInHierarchy()) continue;
     for (auto* s : c->getComponents<qm::AudioSource>())
-      if (s->enabled) out.push_back(s);
+      if (s->enabled()) out.push_back(s);
     collect(*c, out);
   }
 }

@@ -14,7 +14,7 @@ void collect(qm::SceneObject& o, std::vector<qm::Camera*>& out) {
   for (auto& c : o.children()) {
     if (!c->activeInHierarchy()) continue;
     for (auto* cam : c->getComponents<qm::Camera>())
-      if (cam->enabled) out.push_back(cam);
+      if (cam->enabled()) out.push_back(cam);
     collect(*c, out);
   }
 }

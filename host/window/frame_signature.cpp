@@ -53,21 +53,21 @@ void scene(const qm::SceneObject& o, Digest& d) {
   for (auto& c : o.children()) {
     if (!c->activeInHierarchy()) continue;
     for (auto* cam : c->getComponents<qm::Camera>()) {
-      d.value(cam->enabled);
+      d.value(cam->enabled());
       d.value(c->transform().worldMatrix());
       d.value(glm::vec4(cam->fieldOfView, cam->nearClipPlane, cam->farClipPlane, static_cast<float>(cam->depth)));
       d.value(cam->stereo);
       d.color(cam->backgroundColor);
     }
     for (auto* l : c->getComponents<qm::Light>()) {
-      d.value(l->enabled);
+      d.value(l->enabled());
       d.value(c->transform().worldMatrix());
       d.color(l->color);
       d.value(l->intensity);
       d.color(l->ambient);
     }
     for (auto* r : c->getComponents<qm::Renderer>()) {
-      d.value(r->enabled);
+      d.value(r->enabled());
       d.text(r->mesh);
       d.value(r->model.model.get() != nullptr);
       d.text(r->model.node);
@@ -106,7 +106,7 @@ uint64_t FrameSignature::of(qm::Engine& engine, const UiLayout& layout, glm::ive
     d.value(item.clip.has_value());
     if (item.clip) d.value(glm::vec4(item.clip->x, item.clip->y, item.clip->width, item.clip->height));
     if (auto* b = o.getComponent<qm::Button>()) {
-      d.value(b->enabled);
+      d.value(b->enabled());
       d.value(b->interactable);
       d.value(b->pressedFrames > 0);
       d.color(b->normalColor);
@@ -118,19 +118,19 @@ uint64_t FrameSignature::of(qm::Engine& engine, const UiLayout& layout, glm::ive
       d.value(t->interactable);
     }
     if (auto* i = o.getComponent<qm::Image>()) {
-      d.value(i->enabled);
+      d.value(i->enabled());
       d.color(i->color);
       d.texture(i->sprite);
       d.value(i->preserveAspect);
     }
     if (auto* r = o.getComponent<qm::RawImage>()) {
-      d.value(r->enabled);
+      d.value(r->enabled());
       d.color(r->color);
       d.texture(r->texture);
       d.value(r->uvRect);
     }
     if (auto* t = o.getComponent<qm::Text>()) {
-      d.value(t->enabled);
+      d.value(t->enabled());
       d.text(t->text);
       d.color(t->color);
       d.value(t->fontSize);

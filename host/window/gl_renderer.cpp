@@ -126,7 +126,7 @@ void GlRenderer::render(qm::Engine& engine, const UiLayout& layout, glm::ivec2 s
     std::vector<qm::PostEffect*> effects;
     if (effects_)
       for (auto* e : camera->gameObject().getComponents<qm::PostEffect>())
-        if (e->enabled) effects.push_back(e);
+        if (e->enabled()) effects.push_back(e);
     for (const CameraView::Eye& eye : CameraView::eyes(*camera, area, eyeSeparation)) {
       auto drawView = [&](GLbitfield clear) {
         glClearColor(camera->backgroundColor.r, camera->backgroundColor.g, camera->backgroundColor.b, 1);
@@ -202,9 +202,9 @@ void GlRenderer::collectMeshes(qm::SceneObject& o, std::vector<MeshDraw>& out) {
   for (auto& child : o.children()) {
     if (!child->activeInHierarchy()) continue;
     if (!light_)
-      if (auto* l = child->getComponent<qm::Light>(); l && l->enabled) light_ = l;
+      if (auto* l = child->getComponent<qm::Light>(); l && l->enabled()) light_ = l;
     for (auto* r : child->getComponents<qm::Renderer>()) {
-      if (!r->enabled) continue;
+      if (!r->enabled()) continue;
       qm::Material* m = r->drawnMaterial();
       auto placed = placed_.find(child.get());
       const glm::mat4 world = placed != placed_.end() ? placed->second : child->transform().worldMatrix();
@@ -249,7 +249,7 @@ void GlRenderer::placeReticles(qm::SceneObject& o) {
   for (auto& child : o.children()) {
     if (!child->activeInHierarchy()) continue;
     for (auto* pointer : child->getComponents<EyePointer>()) {
-      if (!pointer->enabled || !pointer->PointerPosition || !pointer->hitDistance()) continue;
+      if (!pointer->enabled() || !pointer->PointerPosition || !pointer->hitDistance()) continue;
       glm::vec3 origin = pointer->PointerPosition->transform().position();
       for (qm::Renderer* r : {pointer->Pointer, pointer->PointerWait}) {
         if (!r) continue;
@@ -327,7 +327,7 @@ void GlRenderer::noteShown(qm::Engine& engine, const UiLayout& layout) {
   for (const auto& item : layout.items()) {
     if (layout.canvases()[static_cast<size_t>(item.canvas)].world && !cameras) continue;
     auto* button = item.object->getComponent<qm::Button>();
-    if (button && button->enabled) noteButton(*button, {});
+    if (button && button->enabled()) noteButton(*button, {});
   }
   shownButtons_.swap(shownNow_);
   shownNow_.clear();
@@ -338,7 +338,7 @@ void GlRenderer::drawItem(const UiLayout::Item& item, const glm::mat4& toClip, f
   glm::vec4 tint{1, 1, 1, 1};
   bool pressed = false;
   auto* button = o.getComponent<qm::Button>();
-  if (button && button->enabled) {
+  if (button && button->enabled()) {
     pressed = noteButton(*button, marks);
     if (!button->interactable) tint = rgba(button->disabledColor);
     else if (pressed) tint = rgba(button->pressedColor);
@@ -347,7 +347,7 @@ void GlRenderer::drawItem(const UiLayout::Item& item, const glm::mat4& toClip, f
   auto* toggle = o.getComponent<qm::Toggle>();
   if (toggle && !toggle->interactable) tint *= kDisabledToggle;
 
-  if (auto* image = o.getComponent<qm::Image>(); image && image->enabled) {
+  if (auto* image = o.getComponent<qm::Image>(); image && image->enabled()) {
     bool alpha = false;
     const std::shared_ptr<qm::Texture>& sprite =
         pressed && button->pressedSprite ? button->pressedSprite : image->sprite;
@@ -370,13 +370,13 @@ void GlRenderer::drawItem(const UiLayout::Item& item, const glm::mat4& toClip, f
     if (!(tex && image->sliced()) && (tex || !sprite))
       quad(toClip, r, rgba(image->color) * tint, tex, {0, 0, 1, 1}, alpha);
   }
-  if (auto* raw = o.getComponent<qm::RawImage>(); raw && raw->enabled) {
+  if (auto* raw = o.getComponent<qm::RawImage>(); raw && raw->enabled()) {
     bool alpha = false;
     GlTexture tex = textures_.get(raw->texture, &alpha);
     if (tex || !raw->texture) quad(toClip, item.rect, rgba(raw->color) * tint, tex, raw->uvRect, alpha);
   }
   if (item.toggleBox && toggle) drawToggleBox(item, toClip, toggle->isOn, tint);
-  if (auto* text = o.getComponent<qm::Text>(); text && text->enabled && !text->text.empty())
+  if (auto* text = o.getComponent<qm::Text>(); text && text->enabled() && !text->text.empty())
     drawText(item, toClip, textScale);
 }
 

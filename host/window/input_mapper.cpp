@@ -30,7 +30,7 @@ bool takesClick(const qm::SceneObject& o) {
   auto* b = o.getComponent<qm::Button>();
   auto* t = o.getComponent<qm::Toggle>();
   auto* e = o.getComponent<qm::EventTrigger>();
-  return (b && b->enabled) || (t && t->enabled) || (e && e->enabled);
+  return (b && b->enabled()) || (t && t->enabled()) || (e && e->enabled());
 }
 
 // Widgets that stop the pointer, as graphics and handlers do on the phone.
@@ -39,7 +39,7 @@ bool catchesPointer(const qm::SceneObject& o) {
   auto* r = o.getComponent<qm::RawImage>();
   auto* t = o.getComponent<qm::Text>();
   auto* s = o.getComponent<qm::ScrollRect>();
-  return (i && i->enabled) || (r && r->enabled) || (t && t->enabled && !t->text.empty()) || (s && s->enabled) ||
+  return (i && i->enabled()) || (r && r->enabled()) || (t && t->enabled() && !t->text.empty()) || (s && s->enabled()) ||
          takesClick(o);
 }
 
@@ -49,7 +49,7 @@ InputMapper::Hit resolve(qm::SceneObject* target, const qm::SceneObject* stopAt)
   for (qm::SceneObject* o = target; o && !o->isSceneRoot(); o = o->parent()) {
     if (!hit.handler && takesClick(*o)) hit.handler = o;
     if (!hit.scroll)
-      if (auto* s = o->getComponent<qm::ScrollRect>(); s && s->enabled) hit.scroll = s;
+      if (auto* s = o->getComponent<qm::ScrollRect>(); s && s->enabled()) hit.scroll = s;
     if (o == stopAt) break;
   }
   return hit;
@@ -58,7 +58,7 @@ InputMapper::Hit resolve(qm::SceneObject* target, const qm::SceneObject* stopAt)
 bool focusable(const qm::SceneObject& o) {
   auto* b = o.getComponent<qm::Button>();
   auto* t = o.getComponent<qm::Toggle>();
-  return (b && b->enabled && b->interactable) || (t && t->enabled && t->interactable);
+  return (b && b->enabled() && b->interactable) || (t && t->enabled() && t->interactable);
 }
 
 } // namespace
@@ -125,9 +125,9 @@ InputMapper::Hit InputMapper::hitTest(const UiLayout& layout, glm::vec2 p) const
 
 bool InputMapper::activate(qm::SceneObject& o) {
   bool done = false;
-  if (auto* b = o.getComponent<qm::Button>(); b && b->enabled) done = b->press() || done;
-  else if (auto* t = o.getComponent<qm::Toggle>(); t && t->enabled) done = t->press() || done;
-  if (auto* e = o.getComponent<qm::EventTrigger>(); e && e->enabled)
+  if (auto* b = o.getComponent<qm::Button>(); b && b->enabled()) done = b->press() || done;
+  else if (auto* t = o.getComponent<qm::Toggle>(); t && t->enabled()) done = t->press() || done;
+  if (auto* e = o.getComponent<qm::EventTrigger>(); e && e->enabled())
     done = e->raise(qm::PointerEvent::PointerClick) || done;
   if (done) lastActivated_ = o.id();
   return done;
@@ -202,7 +202,7 @@ void InputMapper::handle(const SDL_Event& ev, const UiLayout& layout) {
         if (!layout.canvases()[static_cast<size_t>(item->canvas)].world)
           scrollScale_ = layout.canvases()[static_cast<size_t>(item->canvas)].box.scale;
     if (hit.handler)
-      if (auto* e = hit.handler->getComponent<qm::EventTrigger>(); e && e->enabled)
+      if (auto* e = hit.handler->getComponent<qm::EventTrigger>(); e && e->enabled())
         e->raise(qm::PointerEvent::PointerDown);
     break;
   }
@@ -246,7 +246,7 @@ void InputMapper::handle(const SDL_Event& ev, const UiLayout& layout) {
         if (auto* s = o->getComponent<qm::ScrollRect>()) s->endDrag(p);
     } else if (pressedObject) {
       Hit hit = hitTest(layout, p);
-      if (auto* e = pressedObject->getComponent<qm::EventTrigger>(); e && e->enabled)
+      if (auto* e = pressedObject->getComponent<qm::EventTrigger>(); e && e->enabled())
         e->raise(qm::PointerEvent::PointerUp);
       if (hit.handler == pressedObject) activate(*pressedObject);
     }

@@ -20,18 +20,18 @@ constexpr float kSlack = 1.0f; // rounding of laid-out pixels
 bool solid(const qm::SceneObject& o) {
   auto* image = o.getComponent<qm::Image>();
   auto* raw = o.getComponent<qm::RawImage>();
-  return (image && image->enabled && image->color.a > 0) || (raw && raw->enabled && raw->color.a > 0);
+  return (image && image->enabled() && image->color.a > 0) || (raw && raw->enabled() && raw->color.a > 0);
 }
 
 bool opaque(const qm::SceneObject& o) {
   auto* image = o.getComponent<qm::Image>();
-  return image && image->enabled && image->color.a >= 0.5f;
+  return image && image->enabled() && image->color.a >= 0.5f;
 }
 
 bool pressable(const qm::SceneObject& o) {
   auto* b = o.getComponent<qm::Button>();
   auto* t = o.getComponent<qm::Toggle>();
-  return ((b && b->enabled) || (t && t->enabled)) && solid(o);
+  return ((b && b->enabled()) || (t && t->enabled())) && solid(o);
 }
 
 bool isAncestor(const qm::SceneObject* a, const qm::SceneObject* of) {
@@ -117,7 +117,7 @@ std::vector<std::string> LayoutCheck::faults(glm::vec2 windowPixels) {
     const UiLayout::CanvasInfo& c = layout_.canvases()[static_cast<size_t>(item.canvas)];
     qm::Rect box = item.rect;
     auto* text = o.getComponent<qm::Text>();
-    bool isText = text && text->enabled && !text->text.empty();
+    bool isText = text && text->enabled() && !text->text.empty();
     if (isText) {
       // Laid out at the reference size: the window only scales what fits there.
       const qm::Rect inner = TextBox::inner(*text, item.rect);

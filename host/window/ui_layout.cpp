@@ -26,7 +26,7 @@ void findCanvases(qm::SceneObject& o, std::vector<qm::Canvas*>& out) {
   for (auto& c : o.children()) {
     if (!c->activeInHierarchy()) continue;
     auto* canvas = c->getComponent<qm::Canvas>();
-    if (canvas && canvas->enabled) out.push_back(canvas); // a canvas below it belongs to its tree
+    if (canvas && canvas->enabled()) out.push_back(canvas); // a canvas below it belongs to its tree
     else findCanvases(*c, out);
   }
 }
@@ -91,7 +91,7 @@ void UiLayout::visit(qm::SceneObject& o, int canvas, const qm::Rect& parent, std
   if (!o.activeInHierarchy()) return;
   if (checkmarkHidden && o.name() == "Checkmark") return;
   auto* rt = o.getComponent<qm::RectTransform>();
-  qm::Rect rect = rt && rt->enabled ? rt->rectIn(parent) : parent;
+  qm::Rect rect = rt && rt->enabled() ? rt->rectIn(parent) : parent;
   Item item{&o, canvas, rect, clip, false};
   if (auto* toggle = o.getComponent<qm::Toggle>()) {
     checkmarkHidden = !toggle->isOn;
@@ -99,7 +99,7 @@ void UiLayout::visit(qm::SceneObject& o, int canvas, const qm::Rect& parent, std
   }
   items_.push_back(item);
   // A scroll view shows its content only inside its viewport (itself when it names none).
-  if (auto* scroll = o.getComponent<qm::ScrollRect>(); scroll && scroll->enabled) {
+  if (auto* scroll = o.getComponent<qm::ScrollRect>(); scroll && scroll->enabled()) {
     if (scroll->viewport) viewports_.push_back(&scroll->viewport->gameObject());
     else clip = intersect(clip, rect);
   }

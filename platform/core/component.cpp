@@ -10,7 +10,7 @@ namespace qm {
 
 Component::~Component() { *alive_ = false; }
 
-bool Component::isActiveAndEnabled() const { return enabled && owner_ && owner_->activeInHierarchy(); }
+bool Component::isActiveAndEnabled() const { return enabled_ && owner_ && owner_->activeInHierarchy(); }
 
 const ComponentType* Component::type() const {
   if (!type_) type_ = TypeRegistry::global().find(std::type_index(typeid(*this)));

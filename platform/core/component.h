@@ -69,14 +69,20 @@ public:
   // A weak token: expires when the component is destroyed. Posted work checks it.
   std::weak_ptr<bool> aliveToken() const { return alive_; }
 
-  bool enabled = true;
+  // Steps run only while enabled (and the object active in hierarchy). Set on the main thread.
+  bool enabled() const { return enabled_; }
+  void setEnabled(bool enabled) {
+    QM_MAIN_THREAD_ONLY("Component::setEnabled");
+    enabled_ = enabled;
+  }
 
 private:
   friend class SceneObject;
   friend class Engine;
   static constexpr uint32_t kNoSlot = static_cast<uint32_t>(-1);
-  // What the frame loop reads of every component sits next to the vtable pointer and `enabled`,
+  // What the frame loop reads of every component sits next to the vtable pointer and `enabled_`,
   // in the object's first cache line; the step itself usually needs nothing else of the base.
+  bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;
   bool markedForDestroy_ = false;
@@ -97,7 +103,7 @@ public:
   explicit WeakRef(T* c) : ptr_(c), token_(c ? c->aliveToken() : std::weak_ptr<bool>()) {}
   // Main thread only: what it points to may die at any moment elsewhere.
   T* get() const {
-    QM_ASSERT_MAIN_THREAD();
+    QM_MAIN_THREAD_ONLY("WeakRef::get", nullptr);
     auto t = token_.lock();
     return t && *t ? ptr_ : nullptr;
   }

@@ -19,7 +19,6 @@ Engine* currentEngine = nullptr;
 
 Engine::Engine(Paths p)
     : settings(p.configDir.empty() ? std::filesystem::path() : p.configDir / "settings.json"), paths(std::move(p)) {
-  mainThread_ = std::this_thread::get_id();
   MainThread::claim();
   NetworkConfig::initProcess();
   previous_ = currentEngine;
@@ -51,7 +50,7 @@ Engine& Engine::current() {
 bool Engine::exists() { return currentEngine != nullptr; }
 
 SceneObject& Engine::createObject(const std::string& name, SceneObject* parent) {
-  QM_ASSERT_MAIN_THREAD();
+  QM_MAIN_THREAD_REQUIRED("Engine::createObject");
   SceneObject* p = parent ? parent : root_.get();
   auto obj = std::make_unique<SceneObject>(*this, name, nextObjectId());
   return *p->adoptChild(std::move(obj));
@@ -75,7 +74,7 @@ SceneObject* findActiveByName(const SceneObject& o, std::string_view name) {
 void collectTagged(const SceneObject& o, std::string_view tag, std::vector<SceneObject*>& out) {
   for (auto& c : o.children()) {
     if (!c->activeInHierarchy()) continue;
-    if (c->tag == tag) out.push_back(c.get());
+    if (c->tag() == tag) out.push_back(c.get());
     collectTagged(*c, tag, out);
   }
 }
@@ -95,7 +94,7 @@ std::vector<SceneObject*> Engine::findWithTag(std::string_view tag) const {
 }
 
 void Engine::frame(float dt) {
-  QM_ASSERT_MAIN_THREAD();
+  QM_MAIN_THREAD_ONLY("Engine::frame");
   time.advance(dt);
   input.beginFrame();
   queue_.drain();
@@ -141,7 +140,7 @@ template <class Step> void Engine::runSteps(StepList l, Step step) {
     }
     const StepEntry entry = list[i];
     Component* c = entry.component;
-    if (!c || !entry.active || !c->enabled) continue;
+    if (!c || !entry.active || !c->enabled()) continue;
     if (step(c) && list[i].component == c) removeFromList(l, c);
   }
 }
@@ -193,7 +192,7 @@ void Engine::deliverMessages() {
 void Engine::logDropped(const std::string& what) { Log::info("Dropped " + what + ": its target is gone"); }
 
 void Engine::registerComponent(Component* c) {
-  QM_ASSERT_MAIN_THREAD();
+  QM_MAIN_THREAD_REQUIRED("Engine::registerComponent");
   c->slot_ = static_cast<uint32_t>(components_.size());
   components_.push_back(c);
   ++liveComponents_;
@@ -267,7 +266,7 @@ void Engine::runStarts() {
   for (size_t i = 0; i < starting.size(); ++i) {
     const StepEntry entry = starting[i];
     Component* c = entry.component;
-    if (!c || c->slot_ >= registered || !entry.active || !c->enabled) continue;
+    if (!c || c->slot_ >= registered || !entry.active || !c->enabled()) continue;
     removeFromList(kStarting, c);
     c->started_ = true;
     addToList(kUpdating, c);
@@ -287,14 +286,14 @@ void Engine::registerObject(SceneObject* o) { objects_[o->id()] = o; }
 void Engine::unregisterObject(SceneObject* o) { objects_.erase(o->id()); }
 
 void Engine::markForDestroy(SceneObject* o) {
-  QM_ASSERT_MAIN_THREAD();
+  QM_MAIN_THREAD_ONLY("Engine::markForDestroy");
   if (o->markedForDestroy_ || o->isSceneRoot()) return;
   o->markedForDestroy_ = true;
   destroyObjects_.push_back(o->id());
 }
 
 void Engine::markForDestroy(Component* c) {
-  QM_ASSERT_MAIN_THREAD();
+  QM_MAIN_THREAD_ONLY("Engine::markForDestroy");
   if (c->markedForDestroy_) return;
   c->markedForDestroy_ = true;
   destroyComponents_.push_back(c);
@@ -311,7 +310,7 @@ void Engine::destroyMarked() {
       if (it == list.end()) continue;
       std::unique_ptr<Component> owned = std::move(*it);
       list.erase(it);
-      if (o->activeInHierarchy_ && c->awoken_ && c->enabled) guard("Disable step", c, [c] { c->onDisable(); });
+      if (o->activeInHierarchy_ && c->awoken_ && c->enabled()) guard("Disable step", c, [c] { c->onDisable(); });
       if (c->awoken_) guard("Destroy step", c, [c] { c->onDestroy(); });
       tasks.stopAll(c);
       unregisterComponent(c);

@@ -81,7 +81,6 @@ public:
   // of the named object that has an operation of that name.
   void sendMessage(std::string objectName, std::string operation, std::string text);
 
-  bool onMainThread() const { return std::this_thread::get_id() == mainThread_; }
   size_t componentCount() const { return liveComponents_; }
 
   // Called by scene objects.
@@ -138,7 +137,6 @@ private:
   double fixedAccumulator_ = 0;
   uint64_t lastObjectId_ = 0;
   bool paused_ = false;
-  std::thread::id mainThread_;
   Engine* previous_ = nullptr;
 };
 

@@ -25,7 +25,7 @@ SceneObject::~SceneObject() {
 }
 
 void SceneObject::setName(std::string name) {
-  QM_ASSERT_MAIN_THREAD();
+  QM_MAIN_THREAD_ONLY("SceneObject::setName");
   if (!parent_) {
     name_ = std::move(name);
     return;
@@ -76,8 +76,18 @@ bool SceneObject::isDescendantOf(const SceneObject& other) const {
   return false;
 }
 
+void SceneObject::setTag(std::string tag) {
+  QM_MAIN_THREAD_ONLY("SceneObject::setTag");
+  tag_ = std::move(tag);
+}
+
+void SceneObject::setLayer(int layer) {
+  QM_MAIN_THREAD_ONLY("SceneObject::setLayer");
+  layer_ = layer;
+}
+
 void SceneObject::setActive(bool active) {
-  QM_ASSERT_MAIN_THREAD();
+  QM_MAIN_THREAD_ONLY("SceneObject::setActive");
   if (activeSelf_ == active) return;
   activeSelf_ = active;
   updateHierarchy(parent_ ? parent_->activeInHierarchy_ : true);
@@ -100,10 +110,10 @@ void SceneObject::updateHierarchy(bool parentActive) {
         engine_.componentAwoken(c);
         guard("Creation step", c, [c] { c->awake(); });
       }
-      if (c->enabled && activeInHierarchy_) guard("Enable step", c, [c] { c->onEnable(); });
+      if (c->enabled() && activeInHierarchy_) guard("Enable step", c, [c] { c->onEnable(); });
     } else {
       engine_.tasks.stopAll(c);
-      if (c->awoken_ && c->enabled) guard("Disable step", c, [c] { c->onDisable(); });
+      if (c->awoken_ && c->enabled()) guard("Disable step", c, [c] { c->onDisable(); });
     }
     if (activeInHierarchy_ != now) return; // a step changed it again; that call finished the walk
   }
@@ -111,7 +121,7 @@ void SceneObject::updateHierarchy(bool parentActive) {
 }
 
 void SceneObject::setParent(SceneObject& newParent, bool keepWorld) {
-  QM_ASSERT_MAIN_THREAD();
+  QM_MAIN_THREAD_ONLY("SceneObject::setParent");
   if (&newParent == parent_) return;
   if (&newParent == this || newParent.isDescendantOf(*this))
     throw std::invalid_argument("cannot move " + path() + " below itself");
@@ -130,14 +140,15 @@ void SceneObject::setParent(SceneObject& newParent, bool keepWorld) {
     glm::vec3 parentScale = newParent.isSceneRoot() ? glm::vec3(1) : newParent.transform_.lossyScale();
     glm::vec3 worldScale(glm::length(glm::vec3(world[0])), glm::length(glm::vec3(world[1])),
                          glm::length(glm::vec3(world[2])));
-    for (int i = 0; i < 3; ++i)
-      transform_.localScale[i] = parentScale[i] != 0 ? worldScale[i] / parentScale[i] : worldScale[i];
+    glm::vec3 scale;
+    for (int i = 0; i < 3; ++i) scale[i] = parentScale[i] != 0 ? worldScale[i] / parentScale[i] : worldScale[i];
+    transform_.setLocalScale(scale);
   }
   updateHierarchy(newParent.activeInHierarchy_);
 }
 
 Component& SceneObject::attachComponent(std::unique_ptr<Component> component) {
-  QM_ASSERT_MAIN_THREAD();
+  QM_MAIN_THREAD_REQUIRED("SceneObject::attachComponent");
   Component* c = component.get();
   c->owner_ = this;
   c->engine_ = &engine_;
@@ -147,7 +158,7 @@ Component& SceneObject::attachComponent(std::unique_ptr<Component> component) {
     c->awoken_ = true;
     engine_.componentAwoken(c);
     guard("Creation step", c, [c] { c->awake(); });
-    if (c->enabled && activeInHierarchy_) guard("Enable step", c, [c] { c->onEnable(); });
+    if (c->enabled() && activeInHierarchy_) guard("Enable step", c, [c] { c->onEnable(); });
   }
   return *c;
 }
@@ -161,12 +172,12 @@ Component* SceneObject::getComponent(std::string_view typeName) const {
 }
 
 void SceneObject::destroy() {
-  QM_ASSERT_MAIN_THREAD();
+  QM_MAIN_THREAD_ONLY("SceneObject::destroy");
   engine_.markForDestroy(this);
 }
 
 SceneObject* SceneObject::adoptChild(std::unique_ptr<SceneObject> child) {
-  QM_ASSERT_MAIN_THREAD();
+  QM_MAIN_THREAD_REQUIRED("SceneObject::adoptChild");
   if (this->child(child->name_))
     throw std::invalid_argument("an object named " + child->name_ + " already exists under " + path());
   SceneObject* c = child.get();

@@ -29,8 +29,10 @@ public:
   uint64_t id() const { return id_; }
   const std::string& name() const { return name_; }
   void setName(std::string name);
-  std::string tag = "Untagged";
-  int layer = 0;
+  const std::string& tag() const { return tag_; }
+  void setTag(std::string tag);
+  int layer() const { return layer_; }
+  void setLayer(int layer);
 
   bool activeSelf() const { return activeSelf_; }
   bool activeInHierarchy() const { return activeInHierarchy_; }
@@ -84,6 +86,8 @@ public:
 
 private:
   friend class Engine;
+  std::string tag_ = "Untagged";
+  int layer_ = 0;
   void updateHierarchy(bool parentActive);
   SceneObject* adoptChild(std::unique_ptr<SceneObject> child);
   std::unique_ptr<SceneObject> releaseChild(SceneObject& child);

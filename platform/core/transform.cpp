@@ -44,9 +44,9 @@ glm::vec3 quatToEuler(const glm::quat& qIn) {
 }
 
 glm::mat4 Transform::localMatrix() const {
-  glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition);
-  m *= glm::mat4_cast(localRotation);
-  return glm::scale(m, localScale);
+  glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition_);
+  m *= glm::mat4_cast(localRotation_);
+  return glm::scale(m, localScale_);
 }
 
 glm::mat4 Transform::worldMatrix() const {
@@ -55,56 +55,71 @@ glm::mat4 Transform::worldMatrix() const {
   return m;
 }
 
+void Transform::setLocalPosition(const glm::vec3& p) {
+  QM_MAIN_THREAD_ONLY("Transform::setLocalPosition");
+  localPosition_ = p;
+}
+
+void Transform::setLocalRotation(const glm::quat& q) {
+  QM_MAIN_THREAD_ONLY("Transform::setLocalRotation");
+  localRotation_ = q;
+}
+
+void Transform::setLocalScale(const glm::vec3& s) {
+  QM_MAIN_THREAD_ONLY("Transform::setLocalScale");
+  localScale_ = s;
+}
+
 glm::vec3 Transform::position() const { return glm::vec3(worldMatrix()[3]); }
 
 void Transform::setPosition(const glm::vec3& world) {
-  QM_ASSERT_MAIN_THREAD();
+  QM_MAIN_THREAD_ONLY("Transform::setPosition");
   SceneObject* p = owner_.parent();
   if (!p || p->isSceneRoot()) {
-    localPosition = world;
+    localPosition_ = world;
     return;
   }
-  localPosition = glm::vec3(glm::inverse(p->transform().worldMatrix()) * glm::vec4(world, 1.0f));
+  localPosition_ = glm::vec3(glm::inverse(p->transform().worldMatrix()) * glm::vec4(world, 1.0f));
 }
 
 glm::quat Transform::rotation() const {
-  glm::quat q = localRotation;
-  for (SceneObject* p = owner_.parent(); p && !p->isSceneRoot(); p = p->parent()) q = p->transform().localRotation * q;
+  glm::quat q = localRotation_;
+  for (SceneObject* p = owner_.parent(); p && !p->isSceneRoot(); p = p->parent()) q = p->transform().localRotation_ * q;
   return q;
 }
 
 void Transform::setRotation(const glm::quat& world) {
-  QM_ASSERT_MAIN_THREAD();
+  QM_MAIN_THREAD_ONLY("Transform::setRotation");
   SceneObject* p = owner_.parent();
   if (!p || p->isSceneRoot()) {
-    localRotation = world;
+    localRotation_ = world;
     return;
   }
-  localRotation = glm::normalize(glm::inverse(p->transform().rotation()) * world);
+  localRotation_ = glm::normalize(glm::inverse(p->transform().rotation()) * world);
 }
 
 glm::vec3 Transform::lossyScale() const {
-  glm::vec3 s = localScale;
-  for (SceneObject* p = owner_.parent(); p && !p->isSceneRoot(); p = p->parent()) s *= p->transform().localScale;
+  glm::vec3 s = localScale_;
+  for (SceneObject* p = owner_.parent(); p && !p->isSceneRoot(); p = p->parent()) s *= p->transform().localScale_;
   return s;
 }
 
 void Transform::rotate(const glm::vec3& axis, float degrees, bool worldSpace) {
-  QM_ASSERT_MAIN_THREAD();
+  QM_MAIN_THREAD_ONLY("Transform::rotate");
   glm::quat q = glm::angleAxis(glm::radians(degrees), glm::normalize(axis));
   if (worldSpace) setRotation(q * rotation());
-  else localRotation = glm::normalize(localRotation * q);
+  else localRotation_ = glm::normalize(localRotation_ * q);
 }
 
 void Transform::rotateAround(const glm::vec3& point, const glm::vec3& axis, float degrees) {
-  QM_ASSERT_MAIN_THREAD();
+  QM_MAIN_THREAD_ONLY("Transform::rotateAround");
   glm::quat q = glm::angleAxis(glm::radians(degrees), glm::normalize(axis));
   setPosition(point + q * (position() - point));
   setRotation(q * rotation());
 }
 
 void Transform::lookAt(const glm::vec3& target, const glm::vec3& worldUp) {
-  QM_ASSERT_MAIN_THREAD();
+  QM_MAIN_THREAD_ONLY("Transform::lookAt");
   glm::vec3 dir = target - position();
   if (glm::length(dir) < 1e-6f) return;
   setRotation(glm::quatLookAtLH(glm::normalize(dir), worldUp));

@@ -17,12 +17,16 @@ class Transform {
 public:
   explicit Transform(SceneObject& owner) : owner_(owner) {}
 
-  glm::vec3 localPosition{0.0f};
-  glm::quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
-  glm::vec3 localScale{1.0f};
+  const glm::vec3& localPosition() const { return localPosition_; }
+  const glm::quat& localRotation() const { return localRotation_; }
+  const glm::vec3& localScale() const { return localScale_; }
+  // Off the main thread these are refused, as every setter below is.
+  void setLocalPosition(const glm::vec3& p);
+  void setLocalRotation(const glm::quat& q);
+  void setLocalScale(const glm::vec3& s);
 
-  glm::vec3 localEulerAngles() const { return quatToEuler(localRotation); }
-  void setLocalEulerAngles(const glm::vec3& degrees) { localRotation = eulerToQuat(degrees); }
+  glm::vec3 localEulerAngles() const { return quatToEuler(localRotation_); }
+  void setLocalEulerAngles(const glm::vec3& degrees) { setLocalRotation(eulerToQuat(degrees)); }
 
   glm::mat4 localMatrix() const;
   glm::mat4 worldMatrix() const;
@@ -46,6 +50,9 @@ public:
 
 private:
   SceneObject& owner_;
+  glm::vec3 localPosition_{0.0f};
+  glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  glm::vec3 localScale_{1.0f};
 };
 
 } // namespace qm

@@ -8,7 +8,7 @@
 namespace qm {
 
 void Collider::reflect(TypeBuilder<Collider>& t) {
-  t.field("center", &Collider::center).field("enabled", &Collider::enabled);
+  t.field("center", &Collider::center).field("enabled", &Collider::enabled, &Collider::setEnabled);
 }
 
 std::optional<float> BoxCollider::intersect(const Ray& ray) const {

@@ -8,9 +8,9 @@ namespace {
 void castBelow(SceneObject& o, const Ray& ray, float maxDistance, std::optional<RaycastHit>& best) {
   for (auto& child : o.children()) {
     if (!child->activeInHierarchy()) continue;
-    if (child->layer != Physics::kIgnoreRaycastLayer) {
+    if (child->layer() != Physics::kIgnoreRaycastLayer) {
       for (Collider* c : child->getComponents<Collider>()) {
-        if (!c->enabled) continue;
+        if (!c->enabled()) continue;
         auto t = c->intersect(ray);
         if (t && *t <= maxDistance && (!best || *t < best->distance))
           best = RaycastHit{c, child.get(), ray.origin + glm::normalize(ray.direction) * *t, *t};

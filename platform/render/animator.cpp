@@ -102,9 +102,9 @@ void Animator::apply(const AnimationClip& c, float t) {
     glm::vec4 v = AnimationClip::sample(track, t);
     Transform& tr = target->transform();
     switch (track.property) {
-    case P::Position: tr.localPosition = glm::vec3(v); break;
+    case P::Position: tr.setLocalPosition(glm::vec3(v)); break;
     case P::Rotation: tr.setLocalEulerAngles(glm::vec3(v)); break;
-    case P::Scale: tr.localScale = glm::vec3(v); break;
+    case P::Scale: tr.setLocalScale(glm::vec3(v)); break;
     case P::Active:
       if (target->activeSelf() != (v.x >= 0.5f)) target->setActive(v.x >= 0.5f);
       break;

@@ -22,7 +22,7 @@ void Camera::reflect(TypeBuilder<Camera>& t) {
       .field("backgroundColor", &Camera::backgroundColor)
       .field("depth", &Camera::depth)
       .field("stereo", &Camera::stereo)
-      .field("enabled", &Camera::enabled);
+      .field("enabled", &Camera::enabled, &Camera::setEnabled);
 }
 
 } // namespace qm

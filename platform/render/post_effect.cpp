@@ -34,7 +34,7 @@ std::shared_ptr<Material> PostEffect::CheckShaderAndCreateMaterial(const std::st
 void PostEffect::ReportAutoDisable() {
   Log::warning("The image effect " + typeName() + " on " + gameObject().path() +
                " is not supported here and is disabled");
-  enabled = false;
+  setEnabled(false);
 }
 
 } // namespace qm

@@ -14,7 +14,7 @@ void Renderer::reflect(TypeBuilder<Renderer>& t) {
   t.field("mesh", &Renderer::mesh)
       .field("model", &Renderer::model)
       .field("sharedMaterial", &Renderer::sharedMaterial)
-      .field("enabled", &Renderer::enabled);
+      .field("enabled", &Renderer::enabled, &Renderer::setEnabled);
 }
 
 } // namespace qm

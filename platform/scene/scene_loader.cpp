@@ -426,11 +426,20 @@ private:
       }
     };
     read("active", active);
-    read("tag", o.tag);
-    read("layer", o.layer);
-    read("position", t.localPosition);
-    read("rotation", t.localRotation);
-    read("scale", t.localScale);
+    std::string tag = o.tag();
+    int layer = o.layer();
+    glm::vec3 position = t.localPosition(), scale = t.localScale();
+    glm::quat rotation = t.localRotation();
+    read("tag", tag);
+    read("layer", layer);
+    read("position", position);
+    read("rotation", rotation);
+    read("scale", scale);
+    o.setTag(std::move(tag));
+    o.setLayer(layer);
+    t.setLocalPosition(position);
+    t.setLocalRotation(rotation);
+    t.setLocalScale(scale);
     field_.clear();
     return active;
   }

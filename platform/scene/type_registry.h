@@ -68,6 +68,19 @@ public:
     return *this;
   }
 
+  // A field behind an accessor pair: read into a copy of its value, then set through the setter.
+  template <class F, class C>
+  requires std::is_base_of_v<C, T> TypeBuilder& field(const std::string& name, F (C::*get)() const, void (C::*set)(F)) {
+    static_assert(HasFieldCodec<F>, "no scene-file reader for this field type");
+    type_.fields.push_back({name, [get, set](Component& c, const nlohmann::json& j, FieldContext& ctx) {
+                              T& self = static_cast<T&>(c);
+                              F value = (self.*get)();
+                              FieldCodec<F>::read(j, value, ctx);
+                              (self.*set)(std::move(value));
+                            }});
+    return *this;
+  }
+
   // Operations: void method() or void method(A) with A one of bool, int, float, text, an object
   // or a component pointer.
   template <class C>

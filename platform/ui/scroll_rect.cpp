@@ -48,7 +48,7 @@ void ScrollRect::endDrag(glm::vec2 position) {
 }
 
 void ScrollRect::raise(PointerEvent event) {
-  if (auto* trigger = getComponent<EventTrigger>(); trigger && trigger->enabled) trigger->raise(event);
+  if (auto* trigger = getComponent<EventTrigger>(); trigger && trigger->enabled()) trigger->raise(event);
 }
 
 glm::vec2 ScrollRect::normalizedPosition() const {

@@ -85,7 +85,7 @@ TEST_F(FreloRemoteAssetThreads, StoresRevalidatesPlacesAndUnloads) {
   auto* clone = t.gameObject().child("Planet(Clone)");
   ASSERT_TRUE(clone);
   EXPECT_EQ(clone->transform().position(), glm::vec3(0, -2, 0));
-  EXPECT_EQ(clone->transform().localScale, glm::vec3(2, 2, 2));
+  EXPECT_EQ(clone->transform().localScale(), glm::vec3(2, 2, 2));
   EXPECT_EQ(shownWidth(*clone), 24);
   EXPECT_EQ(t.GetProgress(), 0.0f);
 

@@ -458,10 +458,10 @@ TEST_F(FreloRemoteTextureThreads, AutoFitKeepsTheAspectRatioInsideTheRectangle) 
   for (const Row& row : {Row{200, 100, {1, 0.5f, 1}}, Row{100, 200, {0.5f, 1, 1}}, Row{100, 100, {3, 3, 3}}}) {
     auto& t = make("Fit" + std::to_string(row.w) + "x" + std::to_string(row.h));
     t.gameObject().getComponent<qm::RectTransform>()->sizeDelta = {100, 100};
-    t.gameObject().transform().localScale = {3, 3, 3};
+    t.gameObject().transform().setLocalScale({3, 3, 3});
     t.Image(std::make_shared<qm::Texture>(row.w, row.h, qm::TextureFormat::RGB24));
     t.DoAutoFit();
-    EXPECT_EQ(t.gameObject().transform().localScale, row.scale) << row.w << "x" << row.h;
+    EXPECT_EQ(t.gameObject().transform().localScale(), row.scale) << row.w << "x" << row.h;
     EXPECT_TRUE(log.contains("Do auto fit " + std::to_string(row.w) + "x" + std::to_string(row.h)));
   }
   auto& made = FreloRemoteTextureBase::CreateTexture();

@@ -37,16 +37,16 @@ TEST_F(HumanBodyTemplateTest, OrganButtonsOpenEveryOrganInBothModesWithoutAMissi
       EXPECT_EQ(canvas->Body->getComponent<qm::Animator>()->currentState(), "HideBodyAnimation");
       EXPECT_EQ(canvas->BackButton->getComponent<qm::Animator>()->currentState(), "HideButton");
       // The clips move the scene on frame time: the organ comes forward and grows, the body fades.
-      const glm::vec3 rest = object->transform().localPosition;
+      const glm::vec3 rest = object->transform().localPosition();
       frames(20);
-      EXPECT_LT(object->transform().localPosition.z, rest.z - 1.0f);
-      EXPECT_GT(object->transform().localScale.x, 1.3f);
+      EXPECT_LT(object->transform().localPosition().z, rest.z - 1.0f);
+      EXPECT_GT(object->transform().localScale().x, 1.3f);
       EXPECT_FLOAT_EQ(canvas->Body->getComponent<qm::Renderer>()->material().color.a, 0);
       canvas->setIddlePosition();
       EXPECT_EQ(animator->currentState(), object->name() + "Iddle");
       EXPECT_EQ(canvas->BackButton->getComponent<qm::Animator>()->currentState(), "ShowButton");
       frames(10);
-      EXPECT_LT(glm::distance(object->transform().localPosition, rest), 1e-4f);
+      EXPECT_LT(glm::distance(object->transform().localPosition(), rest), 1e-4f);
       EXPECT_FLOAT_EQ(canvas->Body->getComponent<qm::Renderer>()->material().color.a, 1);
 
       // What the headset controller plays on the same objects.

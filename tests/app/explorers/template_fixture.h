@@ -24,7 +24,7 @@ protected:
         std::filesystem::copy(source / folder, engine->paths.assetsDir / folder,
                               std::filesystem::copy_options::recursive);
     qm::SceneObject& app = engine->createObject("App");
-    app.addComponent<managerPlain>().enabled = false;
+    app.addComponent<managerPlain>().setEnabled(false);
     engine->createObject("Camera360").addComponent<qm::Camera>();
   }
 

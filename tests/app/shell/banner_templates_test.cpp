@@ -20,7 +20,7 @@ TEST_F(BannerTemplateTest, EveryPanoramaHasAHiddenTaggedBannerNamedAfterIt) {
       for (auto& child : group.children()) holders += child->name().find(picture) != std::string::npos;
       EXPECT_EQ(holders, 1u);
       qm::SceneObject& o = at(group, picture + "Banner");
-      EXPECT_EQ(o.tag, "Banner");
+      EXPECT_EQ(o.tag(), "Banner");
       auto* b = o.getComponent<Banner>();
       ASSERT_NE(b, nullptr);
       EXPECT_TRUE(b->continueBanner);

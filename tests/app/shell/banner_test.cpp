@@ -17,7 +17,7 @@ protected:
   // A tagged banner with its six parts as children, built in code.
   Banner& makeBanner(const std::string& name, float start, float end, bool untimed) {
     qm::SceneObject& o = engine->createObject(name);
-    o.tag = "Banner";
+    o.setTag("Banner");
     auto part = [&](const char* n) { return &engine->createObject(n, &o); };
     Banner& b = o.addComponent<Banner>();
     b.image = part("Image");

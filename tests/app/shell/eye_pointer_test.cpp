@@ -40,7 +40,7 @@ protected:
     pointer->PointerWait = waitRenderer;
     for (const char* name : {"A", "B", "Wall"}) target(name, name[0] == 'W' ? "Untagged" : "Button", -5);
     // Nearer than every target, but on the layer rays ignore.
-    target("Glass", "Button", -1).layer = qm::Physics::kIgnoreRaycastLayer;
+    target("Glass", "Button", -1).setLayer(qm::Physics::kIgnoreRaycastLayer);
     pointer->OnEnter.add([this](qm::SceneObject* o) { events.push_back("enter " + o->name()); });
     pointer->OnExit.add([this](qm::SceneObject* o) { events.push_back("exit " + o->name()); });
     pointer->OnClick.add([this](qm::SceneObject* o) { events.push_back("click " + o->name()); });
@@ -50,8 +50,8 @@ protected:
 
   qm::SceneObject& target(const std::string& name, const std::string& tag, float y) {
     qm::SceneObject& o = engine->createObject(name);
-    o.tag = tag;
-    o.transform().localPosition = {0, y, 0};
+    o.setTag(tag);
+    o.transform().setLocalPosition({0, y, 0});
     o.addComponent<qm::BoxCollider>();
     targets[name] = &o;
     return o;

@@ -54,7 +54,7 @@ public: // the table's checks reach these
 // Every gaze button of the headset root (shown or not): tagged "Button" with a collider.
 void gazeButtons(const qm::SceneObject& o, std::vector<const qm::SceneObject*>& out) {
   for (auto& c : o.children()) {
-    if (c->tag == "Button" && c->getComponent<qm::Collider>()) out.push_back(c.get());
+    if (c->tag() == "Button" && c->getComponent<qm::Collider>()) out.push_back(c.get());
     gazeButtons(*c, out);
   }
 }
@@ -323,9 +323,9 @@ TEST_F(ManagerHeadset, OrganOpenThenBackTwiceReturnsToRestThenToTheMainMenu) {
   // The headset clips move the scene: the organ comes forward, the body fades, the arrows go.
   qm::SceneObject* stomach = at("/VRMenu/HumanBody/Model/Stomach");
   auto bodyAlpha = [&] { return at("/VRMenu/HumanBody/Model/Body")->getComponent<qm::Renderer>()->material().color.a; };
-  const glm::vec3 rest = stomach->transform().localPosition;
+  const glm::vec3 rest = stomach->transform().localPosition();
   frames(120);
-  EXPECT_LT(stomach->transform().localPosition.z, rest.z - 1.0f);
+  EXPECT_LT(stomach->transform().localPosition().z, rest.z - 1.0f);
   EXPECT_FLOAT_EQ(bodyAlpha(), 0);
   EXPECT_FALSE(shown("/VRMenu/HumanBody/Arrows/StomachArrow"));
   gaze("HumanBody/UI/Back");
@@ -333,7 +333,7 @@ TEST_F(ManagerHeadset, OrganOpenThenBackTwiceReturnsToRestThenToTheMainMenu) {
   EXPECT_TRUE(played("/VRMenu/HumanBody/Model/Stomach", "StomachIddle360"));
   EXPECT_TRUE(played("/VRMenu/HumanBody/Model/Body", "ShowBody360"));
   frames(60);
-  EXPECT_LT(glm::distance(stomach->transform().localPosition, rest), 1e-4f);
+  EXPECT_LT(glm::distance(stomach->transform().localPosition(), rest), 1e-4f);
   EXPECT_FLOAT_EQ(bodyAlpha(), 1);
   EXPECT_TRUE(shown("/VRMenu/HumanBody/Arrows/StomachArrow"));
   EXPECT_FALSE(log.contains("has no state"));
@@ -346,12 +346,12 @@ TEST_F(ManagerHeadset, OrganOpenThenBackTwiceReturnsToRestThenToTheMainMenu) {
 // and faint to its own size and strong, then holds.
 TEST_F(ManagerHeadset, TheWaitingIndicatorFillsOverTheDwell) {
   // The pointer itself hides the indicator while its ray meets no button; here only the clip plays.
-  at("/CameraVR")->getComponent<EyePointer>()->enabled = false;
+  at("/CameraVR")->getComponent<EyePointer>()->setEnabled(false);
   qm::SceneObject* wait = at("/CameraVR/PointerWait");
   wait->setActive(true);
   animator("/CameraVR/PointerWait")->play("clickAnimation");
   auto look = [&] {
-    return glm::vec2(wait->transform().localScale.x, wait->getComponent<qm::Renderer>()->material().color.a);
+    return glm::vec2(wait->transform().localScale().x, wait->getComponent<qm::Renderer>()->material().color.a);
   };
   const glm::vec2 start = look();
   frames(60);
@@ -386,7 +386,7 @@ TEST_F(ManagerHeadset, ATopicVideoPlaysOnItsSphereAndItsEndResetsTheFourSpheres)
   EXPECT_TRUE(shown("/VRMenu/Water"));
   EXPECT_FALSE(shown("/VRMenu/VideoWater"));
   for (const char* s : {"VideoEarth", "VideoWater", "VideoAnimals", "VideoFlowers"}) {
-    glm::quat q = at(std::string("/VRMenu/") + s + "/Sphere")->transform().localRotation;
+    glm::quat q = at(std::string("/VRMenu/") + s + "/Sphere")->transform().localRotation();
     EXPECT_NEAR(std::abs(q.w), 1.0f, 1e-6f) << s;
   }
   // A second close finds no video and unloads nothing again.

@@ -250,7 +250,7 @@ class ManagerPlainImageThreads : public ManagerPlainTest {
 protected:
   Banner& banner(const std::string& name) {
     auto& o = engine->createObject(name, plain->imageEarth);
-    o.tag = "Banner";
+    o.setTag("Banner");
     auto& b = o.addComponent<Banner>();
     b.image = &engine->createObject("Image", &o);
     b.description = &engine->createObject("Description", &o);

@@ -130,7 +130,7 @@ TEST_P(VideoEnding, StopsUnloadsRewindsBannersFixesSphereScalesAndReturnsToTheTo
   banner(kEarthBanner)->time = 12;
   // A sphere turned inside out by a negative scale on y and z gets them back positive; x stays.
   auto& water = plain->videoMatWater->gameObject().transform();
-  water.localScale = {-50, -50, -50};
+  water.setLocalScale({-50, -50, -50});
   const int unloads = engine->application.unloadRequests();
   std::weak_ptr<Video> video = plain->vid;
 
@@ -141,8 +141,8 @@ TEST_P(VideoEnding, StopsUnloadsRewindsBannersFixesSphereScalesAndReturnsToTheTo
   ASSERT_GE(calls.size(), 2u);
   EXPECT_EQ((Strings{calls.end() - 2, calls.end()}), (Strings{"Stop(1)", "Unload(1)"}));
   EXPECT_EQ(banner(kEarthBanner)->time, 0);
-  EXPECT_EQ(water.localScale, glm::vec3(-50, 50, 50));
-  EXPECT_EQ(plain->videoMatEarth->gameObject().transform().localScale, glm::vec3(-50, 50, 50));
+  EXPECT_EQ(water.localScale(), glm::vec3(-50, 50, 50));
+  EXPECT_EQ(plain->videoMatEarth->gameObject().transform().localScale(), glm::vec3(-50, 50, 50));
   EXPECT_TRUE(shown("/PlainMenu/MenuEarth"));
   EXPECT_FALSE(activeSelf("/PlainMenu/VideoEarth"));
   EXPECT_GT(engine->application.unloadRequests(), unloads);
@@ -162,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(Endings, VideoEnding,
 TEST_F(ManagerPlainVideo, BackKeyStopsAndUnloadsAndGoesToTheMainMenuLeavingBannersAndSpheres) {
   playEarth();
   banner(kEarthBanner)->time = 12;
-  plain->videoMatEarth->gameObject().transform().localScale = {-50, -50, 50};
+  plain->videoMatEarth->gameObject().transform().setLocalScale({-50, -50, 50});
   engine->input.queueKeyDown(qm::Key::Back);
   frames(1);
   EXPECT_EQ(plain->vid, nullptr);
@@ -171,7 +171,7 @@ TEST_F(ManagerPlainVideo, BackKeyStopsAndUnloadsAndGoesToTheMainMenuLeavingBanne
   EXPECT_TRUE(shown("/PlainMenu/Canvas/MainMenu"));
   EXPECT_FALSE(activeSelf("/PlainMenu/VideoEarth"));
   EXPECT_GE(banner(kEarthBanner)->time, 12); // not rewound
-  EXPECT_EQ(plain->videoMatEarth->gameObject().transform().localScale, glm::vec3(-50, -50, 50));
+  EXPECT_EQ(plain->videoMatEarth->gameObject().transform().localScale(), glm::vec3(-50, -50, 50));
 
   // A second back key only returns to the main menu.
   plugin->calls.clear();

@@ -158,7 +158,7 @@ protected:
   }
   Banner& banner(const std::string& name) {
     auto& o = engine->createObject(name, manager->img);
-    o.tag = "Banner";
+    o.setTag("Banner");
     auto& b = o.addComponent<Banner>();
     b.image = &engine->createObject("Image", &o);
     b.description = &engine->createObject("Description", &o);

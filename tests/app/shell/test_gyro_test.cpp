@@ -74,7 +74,7 @@ TEST_F(TestGyroTest, CameraFollowsTheSensorMirroredThroughZ) {
     SCOPED_TRACE(c.what);
     DeviceOrientation::set(c.sensor);
     frames(1);
-    EXPECT_TRUE(sameRotation(gyro->cam->transform().localRotation, c.camera));
+    EXPECT_TRUE(sameRotation(gyro->cam->transform().localRotation(), c.camera));
     EXPECT_TRUE(sameRotation(LibSensors::Instance()->orientationQuaternion(), c.sensor));
   }
   EXPECT_LE(getInstanceCalls, 1);
@@ -97,11 +97,11 @@ TEST_F(TestGyroTest, OneFingerDragTurnsTheSphereOnlyWhenTouchIsSet) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     gyro->Touch = c.touch;
-    sphere->transform().localRotation = glm::quat(1, 0, 0, 0);
+    sphere->transform().setLocalRotation(glm::quat(1, 0, 0, 0));
     if (c.pinch) engine->input.queuePinch({400, 300}, 100);
     else engine->input.queueDrag({400, 300}, {100, 40});
     playTouches();
-    EXPECT_TRUE(sameRotation(sphere->transform().localRotation, turn(c.yaw, {0, 1, 0})));
+    EXPECT_TRUE(sameRotation(sphere->transform().localRotation(), turn(c.yaw, {0, 1, 0})));
   }
 }
 

@@ -133,7 +133,7 @@ TEST_F(LifecycleTest, HidingMovingOrDisablingMidPassTakesEffectAtOnce) {
   changer.change = [&] {
     group.setActive(false);
     moved.setParent(hidden);
-    disabled.enabled = false;
+    disabled.setEnabled(false);
   };
   calls.clear();
   frames(1, 0.02f); // one fixed step first, then the pass the change happens in
@@ -145,7 +145,7 @@ TEST_F(LifecycleTest, HidingMovingOrDisablingMidPassTakesEffectAtOnce) {
   changer.change = [&] {
     group.setActive(true);
     moved.setParent(engine->root());
-    disabled.enabled = true;
+    disabled.setEnabled(true);
   };
   calls.clear();
   frames(1, 0.001f); // no fixed step: the change comes before the three in this pass
@@ -185,7 +185,7 @@ TEST_F(LifecycleTest, FindByTagReturnsOnlyActiveObjectsDepthFirst) {
   auto& b = engine->createObject("B");
   auto& hidden = engine->createObject("Hidden", &b);
   auto& under = engine->createObject("Under", &hidden);
-  for (auto* o : {&a, &a1, &b, &under}) o->tag = "Banner";
+  for (auto* o : {&a, &a1, &b, &under}) o->setTag("Banner");
   hidden.setActive(false);
   auto found = engine->findWithTag("Banner");
   EXPECT_EQ(found, (std::vector<qm::SceneObject*>{&a, &a1, &b}));
@@ -231,11 +231,11 @@ TEST_F(LifecycleTest, ChildNamesFollowRenamesMovesAndDestroys) {
 
 TEST_F(LifecycleTest, ReparentingKeepsWorldPlacement) {
   auto& a = engine->createObject("A");
-  a.transform().localPosition = {1, 2, 3};
-  a.transform().localScale = {2, 2, 2};
+  a.transform().setLocalPosition({1, 2, 3});
+  a.transform().setLocalScale({2, 2, 2});
   a.transform().setLocalEulerAngles({0, 90, 0});
   auto& c = engine->createObject("C");
-  c.transform().localPosition = {5, 0, 0};
+  c.transform().setLocalPosition({5, 0, 0});
   glm::vec3 world = c.transform().position();
   c.setParent(a, true);
   glm::vec3 after = c.transform().position();

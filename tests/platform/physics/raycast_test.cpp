@@ -9,8 +9,8 @@ using RaycastTest = EngineTest;
 TEST_F(RaycastTest, NearestHitSkippingIgnoredLayerAndHiddenObjects) {
   auto box = [&](const char* name, float z, int layer = 0) -> qm::SceneObject& {
     auto& o = engine->createObject(name);
-    o.transform().localPosition = {0, 0, z};
-    o.layer = layer;
+    o.transform().setLocalPosition({0, 0, z});
+    o.setLayer(layer);
     o.addComponent<qm::BoxCollider>();
     return o;
   };
@@ -29,8 +29,8 @@ TEST_F(RaycastTest, NearestHitSkippingIgnoredLayerAndHiddenObjects) {
 
   // A scaled, turned sphere is hit where its scaled surface is.
   auto& s = engine->createObject("Sphere");
-  s.transform().localPosition = {0, 3, 0};
-  s.transform().localScale = {2, 2, 2};
+  s.transform().setLocalPosition({0, 3, 0});
+  s.transform().setLocalScale({2, 2, 2});
   s.addComponent<qm::SphereCollider>().radius = 0.5f;
   auto up = qm::Physics::raycast(*engine, {{0, 0, 0}, {0, 1, 0}});
   ASSERT_TRUE(up);
@@ -40,9 +40,9 @@ TEST_F(RaycastTest, NearestHitSkippingIgnoredLayerAndHiddenObjects) {
 
 TEST_F(RaycastTest, BoxFollowsItsObjectsRotationAndScale) {
   auto& o = engine->createObject("Panel");
-  o.transform().localPosition = {0, 0, 5};
+  o.transform().setLocalPosition({0, 0, 5});
   o.transform().setLocalEulerAngles({0, 45, 0});
-  o.transform().localScale = {4, 1, 0.1f};
+  o.transform().setLocalScale({4, 1, 0.1f});
   o.addComponent<qm::BoxCollider>();
   // A ray aimed 1.2 m to the side still meets the turned, widened panel.
   EXPECT_TRUE(qm::Physics::raycast(*engine, {{1.2f, 0, 0}, {0, 0, 1}}));

@@ -73,7 +73,7 @@ TEST_F(AnimatorTest, ClipsInterpolateWrapHoldAndStepOnFrameTime) {
       EXPECT_NEAR(yaw(lamp), c.yaw, 0.05f);
       EXPECT_NEAR(lamp->getComponent<qm::Renderer>()->material().color.b, c.yaw / 360.0f, 1e-4);
     }
-    glm::vec3 p = lamp->transform().localPosition;
+    glm::vec3 p = lamp->transform().localPosition();
     EXPECT_NEAR(p.x, c.position.x, 1e-4);
     EXPECT_NEAR(p.y, c.position.y, 1e-4);
     EXPECT_EQ(lamp->find("Bulb")->activeSelf(), c.bulb);
@@ -102,7 +102,7 @@ TEST_F(AnimatorTest, BoolParametersTakeTransitionsAndUnknownStatesAreReportedOnc
   animator->play("NoSuchState");
   animator->play("NoSuchState");
   EXPECT_EQ(animator->currentState(), "Slide");
-  EXPECT_NEAR(lamp->transform().localPosition.x, 2, 1e-4);
+  EXPECT_NEAR(lamp->transform().localPosition().x, 2, 1e-4);
   EXPECT_EQ(log.count("has no state NoSuchState"), 1u);
 }
 

@@ -143,7 +143,7 @@ TEST_F(SceneLoaderTest, ParametersReachNestedTemplatesOverridesAndWholeValues) {
 
   auto* left = engine->find("/A/Left");
   ASSERT_NE(left, nullptr);
-  EXPECT_EQ(left->transform().localPosition, glm::vec3(2, 50, 0)); // the instance's keys win
+  EXPECT_EQ(left->transform().localPosition(), glm::vec3(2, 50, 0)); // the instance's keys win
   auto* text = left->getComponent<qm::Text>();
   EXPECT_EQ(text->text, "Left in #1F78B4");
   EXPECT_NEAR(text->color.b, 0xB4 / 255.0f, 1e-6);
@@ -153,7 +153,7 @@ TEST_F(SceneLoaderTest, ParametersReachNestedTemplatesOverridesAndWholeValues) {
   EXPECT_EQ(engine->find("/A")->getComponent<qm::Text>()->text, "row ${id}");
   auto* x = engine->find("/A/More/X");
   ASSERT_NE(x, nullptr);
-  EXPECT_EQ(x->transform().localPosition, glm::vec3(3, 0, 0));
+  EXPECT_EQ(x->transform().localPosition(), glm::vec3(3, 0, 0));
   EXPECT_EQ(x->getComponent<qm::Text>()->text, "x");
 
   auto* inner = engine->find("/Wrap/Inner");
