@@ -137,6 +137,7 @@ TEST_F(QuizDatabase, AStartKeepsTheAnswersOfALockedCopyAndRepairsOnlyWhatIsBroke
   };
   makeQuizDb(packageCopy(), unitRows(1, 1, 40));
   setLanguage("EN");
+  const auto usualTimeout = SqliteDatabase::busyTimeout();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     data().DB.reset();
@@ -164,7 +165,7 @@ TEST_F(QuizDatabase, AStartKeepsTheAnswersOfALockedCopyAndRepairsOnlyWhatIsBroke
       data().startDb();
       if (lettingGo.joinable()) lettingGo.join();
     }
-    SqliteDatabase::setBusyTimeout(std::chrono::seconds(3));
+    SqliteDatabase::setBusyTimeout(usualTimeout);
     EXPECT_EQ(log.contains("is unusable"), c.movedAside);
     EXPECT_EQ(brokenCopies(workingCopy()).size(), c.movedAside ? 1u : 0u);
     EXPECT_EQ(log.contains("cannot be checked now"), c.hold == Hold::Throughout);
