@@ -13,6 +13,9 @@
 
 namespace {
 
+// SQLite calls the progress handler once per this many virtual-machine steps.
+constexpr int kProgressPeriod = 1000;
+
 // Finalizes the statement however the query ends.
 struct Statement {
   sqlite3_stmt* handle = nullptr;
@@ -105,6 +108,13 @@ void SqliteDatabase::open(const std::filesystem::path& path) {
     throw SqliteError("Could not open database file: " + path.string());
   }
   db_ = db;
+  sqlite3_progress_handler(db_, kProgressPeriod, &SqliteDatabase::onProgress, this);
+}
+
+int SqliteDatabase::onProgress(void* self) {
+  auto* layer = static_cast<SqliteDatabase*>(self);
+  layer->querySteps_ += kProgressPeriod;
+  return layer->querySteps_ > layer->queryBudget_ ? 1 : 0; // non-zero interrupts the statement
 }
 
 std::optional<ResultTable> SqliteDatabase::executeQuery(const std::string& sql,
@@ -123,9 +133,13 @@ std::optional<ResultTable> SqliteDatabase::executeQuery(const std::string& sql,
   ResultTable table;
   const int columns = sqlite3_column_count(stmt.handle);
   for (int i = 0; i < columns; ++i) table.Columns.emplace_back(sqlite3_column_name(stmt.handle, i));
+  querySteps_ = 0;
   for (;;) {
     int rc = sqlite3_step(stmt.handle);
     if (rc == SQLITE_DONE) break;
+    if (rc == SQLITE_INTERRUPT && querySteps_ > queryBudget_)
+      throw SqliteError("The query ran past its budget of " + std::to_string(queryBudget_) +
+                        " steps and was stopped: " + sql);
     if (rc != SQLITE_ROW) throw SqliteError(sqlite3_errmsg(db_));
     ResultRow row;
     for (int i = 0; i < columns; ++i) row.set(table.Columns[static_cast<size_t>(i)], columnValue(stmt.handle, i));
@@ -162,6 +176,12 @@ qm::Result<void> SqliteDatabase::check(const std::filesystem::path& file, const 
   if (verdict.empty() || verdict.front() != "ok")
     return qm::fail("integrity check: " + (verdict.empty() ? std::string("no answer") : verdict.front()));
   for (const auto& [table, columns] : schema) {
+    // Only a plain table holds rows as they are: a view is a query that may never end.
+    std::vector<std::string> kind;
+    if (std::string why = firstColumns("SELECT type FROM sqlite_schema WHERE name = ? COLLATE NOCASE", table, kind);
+        !why.empty())
+      return qm::fail(why);
+    if (!kind.empty() && kind.front() != "table") return qm::fail(table + " is a " + kind.front() + ", not a table");
     std::vector<std::string> have;
     if (std::string why = firstColumns("SELECT name FROM pragma_table_info(?)", table, have); !why.empty())
       return qm::fail(why);

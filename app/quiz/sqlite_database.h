@@ -1,6 +1,8 @@
 // The thin access layer over libsqlite3 that the quiz uses: one connection to a working copy in
 // private storage, installed from the package content when missing. Statements take their
-// outside values as bound parameters, never pasted into the SQL text.
+// outside values as bound parameters, never pasted into the SQL text. Each query may run a
+// budget of SQLite's virtual-machine steps and is stopped past it, so a file that makes a query
+// endless (a recursive view or trigger) cannot hang its caller.
 //
 // Threading: one object belongs to one thread (the main thread for the quiz); no locking.
 #pragma once
@@ -9,6 +11,7 @@
 #include "app/quiz/sqlite_value.h"
 #include "platform/core/result.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -39,20 +42,30 @@ public:
 
   // Prepares, binds `params` to the statement's "?" in order, steps to the end. Nothing (with an
   // error line) while the layer refuses queries; throws SqliteError with SQLite's message when
-  // the statement cannot be prepared or run, or when the connection is not open.
+  // the statement cannot be prepared or run, when it runs past the query budget, or when the
+  // connection is not open.
   std::optional<ResultTable> executeQuery(const std::string& sql, const std::vector<SqliteValue>& params = {});
+
+  // Virtual-machine steps one query may take (a quiz query takes a few thousand).
+  static constexpr int64_t kDefaultQueryBudget = 1000000;
+  int64_t queryBudget() const { return queryBudget_; }
+  void setQueryBudget(int64_t steps) { queryBudget_ = steps; }
 
   // Table name -> the columns it must have.
   using Schema = std::vector<std::pair<std::string, std::vector<std::string>>>;
   // Ok when `file` is a sound database with these tables and columns, else why not (it cannot be
-  // opened, is not a database, fails SQLite's quick integrity check, lacks a table or a column). Opens its own connection, read-write so that a journal left by a crash is
+  // opened, is not a database, fails SQLite's quick integrity check, lacks a table or a column,
+  // or names a view or anything else but a plain table). Opens its own connection, read-write so that a journal left by a crash is
   // played back as a normal open would; never creates the file.
   static qm::Result<void> check(const std::filesystem::path& file, const Schema& schema);
 
 private:
   void install(const std::filesystem::path& packageCopy);
+  static int onProgress(void* self);
 
   std::filesystem::path workingPath_;
   sqlite3* db_ = nullptr;
   bool canQuery_ = true;
+  int64_t queryBudget_ = kDefaultQueryBudget;
+  int64_t querySteps_ = 0; // of the query running
 };
