@@ -11,6 +11,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -305,8 +306,32 @@ void Request::attempt(const qm::Uri& target, const std::optional<std::string>& f
   state = RequestState::Reading;
 
   qm::TlsStream* tlsStream = tls.get();
-  qm::BufferedReader reader([&tcp, tlsStream](char* buffer, size_t n) {
-    return tlsStream != nullptr ? tlsStream->read(buffer, n) : tcp.read(buffer, n);
+  // A server that drips bytes never trips the read time-out; it is given up when fewer than
+  // `minimum` bytes come within any `window` (checked as bytes arrive; a silent one meets the
+  // read time-out). Thrown as the connection's own errors are, so a resumable part is kept.
+  struct LowSpeed {
+    int64_t minimum;
+    std::chrono::steady_clock::duration window;
+    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    int64_t bytes = 0;
+  } lowSpeed{ClientSettings::lowSpeedBytes(), ClientSettings::lowSpeedTime()};
+  qm::BufferedReader reader([&tcp, tlsStream, &lowSpeed, host = target.hostHeader()](char* buffer, size_t n) {
+    const size_t got = tlsStream != nullptr ? tlsStream->read(buffer, n) : tcp.read(buffer, n);
+    if (lowSpeed.window.count() > 0) {
+      lowSpeed.bytes += static_cast<int64_t>(got);
+      const auto now = std::chrono::steady_clock::now();
+      if (now - lowSpeed.start >= lowSpeed.window) {
+        if (lowSpeed.bytes < lowSpeed.minimum) {
+          const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(lowSpeed.window).count();
+          throw std::runtime_error("Transfer from " + host + " too slow: fewer than " +
+                                   std::to_string(lowSpeed.minimum) + " bytes in " + std::to_string(ms) + " ms (" +
+                                   std::to_string(lowSpeed.bytes) + " arrived)");
+        }
+        lowSpeed.start = now;
+        lowSpeed.bytes = 0;
+      }
+    }
+    return got;
   });
   if (fileName) {
     {
@@ -345,6 +370,19 @@ void Request::continueOrRestart(Response& answer, std::ofstream& file, const std
     }
     answer.bodyOffset = resumeFrom;
     return;
+  }
+  if (answer.status == 416) {
+    // "bytes */TOTAL": nothing lies past the file's end when the object is exactly that long.
+    const std::string range = answer.GetHeader("content-range");
+    unsigned long long total = 0;
+    int consumed = 0;
+    if (std::sscanf(range.c_str(), "bytes */%llu%n", &total, &consumed) == 1 &&
+        static_cast<size_t>(consumed) == range.size() && range.find_first_of("+-") == std::string::npos &&
+        total == static_cast<unsigned long long>(resumeFrom)) {
+      answer.bodyOffset = resumeFrom;
+      answer.readBody = false;
+      return;
+    }
   }
   // A whole new answer: the old bytes go, and later attempts ask for everything.
   {
