@@ -305,7 +305,7 @@ TEST(RequestFailures, StalledServerTimesOut) {
 }
 
 // A server that drips bytes never meets the read time-out; fewer than the low-speed minimum
-// within its time ends the transfer, in the head or in the body. One that sends enough in each
+// within its time ends the transfer, in the head or in the body, and so does silence. One that sends enough in each
 // read is never cut, however the reads are spread.
 TEST(RequestFailures, DrippingServerIsGivenUp) {
   const auto savedBytes = HTTP::ClientSettings::lowSpeedBytes();
@@ -332,6 +332,7 @@ TEST(RequestFailures, DrippingServerIsGivenUp) {
       {"head", drip("HTTP/1.1 200 OK\r\nX-Pad: " + std::string(4000, 'p') + "\r\n\r\n", 0), true},
       {"sized body", drip(sized + body, sized.size() + 100), true},
       {"chunked body", drip(chunkedHead + body + "\r\n0\r\n\r\n", chunkedHead.size()), true},
+      {"silent after the request", {"", {}, std::chrono::milliseconds(20), std::chrono::milliseconds(5000)}, true},
       {"enough in every read", fast, false},
   };
   for (const auto& c : cases) {
