@@ -1,6 +1,6 @@
 // Process-wide settings of the HTTP client: an extra trusted CA file (PEM), the connect and
-// read time-outs and the low-speed limit. Set them at start-up (the host's --ca-file); any thread may read or set them,
-// and a request takes the values current when its attempt connects.
+// read time-outs and the low-speed limit. Set them at start-up (the host's --ca-file); any
+// thread may read or set them, and a request takes the values current when its attempt connects.
 #pragma once
 
 #include <chrono>

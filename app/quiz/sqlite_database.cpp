@@ -114,7 +114,7 @@ void SqliteDatabase::open(const std::filesystem::path& path) {
 int SqliteDatabase::onProgress(void* self) {
   auto* layer = static_cast<SqliteDatabase*>(self);
   layer->querySteps_ += kProgressPeriod;
-  return layer->querySteps_ > layer->queryBudget_ ? 1 : 0; // non-zero interrupts the statement
+  return layer->querySteps_ > kQueryBudget ? 1 : 0; // non-zero interrupts the statement
 }
 
 std::optional<ResultTable> SqliteDatabase::executeQuery(const std::string& sql,
@@ -137,8 +137,8 @@ std::optional<ResultTable> SqliteDatabase::executeQuery(const std::string& sql,
   for (;;) {
     int rc = sqlite3_step(stmt.handle);
     if (rc == SQLITE_DONE) break;
-    if (rc == SQLITE_INTERRUPT && querySteps_ > queryBudget_)
-      throw SqliteError("The query ran past its budget of " + std::to_string(queryBudget_) +
+    if (rc == SQLITE_INTERRUPT && querySteps_ > kQueryBudget)
+      throw SqliteError("The query ran past its budget of " + std::to_string(kQueryBudget) +
                         " steps and was stopped: " + sql);
     if (rc != SQLITE_ROW) throw SqliteError(sqlite3_errmsg(db_));
     ResultRow row;

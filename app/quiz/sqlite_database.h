@@ -46,17 +46,17 @@ public:
   // connection is not open.
   std::optional<ResultTable> executeQuery(const std::string& sql, const std::vector<SqliteValue>& params = {});
 
-  // Virtual-machine steps one query may take (a quiz query takes a few thousand).
-  static constexpr int64_t kDefaultQueryBudget = 1000000;
-  int64_t queryBudget() const { return queryBudget_; }
-  void setQueryBudget(int64_t steps) { queryBudget_ = steps; }
+  // Virtual-machine steps one query may take (a quiz query takes a few hundred, building an
+  // index a few thousand).
+  static constexpr int64_t kQueryBudget = 1000000;
 
   // Table name -> the columns it must have.
   using Schema = std::vector<std::pair<std::string, std::vector<std::string>>>;
   // Ok when `file` is a sound database with these tables and columns, else why not (it cannot be
   // opened, is not a database, fails SQLite's quick integrity check, lacks a table or a column,
-  // or names a view or anything else but a plain table). Opens its own connection, read-write so that a journal left by a crash is
-  // played back as a normal open would; never creates the file.
+  // or names a view or anything else but a plain table). Opens its own connection, read-write
+  // so that a journal left by a crash is played back as a normal open would; never creates the
+  // file.
   static qm::Result<void> check(const std::filesystem::path& file, const Schema& schema);
 
 private:
@@ -66,6 +66,5 @@ private:
   std::filesystem::path workingPath_;
   sqlite3* db_ = nullptr;
   bool canQuery_ = true;
-  int64_t queryBudget_ = kDefaultQueryBudget;
   int64_t querySteps_ = 0; // of the query running
 };

@@ -169,7 +169,9 @@ public:
     }
     std::string name = nameValue->get<std::string>();
     pendingPath_ += name;
+    field_ = "name";
     charge(*nameValue);
+    field_.clear();
     if (name.find('/') != std::string::npos) {
       field_ = "name";
       fail("a name cannot hold '/'");
