@@ -10,8 +10,8 @@ namespace {
 
 std::atomic<long long> connectMs{30000};
 std::atomic<long long> readMs{60000};
-std::atomic<int64_t> lowSpeedMinimum{1024};
-std::atomic<long long> lowSpeedMs{30000};
+std::atomic<int64_t> lowSpeedMinimum{ClientSettings::kDefaultLowSpeedBytes};
+std::atomic<long long> lowSpeedMs{ClientSettings::kDefaultLowSpeedTime.count()};
 
 } // namespace
 

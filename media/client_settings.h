@@ -20,8 +20,11 @@ public:
   static std::chrono::milliseconds readTimeout();
   static void setReadTimeout(std::chrono::milliseconds timeout);
   // A response (head and body) that brings fewer than lowSpeedBytes within any lowSpeedTime is
-  // given up (defaults 1 KiB in 30 s); a resumable download keeps what arrived. A time of 0
-  // turns the check off.
+  // given up (defaults 1 KiB in 30 s; the host's stored settings "LowSpeedBytes" and
+  // "LowSpeedSeconds" change them at start); a resumable download keeps what arrived. A time of
+  // 0 turns the check off.
+  static constexpr int64_t kDefaultLowSpeedBytes = 1024;
+  static constexpr std::chrono::milliseconds kDefaultLowSpeedTime{30000};
   static int64_t lowSpeedBytes();
   static void setLowSpeedBytes(int64_t bytes);
   static std::chrono::milliseconds lowSpeedTime();

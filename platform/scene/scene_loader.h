@@ -18,10 +18,10 @@
 // be written in place or name a clip file. Files are read with JsonReader's limits (nesting,
 // numbers); one load makes at most 500,000 objects and 10,000 template instances, and its time
 // grows linearly with its objects. The texts and arrays one load writes into objects and fields
-// (names, parameters filled in once per instance) may add up to maxLoadBytes() (a setting, 64 MiB
-// by default): a few small files that repeat a large value many times over are refused, naming
-// where the budget ran out, before they take the memory. Main thread only; the setting may be
-// read and set from any thread.
+// (names, parameters filled in once per instance) may add up to maxLoadBytes() (64 MiB by
+// default; the host's stored setting "MaxSceneLoadBytes" changes it at start): a few small files
+// that repeat a large value many times over are refused, naming where the budget ran out,
+// before they take the memory. Main thread only; the setting may be read and set from any thread.
 #pragma once
 
 #include "platform/scene/asset_bundle.h"
