@@ -71,7 +71,8 @@ TEST(SettingsManual, TheHelpListsEveryEntryWithTheReadersDefaultsInItsWidth) {
   auto r = qmtest::runCommand({QM_HOST_EXE, "--help"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   const std::string settings = r.out.substr(r.out.find("\nSettings:\n"));
-  for (const auto& key : keysInManual()) EXPECT_NE(settings.find("    " + key), std::string::npos) << key;
+  for (const auto& e : SettingsManual::entries())
+    EXPECT_NE(settings.find("\n    " + e.key + (e.key.size() < 18 ? " " : "\n")), std::string::npos) << e.key;
   EXPECT_NE(settings.find(std::string("(default ") + VelmoraBridgePlugin::kBrokerDefault + ")"), std::string::npos)
       << settings;
   std::istringstream lines(r.out);

@@ -110,7 +110,7 @@ TEST_F(Install, TheInstalledCopyRunsFromItsOwnPrefixWhereverItIsMoved) {
   ASSERT_EQ(man.exitCode, 0) << man.err;
   for (const char* part :
        {".SH \"SCRIPT LANGUAGE\"", ".SH \"EXIT STATUS\"", "expect\\-shown PATH", "\\-\\-content\\-url", "quillmere 0",
-        ".SH \"PUSH COMMAND\"", "quillmere push devices", "\\-\\-credentials FILE", "push\\-sender.json",
+        ".SH \"PUSH COMMAND\"", "\\fI\\,push devices", "\\fB\\-\\-credentials\\fR FILE", "push\\-sender.json",
         "/usr/share/doc/quillmere/push.md"})
     EXPECT_TRUE(contains(man.out, part)) << part;
   // Every setting a user may pass with --set, each as an entry of the list.
