@@ -135,7 +135,8 @@ Settings:
   the user's stored settings, then in the site settings an administrator writes for every user,
   then the built-in default. A site settings file is a JSON object, for example
   {"ContentBaseUrl": "https://school.example/quillmere360/"}. The settings:
-)" + SettingsManual::text() + R"(
+)" + SettingsManual::text() +
+         R"(
 Exit status:
     0                   the run ended: the window was closed, the headless run or the
                         script ended, and every expectation held

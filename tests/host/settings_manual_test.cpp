@@ -33,8 +33,7 @@ std::set<std::string> keysReadInSources() {
   const std::regex named(R"re((?:\bsettings|\bs)\s*(?:\.|->)\s*get(?:String|Int|Float)\(\s*(?:\w+::)*(k[A-Z]\w*)\b)re");
   const std::regex handedOn(R"re(\(\s*settings\s*,\s*"(\w+)")re");
   for (const auto& t : texts)
-    for (std::sregex_iterator m(t.begin(), t.end(), constant), end; m != end; ++m)
-      constants[(*m)[1]].insert((*m)[2]);
+    for (std::sregex_iterator m(t.begin(), t.end(), constant), end; m != end; ++m) constants[(*m)[1]].insert((*m)[2]);
   std::set<std::string> keys;
   for (const auto& t : texts) {
     for (const auto* re : {&literal, &handedOn})

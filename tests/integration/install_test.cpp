@@ -108,10 +108,9 @@ TEST_F(Install, TheInstalledCopyRunsFromItsOwnPrefixWhereverItIsMoved) {
   }
   auto man = qmtest::runCommand({"gzip", "-dc", (moved / "share/man/man1/quillmere.1.gz").string()});
   ASSERT_EQ(man.exitCode, 0) << man.err;
-  for (const char* part :
-       {".SH \"SCRIPT LANGUAGE\"", ".SH \"EXIT STATUS\"", "expect\\-shown PATH", "\\-\\-content\\-url", "quillmere 0",
-        ".SH \"PUSH COMMAND\"", "\\fI\\,push devices", "\\fB\\-\\-credentials\\fR FILE", "push\\-sender.json",
-        "/usr/share/doc/quillmere/push.md"})
+  for (const char* part : {".SH \"SCRIPT LANGUAGE\"", ".SH \"EXIT STATUS\"", "expect\\-shown PATH",
+                           "\\-\\-content\\-url", "quillmere 0", ".SH \"PUSH COMMAND\"", "\\fI\\,push devices",
+                           "\\fB\\-\\-credentials\\fR FILE", "push\\-sender.json", "/usr/share/doc/quillmere/push.md"})
     EXPECT_TRUE(contains(man.out, part)) << part;
   // Every setting a user may pass with --set, each as an entry of the list.
   for (const auto& entry : SettingsManual::entries())
@@ -182,16 +181,16 @@ TEST_F(Install, TheDebianPackageHoldsTheInstallationAndNamesWhatItNeeds) {
   ASSERT_TRUE(contains(packageVersion.out, "-")) << packageVersion.out;
   EXPECT_EQ(version.out, "quillmere " + packageVersion.out.substr(0, packageVersion.out.rfind('-')) + "\n");
   auto changelog = qmtest::runCommand({"gzip", "-dc", (root / "usr/share/doc/quillmere/changelog.Debian.gz").string()});
-  EXPECT_TRUE(changelog.out.starts_with("quillmere (" + packageVersion.out.substr(0, packageVersion.out.size() - 1) +
-                                        ") "))
+  EXPECT_TRUE(
+      changelog.out.starts_with("quillmere (" + packageVersion.out.substr(0, packageVersion.out.size() - 1) + ") "))
       << changelog.out;
   expectDefaultSceneRuns(root / "usr", dir / "home");
 
   // Debian's checks: any error, warning or information lintian has is a failure, unless the
   // package's override file lists it, and each override there says why just above it.
-  auto lint = qmtest::runCommand({"lintian", "--info", "--fail-on", "error,warning,info", "--tag-display-limit", "0",
-                                  deb.string()},
-                                 "", std::chrono::seconds(120));
+  auto lint = qmtest::runCommand(
+      {"lintian", "--info", "--fail-on", "error,warning,info", "--tag-display-limit", "0", deb.string()}, "",
+      std::chrono::seconds(120));
   EXPECT_EQ(lint.exitCode, 0) << lint.out << lint.err;
   std::istringstream findings(lint.out);
   for (std::string line; std::getline(findings, line);)
@@ -214,11 +213,11 @@ TEST_F(Install, TheDebianPackageHoldsTheInstallationAndNamesWhatItNeeds) {
   EXPECT_EQ(listingCheck.exitCode, 0) << listingCheck.out << listingCheck.err;
   for (const char* severity : {"\nE: ", "\nW: "})
     EXPECT_FALSE(contains("\n" + listingCheck.out, severity)) << listingCheck.out;
-  auto metainfo = qmtest::runCommand({"appstreamcli", "validate", "--explain", "--no-net",
-                                      (root / "usr/share/metainfo/example.quillmere.quillmere360.metainfo.xml").string()});
+  auto metainfo =
+      qmtest::runCommand({"appstreamcli", "validate", "--explain", "--no-net",
+                          (root / "usr/share/metainfo/example.quillmere.quillmere360.metainfo.xml").string()});
   EXPECT_EQ(metainfo.exitCode, 0) << metainfo.out << metainfo.err;
-  for (const char* severity : {"\nE: ", "\nW: "})
-    EXPECT_FALSE(contains("\n" + metainfo.out, severity)) << metainfo.out;
+  for (const char* severity : {"\nE: ", "\nW: "}) EXPECT_FALSE(contains("\n" + metainfo.out, severity)) << metainfo.out;
 }
 
 } // namespace
