@@ -22,5 +22,5 @@ rm -f "$out"/quillmere_*.deb
 cpack --config "$here/build/CPackConfig.cmake" -G DEB -B "$out" >&2
 deb=$(ls "$out"/quillmere_*.deb)
 dpkg-deb --field "$deb" Package Version Architecture Depends Recommends >&2
-lintian --info --fail-on error,warning,info --tag-display-limit 0 "$deb" >&2
+lintian --display-info --fail-on error,warning,info --tag-display-limit 0 "$deb" >&2
 echo "$deb"
