@@ -21,6 +21,7 @@ PACKAGES=(
   clang-14 libclang-rt-14-dev clang-format-14
   python3
   dpkg-dev file help2man desktop-file-utils
+  lintian appstream binutils # the package's checks; strip for the package
 )
 
 missing=()
