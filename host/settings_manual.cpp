@@ -2,9 +2,11 @@
 
 #include "app/shell/app_settings.h"
 #include "host/display_stand_in.h"
+#include "media/client_settings.h"
 #include "media/lib_video.h"
 #include "platform/net/picture_decoder.h"
 #include "platform/scene/asset_bundle.h"
+#include "platform/scene/scene_loader.h"
 #include "plugins/push/velmora_bridge_plugin.h"
 #include "push/push_settings.h"
 
@@ -40,6 +42,14 @@ std::vector<SettingsManual::Entry> make() {
                                qm::PictureDecoder::kDefaultMaxPixels, ")")},
       {"MaxAssetBundleBytes", cat("the largest asset bundle read, in bytes; a larger one is refused unread (default ",
                                   qm::AssetBundle::kDefaultMaxBytes, ")")},
+      {"MaxSceneLoadBytes", cat("the most texts and arrays one scene or asset-bundle load may write, in bytes; a "
+                                "load past it is refused (default ",
+                                qm::SceneLoader::kDefaultMaxLoadBytes, ")")},
+      {"LowSpeedBytes", cat("a transfer that brings fewer bytes than this within LowSpeedSeconds is given up as "
+                            "too slow; a download resumes later (default ",
+                            HTTP::ClientSettings::kDefaultLowSpeedBytes, ")")},
+      {"LowSpeedSeconds", cat("the window of the low-speed limit, in seconds (default ",
+                              HTTP::ClientSettings::kDefaultLowSpeedTime.count() / 1000, ")")},
       {LibVideo::kVimeoDomain, cat("a video address holding this domain is a Vimeo page, whose player gives the "
                                    "video file (default ",
                                    LibVideo::kVimeoDomainDefault, ")")},
