@@ -240,6 +240,10 @@ void BM_BroadcastMosquittoSub(benchmark::State& state) {
                                        host,
                                        "-p",
                                        port,
+                                       "-u",
+                                       kKey, // the devices' login, as ours
+                                       "-P",
+                                       kKey,
                                        "-i",
                                        id,
                                        "-c",
