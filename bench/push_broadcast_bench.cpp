@@ -233,6 +233,7 @@ void BM_BroadcastMosquittoSub(benchmark::State& state) {
       std::snprintf(id, sizeof id, "%032zx", i + 1);
       outs.push_back(dir / (std::string(id) + ".out"));
       // Line-buffered: the bench reads "Subscribed" and the arrival time while the receiver runs.
+      // Logged in with the application key, as our devices are.
       std::vector<std::string> args = {"stdbuf",
                                        "-oL",
                                        "mosquitto_sub",
@@ -241,7 +242,7 @@ void BM_BroadcastMosquittoSub(benchmark::State& state) {
                                        "-p",
                                        port,
                                        "-u",
-                                       kKey, // the devices' login, as ours
+                                       kKey,
                                        "-P",
                                        kKey,
                                        "-i",

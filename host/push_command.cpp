@@ -160,9 +160,8 @@ int runPushCommand(const std::vector<std::string>& args) {
       return 0;
     }
     // Every token is checked before anything is sent, so a mistyped one sends nothing.
-    const auto registered = sender.devices();
     for (const auto& token : tokens)
-      if (!registered.count(token)) {
+      if (!sender.hasDevice(token)) {
         std::fprintf(stderr, "push: no registered device has the token %s (see push devices); nothing was sent\n",
                      token.c_str());
         return 1;

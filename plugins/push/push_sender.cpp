@@ -95,6 +95,10 @@ std::map<std::string, std::string> PushSender::retainedData(const std::string& f
 
 std::map<std::string, std::string> PushSender::devices() { return retainedData(PushTopics::allData(appKey_)); }
 
+bool PushSender::hasDevice(const std::string& token) {
+  return retainedData(PushTopics::data(appKey_, token)).count(token) > 0;
+}
+
 bool PushSender::send(const std::string& token, const std::string& payload) {
   const std::string topic = token.empty() ? PushTopics::broadcast(appKey_) : PushTopics::notify(appKey_, token);
   const int mid = client_->publish(topic, payload, 1, false);

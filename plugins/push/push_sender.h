@@ -38,6 +38,8 @@ public:
   // Token → its data (a JSON text), for every device that has registered (logged in with the
   // application key) and not unregistered.
   std::map<std::string, std::string> devices();
+  // Whether this one device is in that list (reads its data alone, not every device's).
+  bool hasDevice(const std::string& token);
   // Publishes the notification {"message", "info"} at QoS 1 to one device, or to all with an
   // empty token, and answers whether the broker holds a session that takes it (a device's
   // session, online or waiting for its device's next start): false when the broker said it has
