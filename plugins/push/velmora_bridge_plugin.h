@@ -8,10 +8,11 @@
 // with the token once the broker has granted both, or "_onFailToRegisterDevice" with the reason
 // (at once for a refusal, after the registration time for a broker that cannot be reached, the
 // network down included; the connection keeps retrying and a later success still answers
-// "_onRegisterDevice"). An outage is logged once, when it begins, and again when it ends. The device's data (its defaults until "SetDeviceData") is
-// published retained on its data topic for the sender to list. Each notification reaches
-// "_LibVelmora" as "_onReceiveRemoteNotification" with "AppIsRunning" set. The token and any
-// credentials are never logged.
+// "_onRegisterDevice"). An outage is logged once, when it begins, and again when it ends. The
+// device's data (its defaults until "SetDeviceData") is published retained on its data topic
+// for the sender to list. Each notification reaches "_LibVelmora" as
+// "_onReceiveRemoteNotification" with "AppIsRunning" set. The token and any credentials are
+// never logged.
 // Threading: the methods are called on the main thread; the connection's thread answers
 // through `deliver` (the bridge's sendMessage, any thread). Destruction stops the connection.
 #pragma once
