@@ -13,7 +13,7 @@ const char* HostOptions::usage() {
          "                 [--seed N] [--set KEY=VALUE]... [-v]\n"
          "       quillmere fetch [--ca-file FILE [--ca-native]] [-v] URL [OUT]\n"
          "       quillmere fetch [--ca-file FILE [--ca-native]] [-v] --output-dir DIR URL...\n"
-         "       quillmere push send (--all | --device TOKEN) MESSAGE [--info JSON] [OPTION]...\n"
+         "       quillmere push send (--all | --device TOKEN...) MESSAGE [--info JSON] [OPTION]...\n"
          "       quillmere push devices [OPTION]...\n"
          "       quillmere po FILE\n"
          "       quillmere picture FILE\n"
@@ -26,7 +26,7 @@ std::string HostOptions::help() {
   return R"(Usage: quillmere [OPTION]...
   or:  quillmere fetch [--ca-file FILE [--ca-native]] [-v] URL [OUT]
   or:  quillmere fetch [--ca-file FILE [--ca-native]] [-v] --output-dir DIR URL...
-  or:  quillmere push send (--all | --device TOKEN) MESSAGE [--info JSON] [OPTION]...
+  or:  quillmere push send (--all | --device TOKEN...) MESSAGE [--info JSON] [OPTION]...
   or:  quillmere push devices [OPTION]...
   or:  quillmere po FILE
   or:  quillmere picture FILE
@@ -80,11 +80,13 @@ Push command:
   quillmere push sends notifications through the push service (an MQTT broker) to the devices
   that have registered with it, as a teacher or an operator does; see
   /usr/share/doc/quillmere/push.md. 'push send --all MESSAGE' sends to every device,
-  'push send --device TOKEN MESSAGE' to the one device with that token, 'push devices' lists
-  each registered device's token and data, one a line. A notification is the JSON object
-  {"message": MESSAGE, "info": JSON}.
-    --all               send to every device
-    --device TOKEN      send to this device only (32 hexadecimal digits, from push devices)
+  'push send --device TOKEN MESSAGE' to the device with that token (the option may be given
+  several times), 'push devices' lists each registered device's token and data, one a line.
+  A notification is the JSON object {"message": MESSAGE, "info": JSON}. 'push --help',
+  'push send --help' and 'push devices --help' print their usage.
+    --all               send to every device (published to the broker with QoS 1)
+    --device TOKEN      send to this device (32 hexadecimal digits, from push devices); repeat
+                        it for several devices
     --info JSON         a JSON object sent with the message
     --credentials FILE  the sender's credentials file (below)
     --broker URL        the broker, mqtt://HOST[:PORT] or mqtts://HOST[:PORT], in place of
@@ -99,7 +101,7 @@ Push command:
   "caFile": FILE}, caFile optional. It is --credentials FILE, else $QM_PUSH_CREDENTIALS, else
   $XDG_CONFIG_HOME/quillmere/push-sender.json (~/.config/quillmere/push-sender.json). Exit
   status 0 when sent or listed, 1 when the broker cannot be reached, refuses the login or the
-  notification, or knows no device with that token, 2 for bad arguments.
+  notification, or holds no session for a device named (not delivered), 2 for bad arguments.
 
 Script language:
   A script holds one command a line; a line starting with '#' is a comment. PATH is an object

@@ -2,7 +2,7 @@
 // SettingsManual (so a new setting cannot go undocumented), every entry is still read, and
 // `quillmere --help` shows them all with the readers' own defaults.
 #include "host/settings_manual.h"
-#include "plugins/push/velmora_bridge_plugin.h"
+#include "platform/scene/asset_bundle.h"
 #include "support/test_support.h"
 
 #include <filesystem>
@@ -72,7 +72,7 @@ TEST(SettingsManual, TheHelpListsEveryEntryWithTheReadersDefaultsInItsWidth) {
   const std::string settings = r.out.substr(r.out.find("\nSettings:\n"));
   for (const auto& e : SettingsManual::entries())
     EXPECT_NE(settings.find("\n    " + e.key + (e.key.size() < 18 ? " " : "\n")), std::string::npos) << e.key;
-  EXPECT_NE(settings.find(std::string("(default ") + VelmoraBridgePlugin::kBrokerDefault + ")"), std::string::npos)
+  EXPECT_NE(settings.find("(default " + std::to_string(qm::AssetBundle::kDefaultMaxBytes) + ")"), std::string::npos)
       << settings;
   std::istringstream lines(r.out);
   for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 96u) << line;
