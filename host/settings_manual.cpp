@@ -55,8 +55,9 @@ std::vector<SettingsManual::Entry> make() {
                                    LibVideo::kVimeoDomainDefault, ")")},
       {LibVideo::kVimeoPlayerHost,
        cat("the host name of the Vimeo player a Vimeo page names (default ", LibVideo::kVimeoPlayerHostDefault, ")")},
-      {VelmoraBridgePlugin::kBrokerSetting, "the push service's MQTT broker, mqtt://HOST[:PORT] or mqtts://HOST[:PORT]; "
-                                            "unset (the default), push stays off"},
+      {VelmoraBridgePlugin::kBrokerSetting,
+       "the push service's MQTT broker, mqtt://HOST[:PORT] or mqtts://HOST[:PORT]; "
+       "unset (the default), push stays off"},
       {PushSettings::kAppKey, cat("the push service's application key, which names the application's topics on "
                                   "the broker (default ",
                                   PushSettings::kAppKeyDefault, ")")},
