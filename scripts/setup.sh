@@ -13,6 +13,7 @@ PACKAGES=(
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev ffmpeg
   libsdl2-dev libsdl2-ttf-dev fonts-dejavu-core
   libmosquitto-dev mosquitto mosquitto-clients
+  libespeak-ng-dev espeak-ng-data espeak-ng # speech; the command is the peer of its benchmark
   libcpp-httplib-dev libtinygltf-dev
   assimp-utils # the peer loader of the explorers benchmark
   libgtest-dev libgmock-dev libbenchmark-dev
