@@ -117,14 +117,18 @@ uint64_t SpeechService::speak(const std::string& text, const std::string& langua
     return 0;
   }
   if (unavailable_) return 0;
-  Job job{++last_, SpeechText::markup(text), voiceFor(language), wordsPerMinute(rate()), AudioOutput::newStreamId(),
-          output};
+  Job job{++last_,
+          SpeechText::markup(text),
+          voiceFor(language),
+          wordsPerMinute(rate()),
+          AudioOutput::newStreamId(),
+          output->sampleRate(),
+          output->channels()};
   const uint64_t id = job.id;
   {
     std::lock_guard lock(mutex_);
     dropCurrentLocked();
     status_ = Status{id, job.stream, "", 0, true};
-    output_ = output;
     pending_ = std::move(job);
     if (!worker_.joinable()) worker_ = std::thread([this] { run(); });
   }
@@ -142,10 +146,10 @@ void SpeechService::stop() {
 }
 
 void SpeechService::dropCurrentLocked() {
-  if (status_.utterance && output_) output_->flush(status_.stream);
+  if (status_.utterance)
+    if (auto output = AudioOutput::current()) output->flush(status_.stream);
   status_.utterance = 0;
   status_.synthesising = false;
-  output_.reset();
   playEnd_ = {};
 }
 
@@ -204,7 +208,7 @@ void SpeechService::synthesise(const Job& job) {
     if (self.quit_ || self.status_.utterance != run->job->id) return 1;
     const size_t frames = run->buffer.size() / static_cast<size_t>(run->channels);
     // Under the service's lock, so no buffer of an utterance reaches the output after its flush.
-    run->job->output->write(run->job->stream, run->buffer.data(), frames);
+    if (auto output = AudioOutput::current()) output->write(run->job->stream, run->buffer.data(), frames);
     run->frames += frames;
     self.status_.frames += frames;
     return 0;
@@ -225,7 +229,7 @@ void SpeechService::synthesise(const Job& job) {
     if (status_.utterance != job.id) return;
     status_.voice = job.voice;
   }
-  Run run{this, &job, 1.0, 0, 0, job.output->channels(), job.output->sampleRate(), 0, {}, {}};
+  Run run{this, &job, 1.0, 0, 0, job.channels, job.sampleRate, 0, {}, {}};
   run.step = static_cast<double>(lib.sampleRate) / run.outputRate;
   unsigned int unique = 0;
   lib.synth(job.markup.c_str(), job.markup.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8 | espeakSSML, &unique,

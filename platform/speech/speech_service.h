@@ -10,6 +10,8 @@
 // setting SpeechRate (0.8–1.2, 0.9 unless set) scales the synthesiser's normal rate.
 // The library is opened by the first utterance that is to sound, so a run that never speaks
 // does not load it; the worker starts then too.
+// The output is looked up for every buffer and every flush rather than held, so a window that
+// closes mid-sentence takes its mixer with it and the rest of the text goes nowhere.
 // Threading: speak, stop, speaking and status from any thread (the main thread in the
 // application); the worker alone drives the synthesiser and writes to the output.
 #pragma once
@@ -67,7 +69,8 @@ private:
     std::string voice;
     int wordsPerMinute = 0;
     uint64_t stream = 0;
-    std::shared_ptr<AudioOutput> output;
+    int sampleRate = 48000; // the output's, when the text was given
+    int channels = 2;
   };
   struct Run;
 
@@ -87,7 +90,6 @@ private:
   std::condition_variable wake_;
   std::optional<Job> pending_;
   Status status_;
-  std::shared_ptr<AudioOutput> output_; // the current utterance's
   std::chrono::steady_clock::time_point playEnd_{};
   bool quit_ = false;
   std::thread worker_;
