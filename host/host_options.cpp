@@ -106,6 +106,12 @@ Settings:
   {"ContentBaseUrl": "https://school.example/quillmere360/"}.
     ContentBaseUrl      the content server's folder, ending in /quillmere360/
     Language            ES or EN; the settings screen stores it (Spanish by default)
+    ReadAloud           1 to read texts aloud when they open ("Read texts aloud when they
+                        open" in the settings screen; off by default); the speaker buttons
+                        read them on a tap either way, and a second tap stops
+    Speech              off: nothing is read aloud (one warning says so); headless runs
+                        never sound, they log each text as "speak (es): TEXT"
+    SpeechRate          the voice's speed, 0.8 to 1.2 of espeak-ng's normal rate (0.9)
     ContactMail         the publisher's address for the mail button
     CourseUrl           the publisher's course page for the web button
     DisplayWidthPixels, DisplayHeightPixels, DisplayXdpi, DisplayYdpi
@@ -127,6 +133,9 @@ Files:
                         the package content: the quiz database quillmere_quiz.db
     PREFIX/lib/quillmere
                         native plugin modules
+    /usr/lib/*/espeak-ng-data
+                        the voices texts are read aloud with (Debian package espeak-ng-data;
+                        libespeak-ng is opened by the first text read aloud)
     ~/.local/share/quillmere360
                         private storage: downloaded videos and pictures, the quiz's
                         working copy with the answers marked ($XDG_DATA_HOME/quillmere360)
