@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
   }
   if (args[0] == "whole") {
     const uint64_t id = speech.speak(text.str(), language);
-    if (!id || !waitUntil([&] { return !speech.speaking(id); }, std::chrono::milliseconds(50))) return 1;
+    if (!id || !waitUntil([&] { return !speech.speaking(id); }, std::chrono::milliseconds(250))) return 1;
     return 0;
   }
   const int n = std::stoi(args[1]);

@@ -50,6 +50,7 @@ struct SpeechService::Run {
   void resample(const short* in, int count) {
     buffer.clear();
     if (count <= 0) return;
+    buffer.reserve(static_cast<size_t>(static_cast<double>(count) / step + 2) * static_cast<size_t>(channels));
     const auto sample = [&](long i) { return i < 0 ? last : static_cast<float>(in[i]) / 32768.0f; };
     while (true) {
       const long i = static_cast<long>(std::floor(at));
