@@ -1,7 +1,7 @@
 // The touch mode's settings panel: the language choice (the one place that writes "Language"),
-// the video manager showing which of the four videos are stored, whether texts are read aloud when
-// they open, and the greetings. After a
-// change of language it re-applies its own panel at once. Main thread only.
+// the video manager showing which of the four videos are stored, whether texts are read aloud
+// when they open (ReadAloud), and the greetings. After a change of language it re-applies its own
+// panel at once. Main thread only.
 #pragma once
 
 #include "platform/core/component.h"

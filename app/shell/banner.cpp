@@ -1,7 +1,6 @@
 #include "app/shell/banner.h"
 
 #include "app/shell/speak_button.h"
-
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 
