@@ -156,6 +156,9 @@ Files:
                         the package content: the quiz database quillmere_quiz.db
     PREFIX/lib/quillmere
                         native plugin modules
+    /usr/lib/*/espeak-ng-data
+                        the voices texts are read aloud with (Debian package espeak-ng-data;
+                        libespeak-ng is opened by the first text read aloud)
     ~/.local/share/quillmere360
                         private storage: downloaded videos and pictures, the quiz's
                         working copy with the answers marked ($XDG_DATA_HOME/quillmere360);

@@ -28,6 +28,13 @@ std::vector<SettingsManual::Entry> make() {
        cat("the content server's folder, ending in /quillmere360/; --content-url sets it too (default ",
            ContentSettings::kContentBaseUrlDefault, ")")},
       {AppSettings::kLanguage, "ES or EN, the interface's language; the settings screen stores it (ES when unset)"},
+      {AppSettings::kReadAloud,
+       "1 to read texts aloud when they open (\"Read texts aloud when they open\" in the settings "
+       "screen; off by default); the speaker buttons read them on a tap either way, and a second tap "
+       "stops"},
+      {"Speech", "off: nothing is read aloud (one warning says so); headless runs never sound, they log each text as "
+                 "\"speak (es): TEXT\""},
+      {"SpeechRate", "the voice's speed, 0.8 to 1.2 of espeak-ng's normal rate (default 0.9)"},
       {AppSettings::kContactMail,
        cat("the publisher's address for the mail button (default ", AppSettings::kContactMailDefault, ")")},
       {AppSettings::kCourseUrl,

@@ -14,6 +14,7 @@ PACKAGES=(
   libsdl2-dev libsdl2-ttf-dev fonts-dejavu-core
   libmosquitto-dev mosquitto mosquitto-clients
   iproute2 # ip: the push test that brings a network namespace's link up after the launch
+  libespeak-ng-dev espeak-ng-data espeak-ng # speech; the command is the peer of its benchmark
   libcpp-httplib-dev libtinygltf-dev
   assimp-utils # the peer loader of the explorers benchmark
   libgtest-dev libgmock-dev libbenchmark-dev

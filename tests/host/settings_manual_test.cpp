@@ -29,8 +29,9 @@ std::set<std::string> keysReadInSources() {
     }
   }
   const std::regex constant(R"re(\b(k[A-Z]\w*)\s*=\s*"(\w+)")re");
-  const std::regex literal(R"re((?:\bsettings|\bs)\s*(?:\.|->)\s*get(?:String|Int|Float)\(\s*"(\w+)")re");
-  const std::regex named(R"re((?:\bsettings|\bs)\s*(?:\.|->)\s*get(?:String|Int|Float)\(\s*(?:\w+::)*(k[A-Z]\w*)\b)re");
+  const std::regex literal(R"re((?:\bsettings_?|\bs)\s*(?:\.|->)\s*get(?:String|Int|Float)\(\s*"(\w+)")re");
+  const std::regex named(
+      R"re((?:\bsettings_?|\bs)\s*(?:\.|->)\s*get(?:String|Int|Float)\(\s*(?:\w+::)*(k[A-Z]\w*)\b)re");
   const std::regex handedOn(R"re(\(\s*settings\s*,\s*"(\w+)")re");
   for (const auto& t : texts)
     for (std::sregex_iterator m(t.begin(), t.end(), constant), end; m != end; ++m) constants[(*m)[1]].insert((*m)[2]);
