@@ -7,6 +7,7 @@
 #include "host/gaze_aim.h"
 #include "host/script.h"
 #include "host/script_runner.h"
+#include "host/stop_signals.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/thread_pool.h"
@@ -38,6 +39,7 @@ void AppHost::shutDown() {
   // 3. The plugins' own threads: players still loaded end here and take their pictures out of
   //    the texture registry, which therefore never sees a player after the statics are gone.
   qm::JavaBridge::global().closeObjects();
+  qm::NetworkConfig::setOffline(false); // the next run in this process says again
   // 4. The log is last: every step above may still write to it, and it is never destroyed.
   qm::Log::info("Shut down");
 }
@@ -63,6 +65,8 @@ void AppHost::exitNow(int code) {
 std::string AppHost::defaultScene() { return "scenes/main.json"; }
 
 void AppHost::start() {
+  // SIGTERM and SIGINT end a headless run between two frames, as a closed window does.
+  if (options_.headless) StopSignals::install();
   qm::Log::setStderrLevel(options_.verbose ? qm::LogLevel::Info : qm::LogLevel::Warning);
   qm::Paths paths = qm::Paths::defaults();
   auto dir = [](const std::string& given, std::filesystem::path& into) {
@@ -97,6 +101,7 @@ void AppHost::start() {
   });
   if (!options_.caFile.empty()) qm::NetworkConfig::setCaFile(std::filesystem::absolute(options_.caFile).string());
   qm::NetworkConfig::setAlsoSystemStore(options_.caNative);
+  qm::NetworkConfig::setOffline(options_.offline);
   // The largest picture decoded; a picture claiming more is refused before memory is taken.
   const int maxPixels = engine_->settings.getInt("MaxPicturePixels", 0);
   qm::PictureDecoder::setMaxPixels(maxPixels > 0 ? static_cast<uint64_t>(maxPixels)
@@ -115,6 +120,10 @@ int AppHost::runHeadless(std::ostream& out, std::ostream& err) {
   float dt = options_.frameTime;
   if (options_.script.empty()) {
     for (int i = 0; (options_.maxFrames == 0 || i < options_.maxFrames) && !e.application.quitRequested(); ++i) {
+      if (StopSignals::requested()) {
+        qm::Log::info("Asked to stop: quitting");
+        break;
+      }
       e.frame(dt);
       if (options_.maxFrames == 0 && i >= 600) break; // nothing to drive: ten seconds, then stop
     }
@@ -122,5 +131,6 @@ int AppHost::runHeadless(std::ostream& out, std::ostream& err) {
   }
   ScriptRunner::Hooks hooks;
   hooks.frame = [&e, dt] { e.frame(dt); };
+  hooks.stopRequested = [] { return StopSignals::requested(); };
   return ScriptRunner::play(options_.script, e, dt, std::move(hooks), out, err);
 }
