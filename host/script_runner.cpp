@@ -111,8 +111,9 @@ ScriptRunner::Outcome ScriptRunner::run(const Script& script, const qm::Capturin
     }
     case ScriptVerb::Sleep: {
       // In short slices, so that a stop is seen within one.
-      const auto end = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                                              std::chrono::duration<double>(c.numbers[0]));
+      const auto end =
+          std::chrono::steady_clock::now() +
+          std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(c.numbers[0]));
       while (!quitting() && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_until(std::min(end, std::chrono::steady_clock::now() + std::chrono::milliseconds(10)));
       break;

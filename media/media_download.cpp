@@ -207,7 +207,8 @@ MediaDownload::Outcome MediaDownload::finish() {
     // Stopped by the shutdown: a resumable part is kept as after a cut, for the next start.
     outcome.cancelled = true;
     outcome.error = "cancelled";
-    keepPart = options_.resume && headAccepted_ && sizeOf(part) > 0 && qm::FileSystem::exists(validatorPath(finalPath_));
+    keepPart =
+        options_.resume && headAccepted_ && sizeOf(part) > 0 && qm::FileSystem::exists(validatorPath(finalPath_));
   } else if (e) {
     outcome.error = request_->exceptionMessage();
     keepPart = options_.resume && headAccepted_ && wasCut(e) && sizeOf(part) > 0 &&

@@ -43,7 +43,7 @@ public:
     bool stored = false;    // the file is now under its final name
     bool cancelled = false; // stopped by cancel() or by the shutdown; error is then "cancelled"
     std::string error;      // why not, when not
-    std::string uri;     // the request's address at the end (after redirects)
+    std::string uri;        // the request's address at the end (after redirects)
   };
   using Options = MediaDownloadOptions;
   using Completion = std::function<void(const Outcome&)>;
