@@ -255,7 +255,8 @@ void videosManager::startTransfer(const std::string& objectName, const std::stri
   if (!qm::NetworkConfig::offline())
     started = transfer_.start(contentUrl(objectName), destination, done, onProgress, downloadOptions(objectName));
   if (!started) {
-    qm::Log::error("Download of " + objectName + " was not started: " + started.error());
+    if (qm::NetworkConfig::offline()) qm::Log::warning("Offline: " + objectName + " is not fetched");
+    else qm::Log::error("Download of " + objectName + " was not started: " + started.error());
     Req.reset();
     // Back to idle through the per-frame step, which takes the pop-up down.
     downloadingComplete = true;

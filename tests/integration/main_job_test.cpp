@@ -272,6 +272,7 @@ TEST_F(MainJob, AFullDiskDuringAVideoDownloadSaysSoAndFreesThePart) {
   ASSERT_TRUE(std::regex_search(err, failed, std::regex("\\[error\\] Video download failed: VideoEarth: ([^\n]*)")))
       << tail(r.err);
   EXPECT_NE(failed[1].str().find("No space left on device"), std::string::npos) << failed[1];
+  RecordProperty("message", failed[1].str());
   // What the tmpfs held at the end (listed inside its namespace): no part, no video.
   EXPECT_EQ(r.out.find("VideoEarth.mp4"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("Water4.jpeg"), std::string::npos) << r.out;
