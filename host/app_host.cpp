@@ -8,6 +8,7 @@
 #include "host/script.h"
 #include "host/script_runner.h"
 #include "host/stop_signals.h"
+#include "platform/core/data_folder_lock.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/thread_pool.h"
@@ -24,6 +25,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <stdexcept>
 
 AppHost::AppHost(HostOptions options) : options_(std::move(options)) {}
 AppHost::~AppHost() { shutDown(); }
@@ -64,20 +66,39 @@ void AppHost::exitNow(int code) {
 
 std::string AppHost::defaultScene() { return "scenes/main.json"; }
 
-void AppHost::start() {
-  // SIGTERM and SIGINT end a headless run between two frames, as a closed window does.
-  if (options_.headless) StopSignals::install();
-  qm::Log::setStderrLevel(options_.verbose ? qm::LogLevel::Info : qm::LogLevel::Warning);
+qm::Paths AppHost::pathsFor(const HostOptions& options) {
   qm::Paths paths = qm::Paths::defaults();
   auto dir = [](const std::string& given, std::filesystem::path& into) {
     if (!given.empty()) into = std::filesystem::absolute(given);
   };
-  dir(options_.dataDir, paths.dataDir);
-  dir(options_.configDir, paths.configDir);
-  dir(options_.cacheDir, paths.cacheDir);
-  dir(options_.packageDir, paths.packageDir);
-  dir(options_.assetsDir, paths.assetsDir);
+  dir(options.dataDir, paths.dataDir);
+  dir(options.configDir, paths.configDir);
+  dir(options.cacheDir, paths.cacheDir);
+  dir(options.packageDir, paths.packageDir);
+  dir(options.assetsDir, paths.assetsDir);
+  return paths;
+}
+
+qm::Result<std::shared_ptr<qm::DataFolderLock>> AppHost::holdDataFolder(const HostOptions& options) {
+  const qm::Paths paths = pathsFor(options);
   paths.ensureWritable();
+  auto held = qm::DataFolderLock::acquire(paths.dataDir);
+  if (held) return *held;
+  if (held.failure().refusal == qm::DataFolderLock::Refusal::InUse) return qm::fail(held.error());
+  qm::Log::warning(held.error() + "; running without a guard against a second start on this folder");
+  return std::shared_ptr<qm::DataFolderLock>();
+}
+
+void AppHost::start() {
+  // SIGTERM and SIGINT end a headless run between two frames, as a closed window does.
+  if (options_.headless) StopSignals::install();
+  qm::Log::setStderrLevel(options_.verbose ? qm::LogLevel::Info : qm::LogLevel::Warning);
+  qm::Paths paths = pathsFor(options_);
+  // Before the engine exists: its settings, and every component after them, sweep what earlier
+  // runs left in the folders, which only the one process holding the data folder may do.
+  auto held = holdDataFolder(options_);
+  if (!held) throw std::runtime_error(held.error());
+  dataFolder_ = *held;
   qm::Log::info("Directories: assets " + paths.assetsDir.string() + ", package " + paths.packageDir.string() +
                 ", modules " + paths.modulesDir.string() + ", data " + paths.dataDir.string() + ", settings " +
                 paths.configDir.string() + ", cache " + paths.cacheDir.string());

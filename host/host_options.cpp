@@ -117,7 +117,9 @@ Exit status:
                         script ended (or SIGTERM or SIGINT ended it, as a closed window),
                         and every expectation held
     1                   an expectation failed; the message names the script line and
-                        what was found
+                        what was found; or another quillmere runs with the same data
+                        folder ("Quillmere 360 is already running with DIR", in a
+                        dialog too when a window was asked for)
     2                   a bad command line, scene or script; the message names the file
                         and the place
 
@@ -130,7 +132,8 @@ Files:
                         native plugin modules
     ~/.local/share/quillmere360
                         private storage: downloaded videos and pictures, the quiz's
-                        working copy with the answers marked ($XDG_DATA_HOME/quillmere360)
+                        working copy with the answers marked ($XDG_DATA_HOME/quillmere360);
+                        its quillmere.lock keeps a second run off the folder
     ~/.config/quillmere360/settings.json
                         stored settings ($XDG_CONFIG_HOME/quillmere360)
     ~/.cache/quillmere360

@@ -17,6 +17,7 @@ PACKAGES=(
   assimp-utils # the peer loader of the explorers benchmark
   libgtest-dev libgmock-dev libbenchmark-dev
   nginx xvfb xauth libgl1-mesa-dri
+  xfonts-base # the X server's fonts, which the window's dialogs (SDL's message box) are drawn in
   clang-14 libclang-rt-14-dev clang-format-14
   python3
   dpkg-dev file help2man desktop-file-utils

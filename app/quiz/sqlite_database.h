@@ -9,7 +9,9 @@
 #include "app/quiz/sqlite_value.h"
 #include "platform/core/result.h"
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -37,6 +39,16 @@ public:
   // whose install failed stays closed and refusing, without an error.
   void open(const std::filesystem::path& path);
 
+  // How long a statement (and check) waits for a file another connection or program has locked
+  // before it gives up with "database is locked"; for every connection opened after the call.
+  static void setBusyTimeout(std::chrono::milliseconds timeout);
+  static std::chrono::milliseconds busyTimeout();
+
+  // Runs `body` (statements through executeQuery) in one write transaction: all of its changes
+  // reach the file together, or none (an error, a kill, a power cut). Rethrows what `body` throws
+  // after rolling back; throws SqliteError when the transaction cannot begin or commit.
+  void transaction(const std::function<void()>& body);
+
   // Prepares, binds `params` to the statement's "?" in order, steps to the end. Nothing (with an
   // error line) while the layer refuses queries; throws SqliteError with SQLite's message when
   // the statement cannot be prepared or run, or when the connection is not open.
@@ -44,10 +56,18 @@ public:
 
   // Table name -> the columns it must have.
   using Schema = std::vector<std::pair<std::string, std::vector<std::string>>>;
-  // Ok when `file` is a sound database with these tables and columns, else why not (it cannot be
-  // opened, is not a database, fails SQLite's quick integrity check, lacks a table or a column). Opens its own connection, read-write so that a journal left by a crash is
-  // played back as a normal open would; never creates the file.
-  static qm::Result<void> check(const std::filesystem::path& file, const Schema& schema);
+  // Why a check did not pass. `damaged`: the file itself is not a sound database of the schema
+  // (not a database, malformed, fails SQLite's quick integrity check, lacks a table or a
+  // column). Otherwise it could not be read now (locked by another program past the busy
+  // timeout, no permission, an input/output error), which says nothing about its content.
+  struct CheckFailure {
+    std::string message;
+    bool damaged = false;
+  };
+  // Ok when `file` is a sound database with these tables and columns, else why not. Opens its own
+  // connection, read-write so that a journal left by a crash is played back as a normal open
+  // would, waiting out a lock up to the busy timeout; never creates the file.
+  static qm::Result<void, CheckFailure> check(const std::filesystem::path& file, const Schema& schema);
 
 private:
   void install(const std::filesystem::path& packageCopy);
