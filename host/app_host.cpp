@@ -8,6 +8,7 @@
 #include "host/script.h"
 #include "host/script_runner.h"
 #include "host/stop_signals.h"
+#include "media/client_settings.h"
 #include "platform/core/data_folder_lock.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -130,6 +131,17 @@ void AppHost::start() {
   // The largest asset bundle read; one that is (or claims to be) larger is refused unread.
   const int maxBundle = engine_->settings.getInt("MaxAssetBundleBytes", 0);
   qm::AssetBundle::setMaxBytes(maxBundle > 0 ? static_cast<uint64_t>(maxBundle) : qm::AssetBundle::kDefaultMaxBytes);
+  // What one scene or bundle load may write of texts and arrays; a load past it is refused.
+  const int maxLoad = engine_->settings.getInt("MaxSceneLoadBytes", 0);
+  qm::SceneLoader::setMaxLoadBytes(maxLoad > 0 ? static_cast<uint64_t>(maxLoad)
+                                               : qm::SceneLoader::kDefaultMaxLoadBytes);
+  // A transfer bringing fewer than LowSpeedBytes within LowSpeedSeconds is given up (1 KiB in 30 s).
+  const int lowSpeedBytes = engine_->settings.getInt("LowSpeedBytes", 0);
+  const int lowSpeedSeconds = engine_->settings.getInt("LowSpeedSeconds", 0);
+  HTTP::ClientSettings::setLowSpeedBytes(lowSpeedBytes > 0 ? lowSpeedBytes
+                                                           : HTTP::ClientSettings::kDefaultLowSpeedBytes);
+  HTTP::ClientSettings::setLowSpeedTime(lowSpeedSeconds > 0 ? std::chrono::seconds(lowSpeedSeconds)
+                                                            : HTTP::ClientSettings::kDefaultLowSpeedTime);
 
   std::filesystem::path scene =
       options_.scene.empty() ? paths.assetsDir / defaultScene() : std::filesystem::path(options_.scene);

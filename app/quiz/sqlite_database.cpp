@@ -15,6 +15,9 @@
 
 namespace {
 
+// SQLite calls the progress handler once per this many virtual-machine steps.
+constexpr int kProgressPeriod = 1000;
+
 // Finalizes the statement however the query ends.
 struct Statement {
   sqlite3_stmt* handle = nullptr;
@@ -121,6 +124,13 @@ void SqliteDatabase::open(const std::filesystem::path& path) {
   }
   sqlite3_busy_timeout(db, busyMilliseconds());
   db_ = db;
+  sqlite3_progress_handler(db_, kProgressPeriod, &SqliteDatabase::onProgress, this);
+}
+
+int SqliteDatabase::onProgress(void* self) {
+  auto* layer = static_cast<SqliteDatabase*>(self);
+  layer->querySteps_ += kProgressPeriod;
+  return layer->querySteps_ > kQueryBudget ? 1 : 0; // non-zero interrupts the statement
 }
 
 void SqliteDatabase::transaction(const std::function<void()>& body) {
@@ -158,9 +168,13 @@ std::optional<ResultTable> SqliteDatabase::executeQuery(const std::string& sql,
   ResultTable table;
   const int columns = sqlite3_column_count(stmt.handle);
   for (int i = 0; i < columns; ++i) table.Columns.emplace_back(sqlite3_column_name(stmt.handle, i));
+  querySteps_ = 0;
   for (;;) {
     int rc = sqlite3_step(stmt.handle);
     if (rc == SQLITE_DONE) break;
+    if (rc == SQLITE_INTERRUPT && querySteps_ > kQueryBudget)
+      throw SqliteError("The query ran past its budget of " + std::to_string(kQueryBudget) +
+                        " steps and was stopped: " + sql);
     if (rc != SQLITE_ROW) throw SqliteError(sqlite3_errmsg(db_));
     ResultRow row;
     for (int i = 0; i < columns; ++i) row.set(table.Columns[static_cast<size_t>(i)], columnValue(stmt.handle, i));
@@ -206,6 +220,13 @@ qm::Result<void, SqliteDatabase::CheckFailure> SqliteDatabase::check(const std::
   if (verdict.empty() || verdict.front() != "ok")
     return failure("integrity check: " + (verdict.empty() ? std::string("no answer") : verdict.front()), true);
   for (const auto& [table, columns] : schema) {
+    // Only a plain table holds rows as they are: a view is a query that may never end.
+    std::vector<std::string> kind;
+    if (Answer a = firstColumns("SELECT type FROM sqlite_schema WHERE name = ? COLLATE NOCASE", table, kind);
+        a.code != SQLITE_OK)
+      return failure(a.message, saysDamaged(a.code));
+    if (!kind.empty() && kind.front() != "table")
+      return failure(table + " is a " + kind.front() + ", not a table", true);
     std::vector<std::string> have;
     if (Answer a = firstColumns("SELECT name FROM pragma_table_info(?)", table, have); a.code != SQLITE_OK)
       return failure(a.message, saysDamaged(a.code));

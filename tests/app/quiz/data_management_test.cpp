@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 #include <regex>
@@ -449,4 +450,30 @@ TEST_F(QuizDatabase, AnUnusableWorkingCopyIsMovedAsideAndInstalledAgain) {
   data().startDb();
   EXPECT_FALSE(log.contains("is unusable"));
   EXPECT_EQ(answeredMark(workingCopy(), "quiz_en", 3), 1);
+}
+
+// Question files whose tables are endless recursive views: a working copy like that is refused
+// by the check (moved aside, the package copy installed again); one that comes in as the package
+// copy is stopped by the query budget — opening a unit fails with a message instead of hanging.
+TEST_F(QuizDatabase, EndlessViewsAreRefusedOrStoppedNeverRun) {
+  setLanguage("EN");
+  makeQuizDb(packageCopy(), unitRows(1, 1, 4));
+  makeEndlessQuizDb(workingCopy());
+  data().startDb();
+  EXPECT_TRUE(log.contains("quiz is a view, not a table")) << log.texts().front();
+  EXPECT_EQ(ids(data().GetUnityQuestions(1)), range(1, 4));
+
+  data().DB.reset();
+  std::filesystem::remove(workingCopy());
+  makeEndlessQuizDb(packageCopy());
+  data().startDb();
+  for (const auto& query : {std::function<void()>([&] { data().GetUnityQuestions(1); }),
+                            std::function<void()>([&] { data().GetAnsweredQuestion(1); })}) {
+    try {
+      query();
+      ADD_FAILURE() << "an endless view answered";
+    } catch (const SqliteError& e) {
+      EXPECT_NE(std::string(e.what()).find("ran past its budget of 1000000 steps"), std::string::npos) << e.what();
+    }
+  }
 }
