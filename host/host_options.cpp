@@ -61,7 +61,7 @@ Options:
                           as curl's --cacert does
       --ca-native         with --ca-file, trust the system's authorities as well
       --language CODE     device language, e.g. es or en
-      --offline           behave as if no network were reachable
+      --offline           behave as if no network were reachable: no connection is made
       --set KEY=VALUE     set a setting for this run only; may be repeated
   -v, --verbose           log information lines, not only warnings and errors
   -h, --help              print this help and exit
@@ -141,7 +141,8 @@ Settings:
          R"(
 Exit status:
     0                   the run ended: the window was closed, the headless run or the
-                        script ended, and every expectation held
+                        script ended (or SIGTERM or SIGINT ended it, as a closed window),
+                        and every expectation held
     1                   an expectation failed; the message names the script line and
                         what was found; or another quillmere runs with the same data
                         folder ("Quillmere 360 is already running with DIR", in a
