@@ -23,6 +23,7 @@ public:
   void setDisplaySource(DisplayStandIn::Source source) { displaySource_ = std::move(source); }
   // Makes the engine and loads the scene; throws qm::SceneError for a bad scene.
   void start();
+  // Runs the frames (or the script) with video players handing out YUV planes, not RGB pictures.
   int runHeadless(std::ostream& out, std::ostream& err);
   qm::Engine& engine() { return *engine_; }
   // Ends the run in its one order (the destructor calls it): the transfer pool is cancelled and
