@@ -78,7 +78,6 @@ std::string fileNameOf(const HTTP::Request& request) {
   return name.empty() || name == "." || name == ".." ? "index.html" : name;
 }
 
-// Whether the transfer ended with a whole body and a status below 400; says why not on stderr.
 // Writes a whole body into an existing non-regular OUT (a device, a FIFO), which is opened as it is:
 // never created, truncated or replaced.
 bool writeInPlace(const std::string& out, const HTTP::Response& response, std::string& why) {
@@ -93,6 +92,7 @@ bool writeInPlace(const std::string& out, const HTTP::Response& response, std::s
   return written;
 }
 
+// Whether the transfer ended with a whole body and a status below 400; says why not on stderr.
 bool finish(Transfer& t, bool verbose, bool several) {
   const std::string who = several ? t.url + ": " : "";
   auto fail = [&](const std::string& why) {

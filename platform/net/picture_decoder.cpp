@@ -158,8 +158,8 @@ Result<void> PictureDecoder::checkJpeg(const uint8_t* data, size_t size) {
                     std::to_string(pixelLimit.load()) + " pixels");
     } else {
       // Every coded bit is read, as for showing the picture, but the rows go band by band through
-      // one small buffer of this thread: no picture is kept.
-      // RGB as the pictures are shown (so what cannot become RGB fails here too), simply upsampled.
+      // one small buffer of this thread: no picture is kept. RGB as pictures are shown (so what
+      // cannot become RGB fails here too), simply upsampled.
       c.out_color_space = JCS_EXT_RGB;
       c.do_fancy_upsampling = FALSE;
       jpeg_start_decompress(&c);
