@@ -106,6 +106,48 @@ void onCheckMessage(j_common_ptr c, int level) {
   if (level < 0) leaveCheck(c);
 }
 
+enum class CheckOutcome { Whole, BadHeader, Damaged, TooLarge };
+
+// The strict check's decode, kept apart from anything with a destructor (libjpeg leaves by
+// longjmp): every coded bit is read, as for showing the picture, but the rows go band by band
+// through one small buffer of this thread, so no picture is kept. RGB as pictures are shown (so
+// what cannot become RGB fails here too), simply upsampled. `message` gets libjpeg's reason.
+CheckOutcome decodeForCheck(const uint8_t* data, size_t size, char* message, JDIMENSION& width, JDIMENSION& height) {
+  thread_local std::vector<uint8_t> band;
+  jpeg_decompress_struct c{};
+  CheckTrap trap;
+  c.err = jpeg_std_error(&trap.manager);
+  trap.manager.error_exit = leaveCheck;
+  trap.manager.emit_message = onCheckMessage;
+  volatile CheckOutcome outcome = CheckOutcome::BadHeader;
+  if (setjmp(trap.jump) != 0) {
+    (*c.err->format_message)(reinterpret_cast<j_common_ptr>(&c), message);
+  } else {
+    jpeg_create_decompress(&c);
+    jpeg_mem_src(&c, data, static_cast<unsigned long>(size));
+    jpeg_read_header(&c, TRUE);
+    width = c.image_width;
+    height = c.image_height;
+    outcome = CheckOutcome::TooLarge;
+    if (width <= INT_MAX && height <= INT_MAX && sizeAcceptable(static_cast<int>(width), static_cast<int>(height))) {
+      outcome = CheckOutcome::Damaged;
+      c.out_color_space = JCS_EXT_RGB;
+      c.do_fancy_upsampling = FALSE;
+      jpeg_start_decompress(&c);
+      const JDIMENSION rows = std::min<JDIMENSION>(static_cast<JDIMENSION>(std::max(1, c.rec_outbuf_height)) * 8, 64);
+      const size_t stride = static_cast<size_t>(c.output_width) * static_cast<size_t>(c.output_components);
+      if (band.size() < stride * rows) band.resize(stride * rows);
+      JSAMPROW pointers[64];
+      for (JDIMENSION i = 0; i < rows; ++i) pointers[i] = band.data() + stride * i;
+      while (c.output_scanline < c.output_height) jpeg_read_scanlines(&c, pointers, rows);
+      jpeg_finish_decompress(&c);
+      outcome = CheckOutcome::Whole;
+    }
+  }
+  jpeg_destroy_decompress(&c);
+  return outcome;
+}
+
 std::shared_ptr<Texture> decodeOther(const uint8_t* data, size_t size) {
   int width = 0, height = 0, wanted = 0;
   if (!otherHeader(data, size, width, height, wanted)) return nullptr;
@@ -134,47 +176,16 @@ void PictureDecoder::setMaxPixels(uint64_t pixels) { pixelLimit = pixels; }
 Result<void> PictureDecoder::checkJpeg(const uint8_t* data, size_t size) {
   if (!isJpeg(data, size)) return fail("not a JPEG picture");
   if (size > ULONG_MAX) return fail("too large");
-  jpeg_decompress_struct c{};
-  CheckTrap trap;
-  c.err = jpeg_std_error(&trap.manager);
-  trap.manager.error_exit = leaveCheck;
-  trap.manager.emit_message = onCheckMessage;
-  Result<void> result;
-  // Jumped to (from inside libjpeg) on an error or a warning; the volatile keeps what was set.
-  volatile bool headerRead = false;
-  if (setjmp(trap.jump) != 0) {
-    char text[JMSG_LENGTH_MAX] = {};
-    (*c.err->format_message)(reinterpret_cast<j_common_ptr>(&c), text);
-    result = fail(std::string(headerRead ? "damaged JPEG data: " : "bad JPEG header: ") + text);
-  } else {
-    jpeg_create_decompress(&c);
-    jpeg_mem_src(&c, data, static_cast<unsigned long>(size));
-    jpeg_read_header(&c, TRUE);
-    headerRead = true;
-    const auto width = static_cast<int>(std::min<JDIMENSION>(c.image_width, INT_MAX));
-    const auto height = static_cast<int>(std::min<JDIMENSION>(c.image_height, INT_MAX));
-    if (!sizeAcceptable(width, height)) {
-      result = fail("picture of " + std::to_string(width) + "x" + std::to_string(height) + " is over the limit of " +
-                    std::to_string(pixelLimit.load()) + " pixels");
-    } else {
-      // Every coded bit is read, as for showing the picture, but the rows go band by band through
-      // one small buffer of this thread: no picture is kept. RGB as pictures are shown (so what
-      // cannot become RGB fails here too), simply upsampled.
-      c.out_color_space = JCS_EXT_RGB;
-      c.do_fancy_upsampling = FALSE;
-      jpeg_start_decompress(&c);
-      const JDIMENSION rows = std::max(1, c.rec_outbuf_height) * 8;
-      const size_t stride = static_cast<size_t>(c.output_width) * static_cast<size_t>(c.output_components);
-      thread_local std::vector<uint8_t> band;
-      if (band.size() < stride * rows) band.resize(stride * rows);
-      JSAMPROW pointers[64];
-      for (JDIMENSION i = 0; i < rows && i < 64; ++i) pointers[i] = band.data() + stride * i;
-      while (c.output_scanline < c.output_height) jpeg_read_scanlines(&c, pointers, std::min<JDIMENSION>(rows, 64));
-      jpeg_finish_decompress(&c);
-    }
+  char message[JMSG_LENGTH_MAX] = {};
+  JDIMENSION width = 0, height = 0;
+  switch (decodeForCheck(data, size, message, width, height)) {
+  case CheckOutcome::Whole: return success();
+  case CheckOutcome::BadHeader: return fail(std::string("bad JPEG header: ") + message);
+  case CheckOutcome::Damaged: return fail(std::string("damaged JPEG data: ") + message);
+  case CheckOutcome::TooLarge: break;
   }
-  jpeg_destroy_decompress(&c);
-  return result;
+  return fail("picture of " + std::to_string(width) + "x" + std::to_string(height) + " is over the limit of " +
+              std::to_string(pixelLimit.load()) + " pixels");
 }
 
 Result<void> PictureDecoder::checkJpegStructure(const uint8_t* data, size_t size) {
