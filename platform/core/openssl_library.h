@@ -72,6 +72,7 @@ namespace qm {
   X(SSL_session_reused)                                                                                                \
   X(SSL_version)                                                                                                       \
   X(SSL_SESSION_free)                                                                                                  \
+  X(SSL_SESSION_dup)                                                                                                   \
   X(SSL_SESSION_is_resumable)                                                                                          \
   X(X509_up_ref)                                                                                                       \
   X(X509_free)                                                                                                         \

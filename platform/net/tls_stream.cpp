@@ -193,11 +193,18 @@ void TlsStream::authenticateAsClient(const Options& options) {
   sessionKey_ = options.mayResume ? options.host + "|" + connection_.peer() : std::string();
   if (!sessionKey_.empty()) {
     SessionTable& table = sessionTable();
-    std::lock_guard lock(table.mutex);
-    auto it = table.sessions.find({ctx_, sessionKey_});
-    // SSL_set_session takes a reference of its own; a session the server no longer knows just
-    // leads to a full handshake.
-    if (it != table.sessions.end()) openssl_.SSL_set_session(ssl_, it->second);
+    SSL_SESSION* copy = nullptr;
+    {
+      // Each connection resumes its own copy: connections at once never share one session
+      // object. A session the server no longer knows just leads to a full handshake.
+      std::lock_guard lock(table.mutex);
+      auto it = table.sessions.find({ctx_, sessionKey_});
+      if (it != table.sessions.end()) copy = openssl_.SSL_SESSION_dup(it->second);
+    }
+    if (copy != nullptr) {
+      openssl_.SSL_set_session(ssl_, copy); // takes a reference of its own
+      openssl_.SSL_SESSION_free(copy);
+    }
   }
   int rc = openssl_.SSL_connect(ssl_);
   if (rc != 1) fail("TLS handshake", rc);
