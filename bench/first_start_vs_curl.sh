@@ -62,7 +62,7 @@ peer() {
   taskset -c "$cpus" "$spawn" curl -s -f --cacert "$ca" --parallel --parallel-max 12 "${args[@]}" 2>&1 >/dev/null |
     awk '/^cold_spawn/ { print $2, $3, $4 }' | tail -1
 }
-: >"$work/ours" >"$work/start" >"$work/curl.txt" >"$work/before"
+for f in ours start curl.txt before; do : >"$work/$f"; done
 for _ in $(seq "$runs"); do
   app "$host" "$work/first.script" --content-url "$base" --ca-file "$ca" >>"$work/ours"
   peer >>"$work/curl.txt"

@@ -28,7 +28,7 @@ runs=${QM_BENCH_RUNS:-5}
 ffmpeg -hide_banner -loglevel error -i "$clip" -f null - # warm the file cache
 # Whole cold processes, alternating, each through cold_spawn: "wall_ms cpu_ms peak_kib" a line.
 measure() { "$spawn" "$@" 2>&1 >/dev/null | awk '/^cold_spawn/ { print $2, $3, $4 }' | tail -1; }
-: >"$tmp/ffmpeg" >"$tmp/ffmpeg_rgb" >"$tmp/rgb" >"$tmp/planes"
+for f in ffmpeg ffmpeg_rgb rgb planes; do : >"$tmp/$f"; done
 for _ in $(seq "$runs"); do
   measure ffmpeg -hide_banner -loglevel error -i "$clip" -f null - >>"$tmp/ffmpeg"
   measure ffmpeg -hide_banner -loglevel error -i "$clip" -pix_fmt rgb24 -f null - >>"$tmp/ffmpeg_rgb"
