@@ -135,6 +135,11 @@ void MediaDownload::cancel() {
 void MediaDownload::checkHead(const HTTP::Response& response) {
   const int32_t status = response.status;
   if (status == 301 || status == 302 || status == 307) return; // followed; its body is dropped
+  // A resumed part that holds every byte already: its size and hash are checked at the end.
+  if (status == 416 && !response.readBody) {
+    headAccepted_ = true;
+    return;
+  }
   if (status == 206 && request_->resumeFrom < 0)
     throw HTTP::HTTPException("A 206 answer came to a request for the whole file");
   if (status != 200 && status != 206)
@@ -144,7 +149,12 @@ void MediaDownload::checkHead(const HTTP::Response& response) {
   if (!coding.empty() && coding != "identity")
     throw HTTP::HTTPException("Content-Encoding \"" + coding + "\" was not asked for");
   const auto length = response.contentLength();
-  if (!response.isChunked() && !length) throw HTTP::HTTPException("no content-length");
+  if (!response.isChunked() && !length) {
+    if (response.headers.contains("content-length"))
+      throw HTTP::HTTPException("invalid Content-Length \"" + response.GetHeader("content-length").substr(0, 30) +
+                                "\"");
+    throw HTTP::HTTPException("no content-length");
+  }
   if (options_.expected && length && !response.isChunked() &&
       static_cast<uint64_t>(response.bodyOffset + *length) != options_.expected->size) {
     throw HTTP::HTTPException("the answer's length " + std::to_string(response.bodyOffset + *length) +
@@ -160,11 +170,16 @@ void MediaDownload::checkHead(const HTTP::Response& response) {
 }
 
 qm::Result<void> MediaDownload::checkBody(const HTTP::Response& response) const {
-  if (response.status != 200 && response.status != 206)
+  const bool wholeAlready = response.status == 416 && !response.readBody;
+  if (response.status != 200 && response.status != 206 && !wholeAlready)
     return qm::fail("status " + std::to_string(response.status) + " " + response.message);
   const std::string part = partPath(finalPath_);
   const uint64_t size = sizeOf(part);
-  if (!response.isChunked()) {
+  if (wholeAlready) {
+    if (size != static_cast<uint64_t>(response.bodyOffset))
+      return qm::fail("the part holds " + std::to_string(size) + " bytes, not the server's " +
+                      std::to_string(response.bodyOffset));
+  } else if (!response.isChunked()) {
     // The reader stops early without an error only when cancelled, so the size on disk is what
     // tells a whole body.
     const uint64_t expected = static_cast<uint64_t>(response.bodyOffset + response.contentLength().value_or(0));

@@ -1,6 +1,6 @@
 // One download of a media file from the content server, streamed by an HTTP::Request into
 // finalPath + ".part" and renamed to finalPath only when it is whole and right: a 200 answer (or
-// a 206 continuing a resumed part) without a content coding it was not asked for, every byte the
+// a 206 continuing a resumed part, or a 416 saying the resumed part is the whole object) without a content coding it was not asked for, every byte the
 // framing announced, not empty, within the size limit, what its name says (MediaFileCheck) and,
 // when the manifest lists it, of the manifest's size and SHA-256 (a picture so proven is checked
 // for its layout, not decoded). Otherwise the part file is

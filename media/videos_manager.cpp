@@ -78,7 +78,8 @@ void videosManager::loadManifest() {
         manifest = std::make_shared<ContentManifest>(std::move(parsed).value());
         qm::Log::info("Content manifest lists " + std::to_string(manifest->size()) + " files");
       } else {
-        qm::Log::error("Content manifest refused: " + parsed.error());
+        // The files are then fetched without the manifest's check, as when there is none.
+        qm::Log::warning("Content manifest refused: " + parsed.error());
       }
     }
     if (manifest) {

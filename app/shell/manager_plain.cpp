@@ -15,6 +15,7 @@
 #include "media/videos_manager.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/java/java_exception.h"
 #include "platform/net/web_fetch.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/text.h"
@@ -57,16 +58,17 @@ void managerPlain::update() {
 void managerPlain::releaseVideo() { HeldVideo::release(vid, this); }
 
 void managerPlain::openFinishedDownload() {
-  // A failed transfer stored nothing: there is no video to open.
-  if (!downloadFailed_.exchange(false)) {
-    if (actualDownloadingVideo == "VideoEarth") showVideoEarth();
-    else if (actualDownloadingVideo == "VideoWater") showVideoWater();
-    else if (actualDownloadingVideo == "VideoFlower") showVideoFlowers();
-    else if (actualDownloadingVideo == "VideoAnimals") showVideoAnimals();
-  }
+  // The bookkeeping first: whatever opening the video meets, this download is handled once.
+  const bool failed = downloadFailed_.exchange(false);
   downloadingComplete = false;
   if (ProgressText) ProgressText->text = progress.get();
   Panels::show(downloadPopUp, false);
+  // A failed transfer stored nothing: there is no video to open.
+  if (failed) return;
+  if (actualDownloadingVideo == "VideoEarth") showVideoEarth();
+  else if (actualDownloadingVideo == "VideoWater") showVideoWater();
+  else if (actualDownloadingVideo == "VideoFlower") showVideoFlowers();
+  else if (actualDownloadingVideo == "VideoAnimals") showVideoAnimals();
 }
 
 std::string managerPlain::storedVideo(const std::string& mediaName) const {
@@ -146,7 +148,24 @@ void managerPlain::showVideo(const std::string& mediaName, qm::SceneObject* pane
   Panels::setLanguage(panel);
   for (qm::SceneObject* o : engine().findWithTag("Banner"))
     if (auto* banner = o->getComponent<Banner>()) banner->closeBanner();
-  HeldVideo::load(*this, "file://" + storedVideo(mediaName), onLoad);
+  try {
+    HeldVideo::load(*this, "file://" + storedVideo(mediaName), onLoad);
+  } catch (const qm::JavaException&) {
+    // The bridge has said why, once (LibVideo).
+    showVideoUnplayable(mediaName);
+  }
+}
+
+void managerPlain::showVideoUnplayable(const std::string& mediaName) {
+  qm::Log::info("Video " + mediaName + " cannot be played: no video player");
+  unactiveMenus();
+  if (activeCanvas) {
+    Panels::show(activeCanvas, true);
+  } else {
+    Panels::setLanguage(menuMain);
+    Panels::show(menuMain, true);
+  }
+  Panels::show(videoErrorPopUp, true);
 }
 
 void managerPlain::playOn(qm::Renderer* sphere) { HeldVideo::playOn(vid, sphere); }
@@ -193,7 +212,7 @@ void managerPlain::cancelDownload() {
 void managerPlain::unactiveMenus() {
   for (qm::SceneObject* panel :
        {menuAnimal, menuPlants, menuWater, menuEarth, menuMain, menuSettings, imageEarth, videoEarth, videoWater,
-        videoAnimals, videoFlowers, solarSystem, HumanBody, downloadPopUp, menuQuiz})
+        videoAnimals, videoFlowers, solarSystem, HumanBody, downloadPopUp, menuQuiz, videoErrorPopUp})
     Panels::show(panel, false);
   Panels::stopMusic(solarSystem);
 }
@@ -342,6 +361,7 @@ void managerPlain::reflect(qm::TypeBuilder<managerPlain>& t) {
       .field("downloadPopUp", &managerPlain::downloadPopUp)
       .field("ProgressText", &managerPlain::ProgressText)
       .field("loadingPopUp", &managerPlain::loadingPopUp)
+      .field("videoErrorPopUp", &managerPlain::videoErrorPopUp)
       .field("shownGallery", &managerPlain::shownGallery)
       .op("openEarth", &managerPlain::openEarth)
       .op("openWater", &managerPlain::openWater)
