@@ -17,6 +17,7 @@
 #include "platform/java/plugin_modules.h"
 #include "platform/net/network_config.h"
 #include "platform/net/picture_decoder.h"
+#include "platform/render/video_textures.h"
 #include "platform/scene/asset_bundle.h"
 #include "platform/scene/platform_components.h"
 #include "platform/scene/scene_loader.h"
@@ -150,6 +151,13 @@ void AppHost::start() {
 
 int AppHost::runHeadless(std::ostream& out, std::ostream& err) {
   qm::Engine& e = *engine_;
+  // Nothing draws a headless run's video pictures (screenshots need the window): players hand
+  // out the decoder's own planes, as to the window's renderer, and no picture is made RGB.
+  struct Planes {
+    bool before = VideoTextures::planesWanted();
+    Planes() { VideoTextures::setPlanesWanted(true); }
+    ~Planes() { VideoTextures::setPlanesWanted(before); }
+  } planes;
   float dt = options_.frameTime;
   if (options_.script.empty()) {
     for (int i = 0; (options_.maxFrames == 0 || i < options_.maxFrames) && !e.application.quitRequested(); ++i) {

@@ -70,7 +70,9 @@ Options:
 Fetch command:
   quillmere fetch downloads URL over HTTP or HTTPS with the application's own client (the same
   certificate and host-name checks), into OUT (through OUT.part, renamed once whole) with a
-  progress bar, or to standard output. With --output-dir it downloads every URL at once, each
+  progress bar, or to standard output. An OUT that exists and is not a regular file (a device
+  such as /dev/null, a FIFO) is written in place once the body is whole, never replaced; a
+  folder is refused. With --output-dir it downloads every URL at once, each
   into DIR under the last segment of its path. It prints each status line on standard error;
   -v adds the response headers. It exits 0 when every body arrived whole with a status below
   400, 1 when a request failed, a status is 400 or more or a body cannot be known whole, 2 for

@@ -201,9 +201,10 @@ qm::Result<void> MediaDownload::checkBody(const HTTP::Response& response) const 
       return qm::fail("incomplete body (" + std::to_string(size) + " of " + std::to_string(expected) + " bytes)");
   }
   if (size == 0) return qm::fail("empty body");
-  if (auto checked = MediaFileCheck::check(part, finalPath_); !checked) return checked;
-  if (options_.expected) return ContentManifest::check(part, *options_.expected);
-  return qm::success();
+  // The manifest's hash first: bytes it proves need only their layout checked, not a decode.
+  if (options_.expected)
+    if (auto proven = ContentManifest::check(part, *options_.expected); !proven) return proven;
+  return MediaFileCheck::check(part, finalPath_, options_.expected.has_value());
 }
 
 MediaDownload::Outcome MediaDownload::finish() {

@@ -2,7 +2,8 @@
 // finalPath + ".part" and renamed to finalPath only when it is whole and right: a 200 answer (or
 // a 206 continuing a resumed part, or a 416 saying the resumed part is the whole object) without a content coding it was not asked for, every byte the
 // framing announced, not empty, within the size limit, what its name says (MediaFileCheck) and,
-// when the manifest lists it, of the manifest's size and SHA-256. Otherwise the part file is
+// when the manifest lists it, of the manifest's size and SHA-256 (a picture so proven is checked
+// for its layout, not decoded). Otherwise the part file is
 // removed — except that a resumable transfer cut off mid-body keeps its part and the answer's
 // validator beside it (finalPath + ".validator"), and the next start asks only for the rest; so
 // does one stopped by the shutdown. A failed write to the part (a full disk) removes it.

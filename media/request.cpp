@@ -334,6 +334,8 @@ void Request::attempt(const qm::Uri& target, const std::optional<std::string>& f
     options.validate = [this](X509* certificate, STACK_OF(X509) * chain, long errors) {
       return ValidateServerCertificate(certificate, chain, errors);
     };
+    // Without a certificate of its own a request may resume an earlier accepted session.
+    options.mayResume = Certificate == nullptr;
     options.clientCertificate = [this, host = target.host()](X509*& certificate, EVP_PKEY*& key) {
       certificate = SendLocalCertificate(host);
       key = CertificateKey.get();
