@@ -2,20 +2,30 @@
 // by side with `curl --parallel --parallel-max 12` for the same files from the same server:
 //   TwelvePictures/MediaDownload  the twelve whole-file downloads videosManager's start step
 //                                 starts (MediaDownload: a ".part" file, renamed when whole) on
-//                                 the transfer pool, waited for on their completions;
+//                                 the transfer pool, with the manifest's size and SHA-256 of each
+//                                 (read from the pack's manifest.json), waited for on their
+//                                 completions;
+//   TwelvePictures/MediaDownloadUnlisted  the same without a manifest: each picture is decoded
+//                                 to be checked (at most two at once);
 //   TwelvePictures/videosManager  the start step itself on an engine (network reachable, the
-//                                 twelve missing), frames run until it counts all twelve stored.
+//                                 twelve missing): it fetches the manifest, then the pictures;
+//                                 frames run until it counts all twelve stored, a millisecond
+//                                 apart (a window's frames wait for the display; frames back to
+//                                 back would count a spinning core as the download's cost).
 // Each tool runs in a child process of its own (fork for ours, exec for curl) so the wall time,
 // CPU time and peak memory are the tool's alone; the two alternate which goes first.
 // bench/pictures_vs_curl.sh starts the content server and passes in the environment:
 //   QM_BENCH_BASE  the content base URL ("https://localhost:PORT/quillmere360/")
 //   QM_BENCH_CA    the CA file it trusts      QM_BENCH_OUT  a directory for the downloads
+//   QM_BENCH_MANIFEST  the pack's manifest.json
 // Counters: time_ratio (ours / curl wall time, below 1 is faster), cpu_ratio, peak memory.
 #include "app/shell/app_settings.h"
 #include "media/client_settings.h"
+#include "media/content_manifest.h"
 #include "media/media_download.h"
 #include "media/videos_manager.h"
 #include "platform/core/engine.h"
+#include "platform/core/file_system.h"
 #include "platform/core/log.h"
 
 #include "bench/child_usage.h"
@@ -28,9 +38,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -49,8 +61,19 @@ void setUpChild() {
   HTTP::ClientSettings::setCaFile(env("QM_BENCH_CA"));
 }
 
-int runMediaDownloads(const fs::path& dir) {
+// The pack's manifest as the content server serves it (QM_BENCH_MANIFEST), or none.
+std::optional<ContentManifest> packManifest() {
+  const auto text = qm::FileSystem::readText(env("QM_BENCH_MANIFEST"));
+  if (!text) return std::nullopt;
+  auto parsed = ContentManifest::parse(*text);
+  if (!parsed) return std::nullopt;
+  return std::move(parsed).value();
+}
+
+int runMediaDownloads(const fs::path& dir, bool listed) {
   setUpChild();
+  const auto manifest = listed ? packManifest() : std::nullopt;
+  if (listed && !manifest) return 1;
   std::mutex m;
   std::condition_variable cv;
   size_t done = 0, stored = 0;
@@ -64,7 +87,12 @@ int runMediaDownloads(const fs::path& dir) {
           stored += outcome.stored ? 1 : 0;
           cv.notify_one();
         },
-        [](int32_t) {});
+        [](int32_t) {},
+        [&] {
+          MediaDownload::Options options;
+          if (const auto* entry = manifest ? manifest->find(name + ".jpeg") : nullptr) options.expected = *entry;
+          return options;
+        }());
     if (!d) return 1;
     running.push_back(*d);
   }
@@ -88,6 +116,7 @@ int runVideosManager(const fs::path& dir) {
   while (!library.downloadingCompleteImages) {
     if (std::chrono::steady_clock::now() > deadline) return 1;
     engine.frame(1.0f / 60.0f);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   return 0;
 }
@@ -166,12 +195,18 @@ template <typename OursFn> void compare(benchmark::State& state, OursFn ours) {
   state.counters["rss_MiB_curl"] = b.rssMiB;
 }
 
-void BM_TwelvePicturesMediaDownload(benchmark::State& s) { compare(s, runMediaDownloads); }
+void BM_TwelvePicturesMediaDownload(benchmark::State& s) {
+  compare(s, [](const fs::path& dir) { return runMediaDownloads(dir, true); });
+}
+void BM_TwelvePicturesMediaDownloadUnlisted(benchmark::State& s) {
+  compare(s, [](const fs::path& dir) { return runMediaDownloads(dir, false); });
+}
 void BM_TwelvePicturesVideosManager(benchmark::State& s) { compare(s, runVideosManager); }
 
 } // namespace
 
 BENCHMARK(BM_TwelvePicturesMediaDownload)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TwelvePicturesMediaDownloadUnlisted)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TwelvePicturesVideosManager)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -2,7 +2,8 @@
 # Twelve panorama pictures fetched at once by the application (its video library's downloads on
 # the transfer pool) and by `curl --parallel --parallel-max 12`, the same files from the same
 # local content server (tools/content_server.sh, HTTPS with its own CA), in one run; prints the
-# wall-time ratio ours / curl (goal: at most 1.1) with the CPU ratio and peak memory.
+# wall-time ratio ours / curl with the CPU ratio and peak memory (goals: at most 1.2x curl's wall
+# time and 2x its CPU time, at most 64 MiB).
 # Usage: bench/pictures_vs_curl.sh [BUILD_DIR] [PACK_DIR]
 #   BUILD_DIR  where bench/picture_download_bench was built (default: build)
 #   PACK_DIR   a content pack (tools/make_content_pack.sh makes one; default: made here at the
@@ -43,7 +44,7 @@ echo "server: $base; twelve pictures, $(du -cb "$pack"/*.jpeg | tail -n 1 | cut 
   "$(ffprobe -v error -select_streams v:0 -show_entries stream=width,height -of csv=s=x:p=0 "$pack/Earth2.jpeg") each"
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
 
-QM_BENCH_BASE="$base" QM_BENCH_CA="$ca" QM_BENCH_OUT="$work/out" \
+QM_BENCH_BASE="$base" QM_BENCH_CA="$ca" QM_BENCH_OUT="$work/out" QM_BENCH_MANIFEST="$pack/manifest.json" \
   "$bench" --benchmark_counters_tabular=true --benchmark_out="$work/result.json" --benchmark_out_format=json
 
 python3 - "$work/result.json" <<'PY'

@@ -1,15 +1,19 @@
 // One unit's questions from the quiz database, as the quiz asks for them (the unit's unanswered
 // questions), at 6, 60 and 600 units of the package's size: through the package's index on the
 // unit, and side by side the same query on a copy without the index (a scan of the whole
-// table). The package copy is copied and its units repeated under new numbers and Ids.
+// table). The package copy is copied and its units repeated under new numbers and Ids. Beside
+// them the same query through libsqlite3 alone (BM_UnitQuestionsRawSqlite), the peer.
 // bench-links: qm_app
 #include "app/quiz/sqlite_database.h"
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -78,6 +82,53 @@ BENCHMARK(BM_UnitQuestions)
     ->ArgsProduct({{6, 60, 600}, {1, 0}})
     ->ArgNames({"units", "indexed"})
     ->Unit(benchmark::kMicrosecond);
+
+// The peer: the same query straight through libsqlite3 on the same indexed copy, prepared, bound,
+// stepped and finalized each time as executeQuery does, each row's columns read by index into a
+// small struct (texts copied, as a result that outlives the statement must).
+struct RawQuestion {
+  int id = 0, unit = 0, good = 0;
+  std::string question, answers[3];
+};
+
+std::string textColumn(sqlite3_stmt* stmt, int i) {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+  return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(stmt, i))) : std::string();
+}
+
+void BM_UnitQuestionsRawSqlite(benchmark::State& state) {
+  const int units = static_cast<int>(state.range(0));
+  SqliteDatabase& made = copies().get(units, true);
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(made.workingPath().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    state.SkipWithError("cannot open the copy");
+    return;
+  }
+  const int32_t unit = units / 2;
+  size_t found = 0;
+  for (auto _ : state) {
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, "SELECT * from quiz WHERE Unity=? AND Answered is null", -1, &stmt, nullptr);
+    sqlite3_bind_int(stmt, 1, unit);
+    std::vector<RawQuestion> rows;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+      RawQuestion q;
+      q.id = sqlite3_column_int(stmt, 0);
+      q.unit = sqlite3_column_int(stmt, 1);
+      q.question = textColumn(stmt, 2);
+      for (int a = 0; a < 3; ++a) q.answers[a] = textColumn(stmt, 3 + a);
+      q.good = sqlite3_column_int(stmt, 6);
+      rows.push_back(std::move(q));
+    }
+    sqlite3_finalize(stmt);
+    found = rows.size();
+    benchmark::DoNotOptimize(found);
+  }
+  sqlite3_close(db);
+  state.counters["questions"] = double(found);
+  state.SetLabel("raw sqlite3, index");
+}
+BENCHMARK(BM_UnitQuestionsRawSqlite)->ArgsProduct({{6, 60, 600}})->ArgNames({"units"})->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

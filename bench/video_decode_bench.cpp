@@ -1,6 +1,9 @@
 // Decoding a 360° video through the video plugin, as the player bridge drives it: "Load",
 // "Play", then "UpdateTexture" in a loop, with the playback clock stepped one picture each time
-// a new one reaches the texture, so every picture is decoded, converted to RGB and taken in.
+// a new one reaches the texture, so every picture is decoded and taken in: converted to RGB
+// (planes:0, for a reader of RGB pixels) or as the decoder's YUV planes (planes:1, as the window
+// and the headless host take them). Times are wall time and the whole process's CPU time;
+// QM_BENCH_ITERATIONS sets the runs of each (default 3).
 // The clip comes from QM_BENCH_VIDEO when set (video_vs_ffmpeg.sh passes the file it also gives
 // to ffmpeg, and its frame rate in QM_BENCH_FPS), else a 1920x960 H.264 clip at 30 frames a
 // second is made here with the ffmpeg command.
@@ -11,6 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
@@ -35,6 +39,7 @@ std::string clipPath() {
 }
 
 void BM_PluginDecode(benchmark::State& state) {
+  VideoTextures::setPlanesWanted(state.range(0) != 0);
   // Messages need an engine to queue into; nobody reads them here.
   auto base = std::filesystem::temp_directory_path() / ("qm-video-bench-engine-" + std::to_string(getpid()));
   qm::Paths paths{base / "data", base / "config", base / "cache", base / "package", base / "assets"};
@@ -60,7 +65,9 @@ void BM_PluginDecode(benchmark::State& state) {
         ++pictures;
         now += step; // the next picture is due at once
       } else {
-        std::this_thread::yield();
+        // A short sleep, as a frame loop waits for its display: spinning would count a core's
+        // worth of waiting as the decoder's CPU time.
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
       }
     }
     if (!texture) state.SkipWithError("no picture came");
@@ -70,7 +77,18 @@ void BM_PluginDecode(benchmark::State& state) {
   state.SetItemsProcessed(pictures);
   state.counters["pictures"] = benchmark::Counter(static_cast<double>(pictures), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_PluginDecode)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+int iterations() {
+  const char* n = std::getenv("QM_BENCH_ITERATIONS");
+  return n && std::atoi(n) > 0 ? std::atoi(n) : 3;
+}
+BENCHMARK(BM_PluginDecode)
+    ->ArgName("planes")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime()
+    ->Iterations(iterations());
 
 } // namespace
 

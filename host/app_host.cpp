@@ -7,6 +7,7 @@
 #include "host/gaze_aim.h"
 #include "host/script.h"
 #include "host/script_runner.h"
+#include "host/stop_signals.h"
 #include "media/client_settings.h"
 #include "platform/core/data_folder_lock.h"
 #include "platform/core/engine.h"
@@ -16,6 +17,7 @@
 #include "platform/java/plugin_modules.h"
 #include "platform/net/network_config.h"
 #include "platform/net/picture_decoder.h"
+#include "platform/render/video_textures.h"
 #include "platform/scene/asset_bundle.h"
 #include "platform/scene/platform_components.h"
 #include "platform/scene/scene_loader.h"
@@ -41,6 +43,7 @@ void AppHost::shutDown() {
   // 3. The plugins' own threads: players still loaded end here and take their pictures out of
   //    the texture registry, which therefore never sees a player after the statics are gone.
   qm::JavaBridge::global().closeObjects();
+  qm::NetworkConfig::setOffline(false); // the next run in this process says again
   // 4. The log is last: every step above may still write to it, and it is never destroyed.
   qm::Log::info("Shut down");
 }
@@ -89,6 +92,8 @@ qm::Result<std::shared_ptr<qm::DataFolderLock>> AppHost::holdDataFolder(const Ho
 }
 
 void AppHost::start() {
+  // SIGTERM and SIGINT end a headless run between two frames, as a closed window does.
+  if (options_.headless) StopSignals::install();
   qm::Log::setStderrLevel(options_.verbose ? qm::LogLevel::Info : qm::LogLevel::Warning);
   qm::Paths paths = pathsFor(options_);
   // Before the engine exists: its settings, and every component after them, sweep what earlier
@@ -119,6 +124,7 @@ void AppHost::start() {
   });
   if (!options_.caFile.empty()) qm::NetworkConfig::setCaFile(std::filesystem::absolute(options_.caFile).string());
   qm::NetworkConfig::setAlsoSystemStore(options_.caNative);
+  qm::NetworkConfig::setOffline(options_.offline);
   // The largest picture decoded; a picture claiming more is refused before memory is taken.
   const int maxPixels = engine_->settings.getInt("MaxPicturePixels", 0);
   qm::PictureDecoder::setMaxPixels(maxPixels > 0 ? static_cast<uint64_t>(maxPixels)
@@ -145,9 +151,20 @@ void AppHost::start() {
 
 int AppHost::runHeadless(std::ostream& out, std::ostream& err) {
   qm::Engine& e = *engine_;
+  // Nothing draws a headless run's video pictures (screenshots need the window): players hand
+  // out the decoder's own planes, as to the window's renderer, and no picture is made RGB.
+  struct Planes {
+    bool before = VideoTextures::planesWanted();
+    Planes() { VideoTextures::setPlanesWanted(true); }
+    ~Planes() { VideoTextures::setPlanesWanted(before); }
+  } planes;
   float dt = options_.frameTime;
   if (options_.script.empty()) {
     for (int i = 0; (options_.maxFrames == 0 || i < options_.maxFrames) && !e.application.quitRequested(); ++i) {
+      if (StopSignals::requested()) {
+        qm::Log::info("Asked to stop: quitting");
+        break;
+      }
       e.frame(dt);
       if (options_.maxFrames == 0 && i >= 600) break; // nothing to drive: ten seconds, then stop
     }
@@ -155,5 +172,6 @@ int AppHost::runHeadless(std::ostream& out, std::ostream& err) {
   }
   ScriptRunner::Hooks hooks;
   hooks.frame = [&e, dt] { e.frame(dt); };
+  hooks.stopRequested = [] { return StopSignals::requested(); };
   return ScriptRunner::play(options_.script, e, dt, std::move(hooks), out, err);
 }

@@ -33,6 +33,7 @@ public:
   // Holds the data folder, makes the engine and loads the scene; throws qm::SceneError for a bad
   // scene, std::runtime_error when another process holds the data folder.
   void start();
+  // Runs the frames (or the script) with video players handing out YUV planes, not RGB pictures.
   int runHeadless(std::ostream& out, std::ostream& err);
   qm::Engine& engine() { return *engine_; }
   // Ends the run in its one order (the destructor calls it): the transfer pool is cancelled and

@@ -9,11 +9,13 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -63,6 +65,7 @@ struct Transfer {
   std::string url;
   std::optional<std::string> out;  // the file; none: standard output
   std::optional<std::string> part; // out + ".part" while the body arrives
+  bool special = false;            // out is a device, a FIFO or a socket: written in place once whole
   std::shared_ptr<HTTP::Request> request;
 };
 
@@ -74,6 +77,20 @@ std::string fileNameOf(const HTTP::Request& request) {
   const size_t slash = path.find_last_of('/');
   std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
   return name.empty() || name == "." || name == ".." ? "index.html" : name;
+}
+
+// Writes a whole body into an existing non-regular OUT (a device, a FIFO), which is opened as it is:
+// never created, truncated or replaced.
+bool writeInPlace(const std::string& out, const HTTP::Response& response, std::string& why) {
+  const int fd = ::open(out.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    why = "cannot open " + out + " for writing: " + std::strerror(errno);
+    return false;
+  }
+  const bool written = !response.bytes || writeAll(fd, response.bytes->data(), response.bytes->size());
+  if (!written) why = "cannot write to " + out + ": " + std::strerror(errno);
+  ::close(fd);
+  return written;
 }
 
 // Whether the transfer ended with a whole body and a status below 400; says why not on stderr.
@@ -104,6 +121,7 @@ bool finish(Transfer& t, bool verbose, bool several) {
   }
   if (t.part && std::rename(t.part->c_str(), t.out->c_str()) != 0)
     return fail("cannot rename " + *t.part + " to " + *t.out + ": " + std::strerror(errno));
+  if (std::string why; t.special && !writeInPlace(*t.out, *response, why)) return fail(why);
   if (!t.out && response->bytes) {
     std::fflush(stdout);
     if (!writeAll(STDOUT_FILENO, response->bytes->data(), response->bytes->size())) {
@@ -161,8 +179,17 @@ int runFetchCommand(const std::vector<std::string>& args) {
         return badArguments(t.url + " and " + first->second + " would both be written to " + name);
       t.out = (std::filesystem::path(*outputDir) / name).string();
     } else if (positional.size() == 2) t.out = positional[1];
-    // The body goes to OUT.part and takes the name OUT only once it is known to be whole.
-    if (t.out) t.part = *t.out + ".part";
+    // The body goes to OUT.part and takes the name OUT only once it is known to be whole. An OUT
+    // that exists and is not a regular file (/dev/null, a FIFO) is never renamed over: the body is
+    // held and written into it once whole, as to standard output. A folder is refused.
+    if (t.out) {
+      struct stat st {};
+      const bool exists = ::stat(t.out->c_str(), &st) == 0;
+      if (exists && S_ISDIR(st.st_mode))
+        return badArguments(*t.out + " is a folder; give a file name, or --output-dir to fetch into a folder");
+      if (exists && !S_ISREG(st.st_mode)) t.special = true;
+      else t.part = *t.out + ".part";
+    }
     transfers.push_back(std::move(t));
   }
   const bool several = transfers.size() > 1;

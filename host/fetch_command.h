@@ -1,6 +1,8 @@
 // `quillmere fetch [--ca-file FILE [--ca-native]] [-v] URL [OUT]`: downloads one URL through
 // HTTP::Request, streamed into OUT.part with a progress bar on standard error and renamed to OUT
-// once whole, or held in memory and written to standard output.
+// once whole, or held in memory and written to standard output — or into OUT itself when OUT
+// exists and is not a regular file (a device, a FIFO), which is never renamed over; a folder as
+// OUT is refused (exit 2).
 // `quillmere fetch [...] --output-dir DIR URL...`: downloads every URL at once, each into DIR
 // under the last segment of its path (through a part file too), without a bar; each status line
 // and failure names its URL. Two URLs whose paths end in the same name are refused before any

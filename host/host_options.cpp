@@ -61,7 +61,7 @@ Options:
                           as curl's --cacert does
       --ca-native         with --ca-file, trust the system's authorities as well
       --language CODE     device language, e.g. es or en
-      --offline           behave as if no network were reachable
+      --offline           behave as if no network were reachable: no connection is made
       --set KEY=VALUE     set a setting for this run only; may be repeated
   -v, --verbose           log information lines, not only warnings and errors
   -h, --help              print this help and exit
@@ -70,7 +70,9 @@ Options:
 Fetch command:
   quillmere fetch downloads URL over HTTP or HTTPS with the application's own client (the same
   certificate and host-name checks), into OUT (through OUT.part, renamed once whole) with a
-  progress bar, or to standard output. With --output-dir it downloads every URL at once, each
+  progress bar, or to standard output. An OUT that exists and is not a regular file (a device
+  such as /dev/null, a FIFO) is written in place once the body is whole, never replaced; a
+  folder is refused. With --output-dir it downloads every URL at once, each
   into DIR under the last segment of its path. It prints each status line on standard error;
   -v adds the response headers. It exits 0 when every body arrived whole with a status below
   400, 1 when a request failed, a status is 400 or more or a body cannot be known whole, 2 for
@@ -141,7 +143,8 @@ Settings:
          R"(
 Exit status:
     0                   the run ended: the window was closed, the headless run or the
-                        script ended, and every expectation held
+                        script ended (or SIGTERM or SIGINT ended it, as a closed window),
+                        and every expectation held
     1                   an expectation failed; the message names the script line and
                         what was found; or another quillmere runs with the same data
                         folder ("Quillmere 360 is already running with DIR", in a

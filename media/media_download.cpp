@@ -49,10 +49,13 @@ void removeQuietly(const std::string& path) {
   std::filesystem::remove(path, ec);
 }
 
-// The connection ended in the middle: what arrived is good, the rest can be asked for.
+// The connection ended in the middle: what arrived is good, the rest can be asked for. A
+// failed write to the part (a full disk) is no cut: that part is not kept.
 bool wasCut(const std::exception_ptr& error) {
   try {
     std::rethrow_exception(error);
+  } catch (const std::system_error&) {
+    return false;
   } catch (const HTTP::HTTPException& e) {
     return std::string_view(e.what()).starts_with("Connection closed");
   } catch (const std::exception&) {
@@ -115,6 +118,17 @@ qm::Result<std::shared_ptr<MediaDownload>> MediaDownload::start(const std::strin
     return fail(std::string("Cannot start the download of ") + url + ": " + e.what());
   }
   return download;
+}
+
+void MediaDownload::removeStaleTemporaries(const std::string& folder) {
+  // FileSystem::writeAtomically writes "NAME.tmp<pid>-<n>" beside NAME, then renames it.
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    if (entry.path().filename().string().find(".validator.tmp") == std::string::npos) continue;
+    std::error_code removeError;
+    if (std::filesystem::remove(entry.path(), removeError))
+      qm::Log::info("Removed " + entry.path().string() + " left by an interrupted write");
+  }
 }
 
 bool MediaDownload::isRunning(const std::string& finalPath) {
@@ -187,9 +201,10 @@ qm::Result<void> MediaDownload::checkBody(const HTTP::Response& response) const 
       return qm::fail("incomplete body (" + std::to_string(size) + " of " + std::to_string(expected) + " bytes)");
   }
   if (size == 0) return qm::fail("empty body");
-  if (auto checked = MediaFileCheck::check(part, finalPath_); !checked) return checked;
-  if (options_.expected) return ContentManifest::check(part, *options_.expected);
-  return qm::success();
+  // The manifest's hash first: bytes it proves need only their layout checked, not a decode.
+  if (options_.expected)
+    if (auto proven = ContentManifest::check(part, *options_.expected); !proven) return proven;
+  return MediaFileCheck::check(part, finalPath_, options_.expected.has_value());
 }
 
 MediaDownload::Outcome MediaDownload::finish() {
@@ -198,12 +213,19 @@ MediaDownload::Outcome MediaDownload::finish() {
   Outcome outcome;
   outcome.uri = request_->uri().text();
   if (cancelled_) {
+    outcome.cancelled = true;
     outcome.error = "cancelled"; // cancel() has cleaned up; the path may be another download's now
     return outcome;
   }
   auto response = request_->response();
   bool keepPart = false;
-  if (auto e = request_->exception()) {
+  if (auto e = request_->exception(); e && request_->cancelled()) {
+    // Stopped by the shutdown: a resumable part is kept as after a cut, for the next start.
+    outcome.cancelled = true;
+    outcome.error = "cancelled";
+    keepPart =
+        options_.resume && headAccepted_ && sizeOf(part) > 0 && qm::FileSystem::exists(validatorPath(finalPath_));
+  } else if (e) {
     outcome.error = request_->exceptionMessage();
     keepPart = options_.resume && headAccepted_ && wasCut(e) && sizeOf(part) > 0 &&
                qm::FileSystem::exists(validatorPath(finalPath_));

@@ -6,7 +6,9 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <optional>
+#include <semaphore>
 #include <vector>
 
 namespace {
@@ -59,6 +61,18 @@ qm::Result<void> walkBoxes(uint64_t size, const std::function<bool(uint64_t, siz
   return qm::success();
 }
 
+// Lets at most kDecodingChecks picture decodes run at once; used as a lock.
+class DecodeSlots {
+public:
+  void lock() { free_.acquire(); }
+  void unlock() { free_.release(); }
+
+private:
+  std::counting_semaphore<MediaFileCheck::kDecodingChecks> free_{MediaFileCheck::kDecodingChecks};
+};
+
+DecodeSlots decodeSlots;
+
 } // namespace
 
 qm::Result<void> MediaFileCheck::checkMp4(const uint8_t* data, size_t size) {
@@ -82,13 +96,21 @@ qm::Result<void> MediaFileCheck::checkMp4(const std::filesystem::path& file) {
   });
 }
 
-qm::Result<void> MediaFileCheck::check(const std::filesystem::path& file, const std::filesystem::path& name) {
+qm::Result<void> MediaFileCheck::check(const std::filesystem::path& file, const std::filesystem::path& name,
+                                       bool bytesProven) {
   const std::string ext = extensionOf(name);
   if (ext == ".mp4") return checkMp4(file);
   if (ext == ".jpeg" || ext == ".jpg") {
+    std::error_code ec;
+    const uint64_t size = std::filesystem::file_size(file, ec);
     std::ifstream in(file, std::ios::binary);
-    if (!in) return qm::fail("cannot read " + file.string());
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (ec || !in) return qm::fail("cannot read " + file.string());
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size));
+    if (static_cast<uint64_t>(in.gcount()) != size) return qm::fail("cannot read " + file.string());
+    if (bytesProven) return qm::PictureDecoder::checkJpegStructure(bytes.data(), bytes.size());
+    // A decode costs a core for a while; more at once would only share the cores the transfers use.
+    std::lock_guard slot(decodeSlots);
     return qm::PictureDecoder::checkJpeg(bytes.data(), bytes.size());
   }
   return qm::success();

@@ -18,6 +18,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <system_error>
 
 namespace HTTP {
 
@@ -266,9 +267,16 @@ void Request::run(const Callback& CB, const std::optional<std::string>& fileName
         return std::string("Unknown error");
       }
     }();
-    qm::Log::error(message);
-    qm::Log::error("Unhandled Exception, aborting request.");
-    qm::Log::error(message);
+    // A cancel of this request, or the stop of the transfer pool at shutdown, ends it in
+    // whatever phase it is (a handshake then fails on its shut socket): that is no error.
+    if (cancelled_.load() || qm::ThreadPool::cancelRequested()) {
+      cancelled_ = true;
+      qm::Log::info(uri().text() + ": cancelled");
+    } else {
+      qm::Log::error(message);
+      qm::Log::error("Unhandled Exception, aborting request.");
+      qm::Log::error(message);
+    }
     {
       std::lock_guard lock(mutex_);
       exception_ = std::current_exception();
@@ -326,6 +334,8 @@ void Request::attempt(const qm::Uri& target, const std::optional<std::string>& f
     options.validate = [this](X509* certificate, STACK_OF(X509) * chain, long errors) {
       return ValidateServerCertificate(certificate, chain, errors);
     };
+    // Without a certificate of its own a request may resume an earlier accepted session.
+    options.mayResume = Certificate == nullptr;
     options.clientCertificate = [this, host = target.host()](X509*& certificate, EVP_PKEY*& key) {
       certificate = SendLocalCertificate(host);
       key = CertificateKey.get();
@@ -386,7 +396,10 @@ void Request::attempt(const qm::Uri& target, const std::optional<std::string>& f
     };
     current->ReadFromStream(reader, file, progress);
     file.flush();
-    if (!file) throw std::runtime_error("Cannot write the body to " + *fileName);
+    if (!file) {
+      const int err = errno;
+      throw std::system_error(err != 0 ? err : EIO, std::generic_category(), "Cannot write the body to " + *fileName);
+    }
   } else {
     current->ReadFromStream(reader);
   }

@@ -96,6 +96,8 @@ public:
   // buffer (a sized body then ends as the protocol describes for a cancel), and no attempt
   // starts afterwards. Once it returns, the worker opens the destination file no more.
   void cancelDownload();
+  // Whether it was cancelled, or ended by the stop of the transfer pool (the host's shutdown);
+  // such an end logs one information line ("URI: cancelled"), no error.
   bool cancelled() const { return cancelled_.load(); }
 
   // TLS hooks: the first keeps the presented certificate in ServerCertificate and accepts it

@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <memory>
 #include <stdexcept>
+#include <system_error>
 
 namespace HTTP {
 
@@ -134,9 +136,14 @@ void reportChanges(uint64_t first, uint64_t count, int64_t total, int32_t& last,
   }
 }
 
+// A failed write names its cause ("No space left on device"), read from errno straight after it.
 void writeOut(std::ostream& out, const char* data, size_t n) {
+  errno = 0;
   out.write(data, static_cast<std::streamsize>(n));
-  if (!out) throw std::runtime_error("Cannot write the body to the file");
+  if (!out) {
+    const int err = errno;
+    throw std::system_error(err != 0 ? err : EIO, std::generic_category(), "Cannot write the body to the file");
+  }
 }
 
 } // namespace

@@ -1,18 +1,35 @@
-// One row of a query's result: column name to value. Plain data.
+// One row of a query's result: its values in the statement's column order, with the column names
+// shared by every row of the same result (so a row is one small vector, and a read by name looks
+// through a handful of names). Plain data.
 #pragma once
 
 #include "app/quiz/sqlite_value.h"
 
-#include <map>
+#include <cstddef>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 class ResultRow {
 public:
-  void set(const std::string& column, SqliteValue value) { values_[column] = std::move(value); }
+  using Columns = std::shared_ptr<const std::vector<std::string>>;
+
+  ResultRow() = default;
+  ResultRow(Columns columns, std::vector<SqliteValue> values)
+      : columns_(std::move(columns)), values_(std::move(values)) {}
+
   // No value (std::monostate) when the row has no such column.
-  const SqliteValue& operator[](const std::string& column) const;
-  bool has(const std::string& column) const { return values_.count(column) != 0; }
+  const SqliteValue& operator[](size_t index) const;
+  const SqliteValue& operator[](std::string_view column) const;
+  bool has(std::string_view column) const { return indexOf(column) < values_.size(); }
+  size_t size() const { return values_.size(); }
 
 private:
-  std::map<std::string, SqliteValue> values_;
+  // The column's index, or values_.size() when there is none of that name.
+  size_t indexOf(std::string_view column) const;
+
+  Columns columns_;
+  std::vector<SqliteValue> values_;
 };

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <climits>
+#include <memory>
 #include <sqlite3.h>
 #include <string_view>
 #include <thread>
@@ -168,6 +169,8 @@ std::optional<ResultTable> SqliteDatabase::executeQuery(const std::string& sql,
   ResultTable table;
   const int columns = sqlite3_column_count(stmt.handle);
   for (int i = 0; i < columns; ++i) table.Columns.emplace_back(sqlite3_column_name(stmt.handle, i));
+  // Every row reads its columns by index and shares this one list of their names.
+  const auto names = std::make_shared<const std::vector<std::string>>(table.Columns);
   querySteps_ = 0;
   for (;;) {
     int rc = sqlite3_step(stmt.handle);
@@ -176,9 +179,10 @@ std::optional<ResultTable> SqliteDatabase::executeQuery(const std::string& sql,
       throw SqliteError("The query ran past its budget of " + std::to_string(kQueryBudget) +
                         " steps and was stopped: " + sql);
     if (rc != SQLITE_ROW) throw SqliteError(sqlite3_errmsg(db_));
-    ResultRow row;
-    for (int i = 0; i < columns; ++i) row.set(table.Columns[static_cast<size_t>(i)], columnValue(stmt.handle, i));
-    table.Rows.push_back(std::move(row));
+    std::vector<SqliteValue> values;
+    values.reserve(static_cast<size_t>(columns));
+    for (int i = 0; i < columns; ++i) values.push_back(columnValue(stmt.handle, i));
+    table.Rows.emplace_back(names, std::move(values));
   }
   return table;
 }

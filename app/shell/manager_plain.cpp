@@ -16,6 +16,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/java/java_exception.h"
+#include "platform/net/network_config.h"
 #include "platform/net/web_fetch.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/text.h"
@@ -90,6 +91,10 @@ void managerPlain::openVideo(const std::string& mediaName, void (managerPlain::*
     (this->*show)();
     return;
   }
+  if (qm::NetworkConfig::offline()) {
+    qm::Log::warning("Offline: video " + mediaName + " is not stored and is not fetched");
+    return;
+  }
   const std::string file = storedVideo(mediaName);
   if (MediaDownload::isRunning(file)) {
     // One transfer per file: asking again for the running one just shows its pop-up.
@@ -110,7 +115,7 @@ void managerPlain::openVideo(const std::string& mediaName, void (managerPlain::*
 
   auto done = [mediaName](managerPlain& self, const MediaDownload::Outcome& outcome) {
     if (!outcome.stored) {
-      qm::Log::error("Video download failed: " + mediaName + ": " + outcome.error);
+      if (!outcome.cancelled) qm::Log::error("Video download failed: " + mediaName + ": " + outcome.error);
       self.downloadFailed_ = true; // before the flags the per-frame step acts on
     }
     self.progress = ""; // before the flags too: the frame that opens the video shows no percentage

@@ -66,6 +66,14 @@ namespace qm {
   X(SSL_get0_peer_certificate)                                                                                         \
   X(SSL_get_peer_cert_chain)                                                                                           \
   X(SSL_get_verify_result)                                                                                             \
+  X(SSL_CTX_sess_set_new_cb)                                                                                           \
+  X(SSL_set_session)                                                                                                   \
+  X(SSL_get1_session)                                                                                                  \
+  X(SSL_session_reused)                                                                                                \
+  X(SSL_version)                                                                                                       \
+  X(SSL_SESSION_free)                                                                                                  \
+  X(SSL_SESSION_dup)                                                                                                   \
+  X(SSL_SESSION_is_resumable)                                                                                          \
   X(X509_up_ref)                                                                                                       \
   X(X509_free)                                                                                                         \
   X(X509_get_default_cert_dir)                                                                                         \

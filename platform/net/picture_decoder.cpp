@@ -9,8 +9,13 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <csetjmp>
+#include <cstdio> // jpeglib.h needs FILE
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
+
+#include <jpeglib.h>
 
 namespace qm {
 
@@ -88,6 +93,61 @@ bool isJpeg(const uint8_t* data, size_t size) {
   return data && size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF;
 }
 
+// libjpeg reports errors by calling error_exit, which must not return; the check treats warnings
+// (a cut or damaged stream) as errors too. Nothing is printed.
+struct CheckTrap {
+  jpeg_error_mgr manager;
+  std::jmp_buf jump;
+};
+
+[[noreturn]] void leaveCheck(j_common_ptr c) { std::longjmp(reinterpret_cast<CheckTrap*>(c->err)->jump, 1); }
+
+void onCheckMessage(j_common_ptr c, int level) {
+  if (level < 0) leaveCheck(c);
+}
+
+enum class CheckOutcome { Whole, BadHeader, Damaged, TooLarge };
+
+// The strict check's decode, kept apart from anything with a destructor (libjpeg leaves by
+// longjmp): every coded bit is read, as for showing the picture, but the rows go band by band
+// through one small buffer of this thread, so no picture is kept. RGB as pictures are shown (so
+// what cannot become RGB fails here too), simply upsampled. `message` gets libjpeg's reason.
+CheckOutcome decodeForCheck(const uint8_t* data, size_t size, char* message, JDIMENSION& width, JDIMENSION& height) {
+  thread_local std::vector<uint8_t> band;
+  jpeg_decompress_struct c{};
+  CheckTrap trap;
+  c.err = jpeg_std_error(&trap.manager);
+  trap.manager.error_exit = leaveCheck;
+  trap.manager.emit_message = onCheckMessage;
+  volatile CheckOutcome outcome = CheckOutcome::BadHeader;
+  if (setjmp(trap.jump) != 0) {
+    (*c.err->format_message)(reinterpret_cast<j_common_ptr>(&c), message);
+  } else {
+    jpeg_create_decompress(&c);
+    jpeg_mem_src(&c, data, static_cast<unsigned long>(size));
+    jpeg_read_header(&c, TRUE);
+    width = c.image_width;
+    height = c.image_height;
+    outcome = CheckOutcome::TooLarge;
+    if (width <= INT_MAX && height <= INT_MAX && sizeAcceptable(static_cast<int>(width), static_cast<int>(height))) {
+      outcome = CheckOutcome::Damaged;
+      c.out_color_space = JCS_EXT_RGB;
+      c.do_fancy_upsampling = FALSE;
+      jpeg_start_decompress(&c);
+      const JDIMENSION rows = std::min<JDIMENSION>(static_cast<JDIMENSION>(std::max(1, c.rec_outbuf_height)) * 8, 64);
+      const size_t stride = static_cast<size_t>(c.output_width) * static_cast<size_t>(c.output_components);
+      if (band.size() < stride * rows) band.resize(stride * rows);
+      JSAMPROW pointers[64];
+      for (JDIMENSION i = 0; i < rows; ++i) pointers[i] = band.data() + stride * i;
+      while (c.output_scanline < c.output_height) jpeg_read_scanlines(&c, pointers, rows);
+      jpeg_finish_decompress(&c);
+      outcome = CheckOutcome::Whole;
+    }
+  }
+  jpeg_destroy_decompress(&c);
+  return outcome;
+}
+
 std::shared_ptr<Texture> decodeOther(const uint8_t* data, size_t size) {
   int width = 0, height = 0, wanted = 0;
   if (!otherHeader(data, size, width, height, wanted)) return nullptr;
@@ -114,27 +174,67 @@ uint64_t PictureDecoder::maxPixels() { return pixelLimit.load(); }
 void PictureDecoder::setMaxPixels(uint64_t pixels) { pixelLimit = pixels; }
 
 Result<void> PictureDecoder::checkJpeg(const uint8_t* data, size_t size) {
-  if (!data || size < 3 || data[0] != 0xFF || data[1] != 0xD8 || data[2] != 0xFF) return fail("not a JPEG picture");
+  if (!isJpeg(data, size)) return fail("not a JPEG picture");
   if (size > ULONG_MAX) return fail("too large");
-  tjhandle tj = tjInitDecompress();
-  if (!tj) return fail("cannot start the JPEG decoder");
-  Result<void> result;
-  int width = 0, height = 0, subsampling = 0, colorspace = 0;
-  auto* src = const_cast<unsigned char*>(data);
-  auto srcSize = static_cast<unsigned long>(size);
-  if (tjDecompressHeader3(tj, src, srcSize, &width, &height, &subsampling, &colorspace) != 0) {
-    result = fail(std::string("bad JPEG header: ") + tjGetErrorStr2(tj));
-  } else if (!sizeAcceptable(width, height)) {
-    result = fail("picture of " + std::to_string(width) + "x" + std::to_string(height) + " is over the limit of " +
-                  std::to_string(pixelLimit.load()) + " pixels");
-  } else {
-    PixelBytes pixels = PixelBuffers::take(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
-    if (tjDecompress2(tj, src, srcSize, pixels.data(), width, 0, height, TJPF_RGB, TJFLAG_STOPONWARNING) != 0)
-      result = fail(std::string("damaged JPEG data: ") + tjGetErrorStr2(tj));
-    PixelBuffers::give(std::move(pixels));
+  char message[JMSG_LENGTH_MAX] = {};
+  JDIMENSION width = 0, height = 0;
+  switch (decodeForCheck(data, size, message, width, height)) {
+  case CheckOutcome::Whole: return success();
+  case CheckOutcome::BadHeader: return fail(std::string("bad JPEG header: ") + message);
+  case CheckOutcome::Damaged: return fail(std::string("damaged JPEG data: ") + message);
+  case CheckOutcome::TooLarge: break;
   }
-  tjDestroy(tj);
-  return result;
+  return fail("picture of " + std::to_string(width) + "x" + std::to_string(height) + " is over the limit of " +
+              std::to_string(pixelLimit.load()) + " pixels");
+}
+
+Result<void> PictureDecoder::checkJpegStructure(const uint8_t* data, size_t size) {
+  if (!isJpeg(data, size)) return fail("not a JPEG picture");
+  auto at = [&](size_t i) { return static_cast<unsigned>(data[i]); };
+  size_t i = 2;
+  bool frame = false, scan = false;
+  while (i < size) {
+    // A marker: 0xFF, any fill bytes 0xFF, then its code.
+    if (at(i) != 0xFF) {
+      if (!scan) return fail("damaged JPEG data: no marker at byte " + std::to_string(i));
+      // Coded data of a scan runs to the next marker that is not a stuffed zero or a restart.
+      const void* next = std::memchr(data + i, 0xFF, size - i);
+      i = next ? static_cast<size_t>(static_cast<const uint8_t*>(next) - data) : size;
+      continue;
+    }
+    while (i < size && at(i) == 0xFF) ++i;
+    if (i >= size) break;
+    const unsigned code = at(i++);
+    if (code == 0x00 && scan) continue;                 // a stuffed 0xFF inside coded data
+    if (code >= 0xD0 && code <= 0xD7 && scan) continue; // a restart inside a scan
+    if (code == 0xD9) {                                 // the end of the picture
+      if (!frame || !scan) return fail("damaged JPEG data: the picture ends before its frame and scan");
+      return success();
+    }
+    if (code == 0x01 || (code >= 0xD0 && code <= 0xD8) || code == 0x00)
+      return fail("damaged JPEG data: stray marker at byte " + std::to_string(i - 1));
+    if (size - i < 2) break;
+    const size_t length = (at(i) << 8) | at(i + 1);
+    if (length < 2 || length > size - i) return fail("damaged JPEG data: a segment runs past the end");
+    const bool startOfFrame = code >= 0xC0 && code <= 0xCF && code != 0xC4 && code != 0xC8 && code != 0xCC;
+    if (startOfFrame) {
+      if (frame) return fail("damaged JPEG data: a second frame header");
+      if (length < 8) return fail("bad JPEG header: a short frame header");
+      const int height = static_cast<int>((at(i + 3) << 8) | at(i + 4));
+      const int width = static_cast<int>((at(i + 5) << 8) | at(i + 6));
+      const unsigned components = at(i + 7);
+      if (components == 0 || length != 8 + 3 * components) return fail("bad JPEG header: a frame of bad length");
+      if (!sizeAcceptable(width, height))
+        return fail("picture of " + std::to_string(width) + "x" + std::to_string(height) + " is over the limit of " +
+                    std::to_string(pixelLimit.load()) + " pixels");
+      frame = true;
+    } else if (code == 0xDA) {
+      if (!frame) return fail("bad JPEG header: a scan before the frame header");
+      scan = true;
+    }
+    i += length;
+  }
+  return fail("damaged JPEG data: the picture is cut before its end");
 }
 
 std::shared_ptr<Texture> PictureDecoder::decode(const uint8_t* data, size_t size) {

@@ -26,9 +26,15 @@ public:
   static constexpr uint64_t kDefaultMaxPixels = 8192ull * 4096ull;
   static uint64_t maxPixels();
   static void setMaxPixels(uint64_t pixels);
-  // Ok when these bytes are a whole JPEG picture within the limits, else why not: no JPEG signature, a header past the limits, or any decoding error or warning (a cut
-  // or damaged stream) — strict, for a file about to be stored as a picture.
+  // Ok when these bytes are a whole JPEG picture within the limits, else why not: no JPEG
+  // signature, a header past the limits, or any decoding error or warning (a cut or damaged
+  // stream) — strict, for a file about to be stored as a picture. The whole stream is decoded,
+  // band by band through a small buffer of the calling thread, so no picture is held.
   static Result<void> checkJpeg(const uint8_t* data, size_t size);
+  // The same verdict on the stream's layout alone, for bytes already proven by a digest: a
+  // signature, segments whose lengths fit, one frame header within the limits before the first
+  // scan, and the end-of-picture marker after it. The coded data is not decoded.
+  static Result<void> checkJpegStructure(const uint8_t* data, size_t size);
 
   static std::shared_ptr<Texture> decode(const uint8_t* data, size_t size);
   static std::shared_ptr<Texture> decode(const std::vector<uint8_t>& bytes) {

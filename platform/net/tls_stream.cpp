@@ -24,6 +24,17 @@ std::string sslErrors(const OpenSslLibrary& lib) {
   return text;
 }
 
+// The last resumable session of each (context, host and address); the references are ours.
+struct SessionTable {
+  std::mutex mutex;
+  std::map<std::pair<SSL_CTX*, std::string>, SSL_SESSION*> sessions;
+};
+
+SessionTable& sessionTable() {
+  static auto* table = new SessionTable; // kept for the process's life, as the contexts are
+  return *table;
+}
+
 } // namespace
 
 TlsStream::TlsStream(TcpClient& connection) : connection_(connection), openssl_(OpenSslLibrary::require()) {
@@ -56,6 +67,33 @@ int TlsStream::clientCertificateCallback(SSL* session, X509** certificate, EVP_P
   self->clientCertificateSent_ = true;
   return 1;
 }
+
+int TlsStream::newSessionCallback(SSL* ssl, SSL_SESSION* session) {
+  auto* self = static_cast<TlsStream*>(OpenSslLibrary::require().SSL_get_ex_data(ssl, 0));
+  // Before the hook has accepted the server (a TLS 1.2 session comes inside the handshake) it
+  // is not kept here; authenticateAsClient keeps it once accepted.
+  if (self == nullptr || !self->handshakeDone_) return 0;
+  self->keepSession(session);
+  return 1;
+}
+
+void TlsStream::keepSession(SSL_SESSION* session) {
+  if (sessionKey_.empty() || clientCertificateSent_ || openssl_.SSL_SESSION_is_resumable(session) != 1) {
+    openssl_.SSL_SESSION_free(session);
+    return;
+  }
+  SessionTable& table = sessionTable();
+  SSL_SESSION* replaced = nullptr;
+  {
+    std::lock_guard lock(table.mutex);
+    SSL_SESSION*& slot = table.sessions[{ctx_, sessionKey_}];
+    replaced = slot;
+    slot = session;
+  }
+  if (replaced != nullptr) openssl_.SSL_SESSION_free(replaced);
+}
+
+bool TlsStream::resumed() const { return ssl_ != nullptr && openssl_.SSL_session_reused(ssl_) == 1; }
 
 void TlsStream::fail(const std::string& what, int sslResult) {
   broken_ = true;
@@ -116,6 +154,10 @@ SSL_CTX* TlsStream::sharedContext(const OpenSslLibrary& lib, const std::string& 
   if (it == contexts->end()) {
     SSL_CTX* ctx = makeContext(lib, caFile, systemStore);
     lib.SSL_CTX_set_client_cert_cb(ctx, &TlsStream::clientCertificateCallback);
+    // SSL_CTX_set_session_cache_mode(): sessions go to newSessionCallback, not OpenSSL's table.
+    lib.SSL_CTX_ctrl(ctx, SSL_CTRL_SET_SESS_CACHE_MODE, SSL_SESS_CACHE_CLIENT | SSL_SESS_CACHE_NO_INTERNAL_STORE,
+                     nullptr);
+    lib.SSL_CTX_sess_set_new_cb(ctx, &TlsStream::newSessionCallback);
     it = contexts->emplace(std::make_pair(caFile, systemStore), ctx).first;
   }
   lib.SSL_CTX_up_ref(it->second);
@@ -148,6 +190,22 @@ void TlsStream::authenticateAsClient(const Options& options) {
   if (openssl_.SSL_set_fd(ssl_, connection_.fd()) != 1) {
     throw std::runtime_error("Cannot attach TLS to the connection: " + sslErrors(openssl_));
   }
+  sessionKey_ = options.mayResume ? options.host + "|" + connection_.peer() : std::string();
+  if (!sessionKey_.empty()) {
+    SessionTable& table = sessionTable();
+    SSL_SESSION* copy = nullptr;
+    {
+      // Each connection resumes its own copy: connections at once never share one session
+      // object. A session the server no longer knows just leads to a full handshake.
+      std::lock_guard lock(table.mutex);
+      auto it = table.sessions.find({ctx_, sessionKey_});
+      if (it != table.sessions.end()) copy = openssl_.SSL_SESSION_dup(it->second);
+    }
+    if (copy != nullptr) {
+      openssl_.SSL_set_session(ssl_, copy); // takes a reference of its own
+      openssl_.SSL_SESSION_free(copy);
+    }
+  }
   int rc = openssl_.SSL_connect(ssl_);
   if (rc != 1) fail("TLS handshake", rc);
 
@@ -162,6 +220,10 @@ void TlsStream::authenticateAsClient(const Options& options) {
     throw std::runtime_error("The server certificate of " + options.host + " was rejected: " + reason);
   }
   handshakeDone_ = true;
+  // TLS 1.3 sends its sessions after the handshake (newSessionCallback keeps them); an earlier
+  // version's session is the handshake's own.
+  if (!sessionKey_.empty() && openssl_.SSL_version(ssl_) < TLS1_3_VERSION && !resumed())
+    if (SSL_SESSION* session = openssl_.SSL_get1_session(ssl_)) keepSession(session);
 }
 
 size_t TlsStream::read(void* buffer, size_t size) {
@@ -215,6 +277,7 @@ void TlsStream::freeSession() {
   handshakeDone_ = false;
   broken_ = false;
   clientCertificateSent_ = false;
+  sessionKey_.clear();
 }
 
 } // namespace qm

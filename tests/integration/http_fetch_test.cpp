@@ -1,6 +1,7 @@
 // `quillmere fetch` through runFetchCommand against nginx: files and standard output, several
 // URLs at once into a folder (two for one name refused), -v, --ca-file, failures — error statuses, bodies not known whole, cut transfers — with exit 1 and
-// no file, and bad arguments (exit 2).
+// no file, OUT that is a device or a FIFO (written in place, never replaced) or a folder (refused),
+// and bad arguments (exit 2).
 #include "host/fetch_command.h"
 #include "support/fault_server.h"
 #include "support/nginx_server.h"
@@ -9,8 +10,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
+#include <future>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
@@ -154,6 +161,74 @@ TEST_F(HttpFetch, SeveralAtOnceIntoAFolder) {
 
   r = fetch({"--output-dir", dir.str(), server->url("/test.txt"), server->url("/VideoEarth.mp4")}, dir);
   EXPECT_EQ(r.exit, 0) << r.err;
+}
+
+// An OUT that exists and is not a regular file gets the body written into it and stays what it
+// was: a FIFO's reader receives the whole body (an error answer sends it nothing), and a device
+// node (a private /dev/null, made where root may make one) is still that device afterwards.
+TEST_F(HttpFetch, WritesIntoAFifoOrADeviceWithoutReplacingIt) {
+  const auto fifo = dir / "pipe", keep = dir / "pipe-kept";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0) << std::strerror(errno);
+  // A second name for the FIFO, so that its reader can be let go even if "pipe" were replaced.
+  ASSERT_EQ(::link(fifo.c_str(), keep.c_str()), 0) << std::strerror(errno);
+  auto isFifo = [](const std::filesystem::path& p) {
+    struct stat st {};
+    return ::stat(p.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
+  };
+  auto readAll = [&fifo] { return std::async(std::launch::async, [&fifo] { return qmtest::readFile(fifo); }); };
+  const struct {
+    std::string what, url;
+    int exit;
+    std::string body;
+  } cases[] = {
+      {"whole", server->url("/VideoEarth.mp4"), 0, qmtest::readFile(server->root() / "VideoEarth.mp4")},
+      {"not found", server->url("/missing.txt"), 1, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto reader = readAll();
+    auto r = fetch({c.url, fifo.string()}, dir);
+    const bool stillFifo = isFifo(fifo);
+    // Until the reader is done, a writer that comes and goes lets it go should nothing have
+    // written into the FIFO (an error answer, or "pipe" replaced).
+    while (reader.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
+      if (const int fd = ::open(keep.c_str(), O_WRONLY | O_NONBLOCK); fd >= 0) ::close(fd);
+    EXPECT_EQ(r.exit, c.exit) << r.err;
+    const std::string got = reader.get();
+    EXPECT_EQ(got.size(), c.body.size());
+    EXPECT_TRUE(got == c.body);
+    EXPECT_TRUE(stillFifo);
+    EXPECT_FALSE(std::filesystem::exists(dir / "pipe.part"));
+  }
+
+  const auto device = dir / "null";
+  if (::mknod(device.c_str(), S_IFCHR | 0666, ::makedev(1, 3)) != 0) {
+    GTEST_SKIP() << "cannot make a device node here (" << std::strerror(errno) << "); needs root";
+  }
+  auto r = fetch({server->url("/VideoEarth.mp4"), device.string()}, dir);
+  EXPECT_EQ(r.exit, 0) << r.err;
+  struct stat st {};
+  ASSERT_EQ(::stat(device.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISCHR(st.st_mode));
+  EXPECT_EQ(st.st_rdev, ::makedev(1, 3));
+  EXPECT_FALSE(std::filesystem::exists(dir / "null.part"));
+}
+
+// A folder as OUT is refused before anything is fetched, and stays as it was.
+TEST_F(HttpFetch, RefusesAFolderAsOut) {
+  std::filesystem::create_directory(dir / "folder");
+  qmtest::writeFile(dir / "folder" / "kept.txt", "kept");
+  auto r = fetch({server->url("/test.txt"), (dir / "folder").string()}, dir);
+  EXPECT_EQ(r.exit, 2);
+  EXPECT_NE(r.err.find((dir / "folder").string() + " is a folder"), std::string::npos) << r.err;
+  EXPECT_EQ(qmtest::readFile(dir / "folder" / "kept.txt"), "kept");
+  EXPECT_FALSE(std::filesystem::exists(dir / "folder.part"));
+  // The same for a name in --output-dir that is a folder there.
+  std::filesystem::create_directory(dir / "test.txt");
+  r = fetch({"--output-dir", dir.str(), server->url("/test.txt")}, dir);
+  EXPECT_EQ(r.exit, 2);
+  EXPECT_NE(r.err.find("is a folder"), std::string::npos) << r.err;
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "test.txt"));
 }
 
 // Two URLs whose paths end in the same name would write both bodies into one file: the second

@@ -420,3 +420,65 @@ TEST(PictureDecoder, PixelLimitIsASettingAndTheStrictCheckNamesTheFault) {
 }
 
 } // namespace
+
+namespace {
+
+// The decoding check and the layout check (for bytes a digest has proven) on the same bodies:
+// both pass whole pictures of every kind and refuse what is cut, past the limits or no JPEG;
+// only the decode sees damage inside the coded data.
+TEST(PictureDecoder, TheLayoutCheckAgreesWithTheDecodeExceptInsideCodedData) {
+  const int w = 256, h = 128;
+  const Bytes noise = detailed(w, h, 3, 7);
+  Bytes grey(size_t{w} * h, 90);
+  Bytes progressive;
+  {
+    tjhandle tj = tjInitCompress();
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    ASSERT_EQ(tjCompress2(tj, noise.data(), w, 0, h, TJPF_RGB, &out, &size, TJSAMP_420, 90, TJFLAG_PROGRESSIVE), 0);
+    progressive.assign(out, out + size);
+    tjFree(out);
+    tjDestroy(tj);
+  }
+  const Bytes whole = jpeg(w, h, noise, TJPF_RGB, TJSAMP_420);
+  auto firstMarker = [&](uint8_t code) {
+    for (size_t i = 2; i + 1 < whole.size(); ++i)
+      if (whole[i] == 0xFF && whole[i + 1] == code) return i;
+    return whole.size();
+  };
+  Bytes scrambled = whole;
+  for (size_t i = whole.size() / 2; i < whole.size() / 2 + 64; ++i)
+    scrambled[i] = static_cast<uint8_t>(i * 37) == 0xFF ? 0x12 : static_cast<uint8_t>(i * 37);
+  Bytes noEnd(whole.begin(), whole.end() - 2);
+  Bytes headerCut(whole.begin(), whole.begin() + static_cast<long>(firstMarker(0xDA)) + 4);
+  Bytes junk = whole;
+  junk[firstMarker(0xC4)] = 0x42; // a table's marker byte overwritten: no marker where one must be
+  const struct {
+    const char* what;
+    Bytes body;
+    bool decodes, laidOut;
+  } cases[] = {
+      {"baseline 4:2:0", whole, true, true},
+      {"4:4:4", jpeg(w, h, noise), true, true},
+      {"grey", jpeg(w, h, grey, TJPF_GRAY, TJSAMP_GRAY), true, true},
+      {"progressive", progressive, true, true},
+      {"damaged coded data", scrambled, false, true},
+      {"no end marker", noEnd, false, false},
+      {"cut in half", Bytes(whole.begin(), whole.begin() + static_cast<long>(whole.size() / 2)), false, false},
+      {"cut in the scan header", headerCut, false, false},
+      {"no marker between segments", junk, false, false},
+      {"header past the limit", claimingJpeg(16384), false, false},
+      {"not a JPEG", Bytes{0x89, 'P', 'N', 'G', 0, 0, 0, 0}, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto decoded = PictureDecoder::checkJpeg(c.body.data(), c.body.size());
+    const auto laidOut = PictureDecoder::checkJpegStructure(c.body.data(), c.body.size());
+    EXPECT_EQ(decoded.ok(), c.decodes) << decoded.error();
+    EXPECT_EQ(laidOut.ok(), c.laidOut) << laidOut.error();
+  }
+  EXPECT_THAT(PictureDecoder::checkJpegStructure(cases[9].body.data(), cases[9].body.size()).error(),
+              testing::HasSubstr("16384x16384 is over the limit of 33554432 pixels"));
+}
+
+} // namespace

@@ -25,6 +25,14 @@ TEST_F(SqliteLayer, ResultTableKeepsColumnOrderAndValueKinds) {
   EXPECT_EQ(r["wide"], SqliteValue(int32_t{1})); // an integer is read as 32 bits
   EXPECT_TRUE(std::holds_alternative<std::monostate>(r["missing"]));
   EXPECT_FALSE(r.has("missing"));
+  // By index, in the statement's order; past the last column, no value.
+  ASSERT_EQ(r.size(), 6u);
+  for (size_t i = 0; i < t->Columns.size(); ++i) EXPECT_EQ(r[i], r[t->Columns[i]]) << t->Columns[i];
+  EXPECT_TRUE(std::holds_alternative<std::monostate>(r[6]));
+  // Two columns of one name: the name reads the first, as SQLite's own lookup does.
+  auto twice = db.executeQuery("SELECT 1 AS a, 2 AS a");
+  EXPECT_EQ(twice->Rows[0]["a"], SqliteValue(int32_t{1}));
+  EXPECT_EQ(twice->Rows[0][1], SqliteValue(int32_t{2}));
 }
 
 TEST_F(SqliteLayer, BoundTextStaysData) {
