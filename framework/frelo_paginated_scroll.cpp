@@ -72,9 +72,9 @@ void FreloPaginatedScroll::OnEndDrag() {
   qm::Log::info("END DRAG");
   if (Pagination == ORIENTATIONS::NONE) return;
   int32_t target;
-  if (_CurrentPage != StartPage) target = NearestPage();
-  else if (Velocity > kFlickVelocity) target = std::clamp(_CurrentPage - 1, 1, pages());
-  else if (Velocity < -kFlickVelocity) target = std::clamp(_CurrentPage + 1, 1, pages());
+  // A flick from the page the drag began on turns one page; anything else settles on the nearest.
+  const bool flicked = _CurrentPage == StartPage && std::abs(Velocity) > kFlickVelocity;
+  if (flicked) target = std::clamp(_CurrentPage + (Velocity > 0 ? -1 : 1), 1, pages());
   else target = NearestPage();
   CurrentPage(target);
   LastPosition = contentPosition();

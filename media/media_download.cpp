@@ -33,7 +33,7 @@ std::string lower(std::string text) {
 
 // A validator If-Range may carry: a strong entity tag, or else the modification date.
 std::string validatorOf(const HTTP::Response& response) {
-  const std::string tag = response.GetHeader("etag");
+  std::string tag = response.GetHeader("etag");
   if (!tag.empty() && !tag.starts_with("W/")) return tag;
   return response.GetHeader("last-modified");
 }

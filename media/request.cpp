@@ -294,7 +294,7 @@ void Request::run(const Callback& CB, const std::optional<std::string>& fileName
 
 void Request::attempt(const qm::Uri& target, const std::optional<std::string>& fileName,
                       const ProgressCallback& progress) {
-  const std::string scheme = target.scheme();
+  const std::string& scheme = target.scheme();
   if (scheme != "http" && scheme != "https") {
     throw HTTPException("Unsupported URI scheme \"" + scheme + "\" in " + target.text());
   }

@@ -20,7 +20,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   nginx xvfb xauth libgl1-mesa-dri
   xfonts-base # the X server's fonts, which the window's dialogs (SDL's message box) are drawn in
-  clang-14 libclang-rt-14-dev clang-format-14
+  clang-14 libclang-rt-14-dev clang-format-14 clang-tidy-14
   python3
   dpkg-dev file help2man desktop-file-utils
   lintian appstream binutils # the package's checks; strip for the package

@@ -31,6 +31,7 @@ stage() { echo; echo "=== $* ($(( $(date +%s) - start )) s)"; }
 
 stage "format"
 bash scripts/check_format.sh --strict
+bash scripts/check_tidy.sh
 stage "build"
 bash scripts/build.sh release
 stage "tests"

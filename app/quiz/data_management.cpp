@@ -78,7 +78,7 @@ std::string moveAside(const std::filesystem::path& working) {
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
   const std::string base = working.string() + ".broken-" + stamp;
   for (int n = 1; n < 1000; ++n) {
-    const std::string aside = n == 1 ? base : base + "-" + std::to_string(n);
+    std::string aside = n == 1 ? base : base + "-" + std::to_string(n);
     if (!renameWithoutReplacing(working.string(), aside)) {
       if (errno == EEXIST) continue;
       return {};

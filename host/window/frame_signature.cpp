@@ -16,6 +16,7 @@
 
 #include <cstring>
 #include <string>
+#include <type_traits>
 
 namespace {
 
@@ -29,14 +30,19 @@ public:
       h_ *= 1099511628211ull;
     }
   }
-  template <class T> void value(const T& v) { bytes(&v, sizeof v); }
+  template <class T> void value(const T& v) {
+    static_assert(!std::is_pointer_v<T>, "a pointer goes in through identity()");
+    bytes(&v, sizeof v);
+  }
+  // Which object it is, not what it holds.
+  void identity(const void* p) { bytes(&p, sizeof p); }
   void text(const std::string& s) {
     value(s.size());
     bytes(s.data(), s.size());
   }
   void color(const qm::Color& c) { value(glm::vec4(c.r, c.g, c.b, c.a)); }
   void texture(const std::shared_ptr<qm::Texture>& t) {
-    value(t.get());
+    identity(t.get());
     if (!t) return;
     value(t->version());
     // A video frame lives in the plugin's texture under the external name.
@@ -92,15 +98,15 @@ uint64_t FrameSignature::of(qm::Engine& engine, const UiLayout& layout, glm::ive
                             const qm::SceneObject* held) {
   Digest d;
   d.value(size);
-  d.value(focus);
-  d.value(held);
+  d.identity(focus);
+  d.identity(held);
   for (const auto& c : layout.canvases()) {
     d.value(c.world);
     d.value(c.model);
   }
   for (const UiLayout::Item& item : layout.items()) {
     const qm::SceneObject& o = *item.object;
-    d.value(&o);
+    d.identity(&o);
     d.value(item.canvas);
     d.value(glm::vec4(item.rect.x, item.rect.y, item.rect.width, item.rect.height));
     d.value(item.clip.has_value());

@@ -94,7 +94,7 @@ GlShader::GlShader() {
           glDeleteShader(vs);
           throw;
         }
-        Program& p = programs_[static_cast<size_t>(kind * 2 + lit)];
+        Program& p = programs_[static_cast<size_t>(kind) * 2 + static_cast<size_t>(lit)];
         p.name = GlProgram::link(vs, fs, what);
         for (int u = 0; u < kUniforms; ++u) p.location[u] = glGetUniformLocation(p.name, kUniformNames[u]);
         glUseProgram(p.name);

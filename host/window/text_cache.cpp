@@ -1,5 +1,6 @@
 #include "host/window/text_cache.h"
 
+#include <algorithm>
 #include <SDL.h>
 #include <SDL_ttf.h>
 

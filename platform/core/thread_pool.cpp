@@ -55,7 +55,7 @@ void ThreadPool::startWorker() {
   const int rc = pthread_create(&thread, &attr, &ThreadPool::workerMain, start.get());
   pthread_attr_destroy(&attr);
   if (rc != 0) throw std::system_error(rc, std::generic_category(), "cannot start a worker thread");
-  start.release();
+  (void)start.release(); // the worker owns it now
   workers_.push_back(thread);
 }
 

@@ -67,7 +67,7 @@ std::shared_ptr<Texture> Texture::placeholder() {
   PixelBytes px(8 * 8 * 4, 0);
   for (int y = 0; y < 8; ++y)
     for (int x = 0; x < 8; ++x) {
-      uint8_t* p = &px[static_cast<size_t>((y * 8 + x) * 4)];
+      uint8_t* p = &px[(static_cast<size_t>(y) * 8 + static_cast<size_t>(x)) * 4];
       bool odd = ((x / 2) + (y / 2)) % 2;
       p[0] = odd ? 255 : 128;
       p[1] = odd ? 0 : 128;

@@ -91,6 +91,7 @@ std::string MqttClient::reasonText(int reason) { return MosquittoLibrary::requir
 
 int MqttClient::subscribe(const std::vector<std::string>& topics, int qos) {
   std::vector<char*> list;
+  list.reserve(topics.size());
   for (const auto& t : topics) list.push_back(const_cast<char*>(t.c_str()));
   int mid = 0;
   if (!connected_ || lib_.mosquitto_subscribe_multiple(mosq_, &mid, static_cast<int>(list.size()), list.data(), qos, 0,
@@ -101,6 +102,7 @@ int MqttClient::subscribe(const std::vector<std::string>& topics, int qos) {
 
 int MqttClient::unsubscribe(const std::vector<std::string>& topics) {
   std::vector<char*> list;
+  list.reserve(topics.size());
   for (const auto& t : topics) list.push_back(const_cast<char*>(t.c_str()));
   int mid = 0;
   if (!connected_ || lib_.mosquitto_unsubscribe_multiple(mosq_, &mid, static_cast<int>(list.size()), list.data(),

@@ -195,11 +195,11 @@ Sprite SpritePainter::icon(const std::string& name) {
     shape = [](V2 p) {
       float d = roundedBox(p, {36, 64}, {11, 14}, 3);
       d = unite(d, convex(p, {{44, 50}, {70, 28}, {70, 100}, {44, 78}}));
-      const V2 c{70, 64};
+      const V2 mouth{70, 64};
       // Only the waves' parts in front of the speaker, within 45 degrees of its axis.
-      const float front = (std::fabs(p.y - c.y) - (p.x - c.x)) * 0.7071f;
-      d = unite(d, std::max(ring(p, c, 20, 5), front));
-      d = unite(d, std::max(ring(p, c, 38, 5), front));
+      const float front = (std::fabs(p.y - mouth.y) - (p.x - mouth.x)) * 0.7071f;
+      d = unite(d, std::max(ring(p, mouth, 20, 5), front));
+      d = unite(d, std::max(ring(p, mouth, 38, 5), front));
       return d;
     };
   } else {
