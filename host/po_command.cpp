@@ -12,9 +12,10 @@ int runPoCommand(const std::vector<std::string>& args, std::ostream& out, std::o
   if (auto code = checkFileArgument(args, "usage: quillmere po FILE\n", out, err)) return *code;
   const std::string& file = args[0];
   std::error_code ec;
-  auto text = std::filesystem::is_directory(file, ec) ? std::nullopt : qm::FileSystem::readText(file);
+  auto text = std::filesystem::is_directory(file, ec) ? qm::Result<std::string>(qm::fail(file + " is a folder"))
+                                                      : qm::FileSystem::readText(file);
   if (!text) {
-    err << "quillmere po: cannot read " << file << "\n";
+    err << "quillmere po: cannot read " << file << " (" << text.error() << ")\n";
     return 1;
   }
   auto read = Frelo::PoReader::read(*text, file);

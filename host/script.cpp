@@ -111,7 +111,7 @@ Script Script::load(const std::string& source) {
     return parse(ss.str(), "<stdin>");
   }
   auto text = qm::FileSystem::readText(source);
-  if (!text) throw ScriptError("cannot read script " + source);
+  if (!text) throw ScriptError("cannot read script " + source + ": " + text.error());
   return parse(*text, source);
 }
 

@@ -11,6 +11,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <stdexcept>
 #include <string_view>
 #include <system_error>
 
@@ -178,7 +179,8 @@ void MediaDownload::checkHead(const HTTP::Response& response) {
     // The validator of this version goes beside the part, so a cut can be continued later.
     const std::string validator = validatorOf(response);
     if (validator.empty()) removeQuietly(validatorPath(finalPath_));
-    else qm::FileSystem::writeAtomically(validatorPath(finalPath_), validator);
+    else if (auto written = qm::FileSystem::writeAtomically(validatorPath(finalPath_), validator); !written)
+      throw std::runtime_error(written.error()); // ends the transfer as a failed write does
   }
   headAccepted_ = true;
 }

@@ -95,8 +95,8 @@ void SqliteDatabase::install(const std::filesystem::path& packageCopy) {
     bytes.assign(fetch->bytes().begin(), fetch->bytes().end());
   } else {
     std::error_code ec;
-    auto text =
-        std::filesystem::is_regular_file(packageCopy, ec) ? qm::FileSystem::readText(packageCopy) : std::nullopt;
+    auto text = std::filesystem::is_regular_file(packageCopy, ec) ? qm::FileSystem::readText(packageCopy)
+                                                                  : qm::Result<std::string>(qm::fail("not a file"));
     if (!text) {
       qm::Log::error("Database file not found: " + source);
       canQuery_ = false;
@@ -104,12 +104,9 @@ void SqliteDatabase::install(const std::filesystem::path& packageCopy) {
     }
     bytes = std::move(*text);
   }
-  try {
-    // Atomic so that an interrupted install never leaves a half copy that later runs would keep.
-    qm::FileSystem::ensureDirectory(workingPath_.parent_path());
-    qm::FileSystem::writeAtomically(workingPath_, bytes);
-  } catch (const std::exception& e) {
-    qm::Log::error("Could not install the database file " + workingPath_.string() + ": " + e.what());
+  // Atomic so that an interrupted install never leaves a half copy that later runs would keep.
+  if (auto written = qm::FileSystem::writeAtomically(workingPath_, bytes); !written) {
+    qm::Log::error("Could not install the database file " + workingPath_.string() + ": " + written.error());
     canQuery_ = false;
   }
 }

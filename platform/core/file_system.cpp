@@ -6,7 +6,6 @@
 #include <fstream>
 #include <random>
 #include <sstream>
-#include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,28 +13,25 @@ namespace qm {
 
 namespace {
 
-void writeAll(int fd, const char* data, size_t size, const std::string& what) {
+Result<void> writeAll(int fd, const char* data, size_t size, const std::string& what) {
   while (size > 0) {
     ssize_t n = ::write(fd, data, size);
     if (n < 0) {
       if (errno == EINTR) continue;
-      throw std::runtime_error("cannot write " + what + ": " + std::strerror(errno));
+      return fail("cannot write " + what + ": " + std::strerror(errno));
     }
     data += n;
     size -= static_cast<size_t>(n);
   }
+  return success();
 }
 
-void writeFile(const std::filesystem::path& path, const char* data, size_t size) {
+Result<void> writeFile(const std::filesystem::path& path, const char* data, size_t size) {
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) throw std::runtime_error("cannot open " + path.string() + ": " + std::strerror(errno));
-  try {
-    writeAll(fd, data, size, path.string());
-  } catch (...) {
-    ::close(fd);
-    throw;
-  }
-  if (::close(fd) != 0) throw std::runtime_error("cannot close " + path.string() + ": " + std::strerror(errno));
+  if (fd < 0) return fail("cannot open " + path.string() + ": " + std::strerror(errno));
+  Result<void> written = writeAll(fd, data, size, path.string());
+  if (::close(fd) != 0 && written) return fail("cannot close " + path.string() + ": " + std::strerror(errno));
+  return written;
 }
 
 } // namespace
@@ -53,10 +49,10 @@ bool FileSystem::remove(const std::filesystem::path& path) {
 namespace {
 
 // The whole file read straight into its container, sized from the file's length up front (and
-// grown if the file grew meanwhile); what could be read when reading stops early.
-template <class Container> std::optional<Container> readWhole(const std::filesystem::path& path) {
+// grown if the file grew meanwhile); an error when reading fails part-way.
+template <class Container> Result<Container> readWhole(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
+  if (!in) return fail("cannot open " + path.string() + ": " + std::strerror(errno));
   Container data;
   std::error_code ec;
   const auto size = std::filesystem::file_size(path, ec);
@@ -68,49 +64,47 @@ template <class Container> std::optional<Container> readWhole(const std::filesys
     if (filled < data.size()) break;
     data.resize(data.size() * 2);
   }
+  if (in.bad()) return fail("cannot read " + path.string() + ": " + std::strerror(errno));
   data.resize(filled);
   return data;
 }
 
 } // namespace
 
-std::optional<std::string> FileSystem::readText(const std::filesystem::path& path) {
-  return readWhole<std::string>(path);
-}
+Result<std::string> FileSystem::readText(const std::filesystem::path& path) { return readWhole<std::string>(path); }
 
-std::optional<std::vector<uint8_t>> FileSystem::readBytes(const std::filesystem::path& path) {
+Result<std::vector<uint8_t>> FileSystem::readBytes(const std::filesystem::path& path) {
   return readWhole<std::vector<uint8_t>>(path);
 }
 
-void FileSystem::writeText(const std::filesystem::path& path, const std::string& text) {
-  writeFile(path, text.data(), text.size());
+Result<void> FileSystem::writeText(const std::filesystem::path& path, const std::string& text) {
+  return writeFile(path, text.data(), text.size());
 }
 
-void FileSystem::writeBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
-  writeFile(path, reinterpret_cast<const char*>(bytes.data()), bytes.size());
+Result<void> FileSystem::writeBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
+  return writeFile(path, reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
-void FileSystem::writeAtomically(const std::filesystem::path& path, const std::string& bytes) {
+Result<void> FileSystem::writeAtomically(const std::filesystem::path& path, const std::string& bytes) {
   auto dir = path.parent_path();
-  if (!dir.empty()) ensureDirectory(dir);
+  if (!dir.empty())
+    if (auto made = ensureDirectory(dir); !made) return made;
   std::random_device rd;
   auto tmp = path;
   tmp += ".tmp" + std::to_string(getpid()) + "-" + std::to_string(rd());
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd < 0) throw std::runtime_error("cannot create " + tmp.string() + ": " + std::strerror(errno));
-  try {
-    writeAll(fd, bytes.data(), bytes.size(), tmp.string());
-    if (::fsync(fd) != 0) throw std::runtime_error("cannot flush " + tmp.string());
-  } catch (...) {
-    ::close(fd);
+  if (fd < 0) return fail("cannot create " + tmp.string() + ": " + std::strerror(errno));
+  Result<void> written = writeAll(fd, bytes.data(), bytes.size(), tmp.string());
+  if (written && ::fsync(fd) != 0) written = fail("cannot flush " + tmp.string() + ": " + std::strerror(errno));
+  if (::close(fd) != 0 && written) written = fail("cannot close " + tmp.string() + ": " + std::strerror(errno));
+  if (!written) {
     ::unlink(tmp.c_str());
-    throw;
+    return written;
   }
-  ::close(fd);
   if (::rename(tmp.c_str(), path.c_str()) != 0) {
     int err = errno;
     ::unlink(tmp.c_str());
-    throw std::runtime_error("cannot replace " + path.string() + ": " + std::strerror(err));
+    return fail("cannot replace " + path.string() + ": " + std::strerror(err));
   }
   // Make the rename itself durable.
   int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -118,6 +112,7 @@ void FileSystem::writeAtomically(const std::filesystem::path& path, const std::s
     ::fsync(dfd);
     ::close(dfd);
   }
+  return success();
 }
 
 std::optional<std::chrono::system_clock::time_point> FileSystem::creationTime(const std::filesystem::path& path) {
@@ -128,11 +123,12 @@ std::optional<std::chrono::system_clock::time_point> FileSystem::creationTime(co
   return std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(since));
 }
 
-void FileSystem::ensureDirectory(const std::filesystem::path& path) {
+Result<void> FileSystem::ensureDirectory(const std::filesystem::path& path) {
   std::error_code ec;
   std::filesystem::create_directories(path, ec);
   if (ec && !std::filesystem::is_directory(path))
-    throw std::runtime_error("cannot make directory " + path.string() + ": " + ec.message());
+    return fail("cannot make directory " + path.string() + ": " + ec.message());
+  return success();
 }
 
 } // namespace qm

@@ -3,6 +3,7 @@
 #include "platform/core/file_system.h"
 
 #include <cstdlib>
+#include <stdexcept>
 #include <string_view>
 #include <system_error>
 
@@ -64,7 +65,8 @@ Paths Paths::defaultsFor(const std::filesystem::path& executable) {
 
 void Paths::ensureWritable() const {
   for (auto* d : {&dataDir, &configDir, &cacheDir})
-    if (!d->empty()) FileSystem::ensureDirectory(*d);
+    if (!d->empty())
+      if (auto made = FileSystem::ensureDirectory(*d); !made) throw std::runtime_error(made.error());
 }
 
 } // namespace qm

@@ -139,11 +139,8 @@ void Settings::store(const std::string& key, nlohmann::json value) {
 
 void Settings::saveLocked() const {
   if (file_.empty()) return;
-  try {
-    FileSystem::writeAtomically(file_, values_.dump(2) + "\n");
-  } catch (const std::exception& e) {
-    Log::error(std::string("Cannot store settings: ") + e.what());
-  }
+  if (auto written = FileSystem::writeAtomically(file_, values_.dump(2) + "\n"); !written)
+    Log::error("Cannot store settings: " + written.error());
 }
 
 } // namespace qm

@@ -24,7 +24,10 @@ std::optional<std::string> Resources::loadText(const std::string& resourcePath) 
   for (const char* ext : {"", ".txt", ".po", ".json"}) {
     std::filesystem::path p = *base;
     p += ext;
-    if (FileSystem::exists(p)) return FileSystem::readText(p);
+    if (FileSystem::exists(p)) {
+      auto text = FileSystem::readText(p);
+      return text ? std::optional<std::string>(std::move(*text)) : std::nullopt;
+    }
   }
   return std::nullopt;
 }
@@ -49,7 +52,7 @@ std::optional<std::filesystem::path> Resources::assetFile(const std::string& rel
 const nlohmann::json& Resources::json(const std::filesystem::path& file) {
   if (auto it = documents_.find(file); it != documents_.end()) return it->second;
   auto text = FileSystem::readText(file);
-  if (!text) throw SceneError(file.string(), "", "", "cannot read the file");
+  if (!text) throw SceneError(file.string(), "", "", "cannot read the file: " + text.error());
   try {
     auto doc = JsonReader::parse(*text, /*allowComments=*/true);
     return documents_.emplace(file, std::move(doc)).first->second;
@@ -62,9 +65,9 @@ std::shared_ptr<Texture> Resources::texture(const std::string& relative) {
   if (auto it = textures_.find(relative); it != textures_.end()) return it->second;
   std::shared_ptr<Texture> t;
   auto file = assetFile(relative);
-  auto bytes = file ? FileSystem::readBytes(*file) : std::nullopt;
+  auto bytes = file ? FileSystem::readBytes(*file) : Result<std::vector<uint8_t>>(fail("outside the assets folder"));
   if (!bytes) {
-    Log::warning("Cannot read picture " + relative);
+    Log::warning("Cannot read picture " + relative + ": " + bytes.error());
     t = PictureDecoder::placeholder();
   } else {
     // Decoded when first drawn: most of a scene's pictures sit on screens not shown yet.

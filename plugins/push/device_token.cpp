@@ -41,7 +41,7 @@ std::string DeviceToken::loadOrCreate(const std::filesystem::path& storageDir) {
     qm::Log::warning("push: the stored device token is damaged; making a new one");
   }
   std::string token = randomToken();
-  qm::FileSystem::ensureDirectory(storageDir);
-  qm::FileSystem::writeAtomically(file, token); // owner-only (0600)
+  // Owner-only (0600). A token that cannot be kept would change at every start: push stays off.
+  if (auto written = qm::FileSystem::writeAtomically(file, token); !written) throw std::runtime_error(written.error());
   return token;
 }

@@ -8,7 +8,7 @@
 
 PushSender::Login PushSender::Login::read(const std::filesystem::path& file) {
   auto text = qm::FileSystem::readText(file);
-  if (!text) throw std::invalid_argument("cannot read the credentials file " + file.string());
+  if (!text) throw std::invalid_argument("cannot read the credentials file " + file.string() + ": " + text.error());
   nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
   auto field = [&](const char* name, bool required) {
     if (!j.is_object() || !j.contains(name) || !j[name].is_string()) {

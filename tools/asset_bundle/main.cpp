@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
     }
     auto bytes = qm::FileSystem::readBytes(dir / name);
     if (!bytes) {
-      std::cerr << "pack_asset_bundle: cannot read " << (dir / name).string() << "\n";
+      std::cerr << "pack_asset_bundle: " << bytes.error() << "\n";
       return 1;
     }
     inputs.push_back({kindOf(name), name, std::move(*bytes)});
@@ -78,7 +78,8 @@ int main(int argc, char** argv) {
       else if (e.kind == AssetBundle::Kind::Picture) (void)bundle.texture(e.name);
       else if (e.kind == AssetBundle::Kind::Model) (void)bundle.model(e.name);
     }
-    qm::FileSystem::writeAtomically(out, std::string(packed.begin(), packed.end()));
+    if (auto written = qm::FileSystem::writeAtomically(out, std::string(packed.begin(), packed.end())); !written)
+      throw std::runtime_error(written.error());
     std::cout << out.string() << ": " << inputs.size() << " entries, " << packed.size() << " bytes\n";
   } catch (const std::exception& e) {
     std::cerr << "pack_asset_bundle: " << e.what() << "\n";
