@@ -1,26 +1,11 @@
 #include "framework/frelo_remote_asset_base.h"
 
-#include "framework/frelo_http_cache.h"
 #include "framework/frelo_remote_asset.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/scene/scene_loader.h"
 
 namespace Frelo {
-
-using LS = FreloRemoteAssetBase::LOAD_STATUS;
-
-const char* FreloRemoteAssetBase::StatusName(LOAD_STATUS status) {
-  switch (status) {
-  case LS::EMPTY: return "EMPTY";
-  case LS::LOADING: return "LOADING";
-  case LS::PAUSED: return "PAUSED";
-  case LS::LOADED: return "LOADED";
-  case LS::CANCELLED: return "CANCELLED";
-  case LS::ERROR: return "ERROR";
-  }
-  return "UNKNOWN";
-}
 
 void FreloRemoteAssetBase::start() {
   if (!Url.empty()) Loading(std::nullopt, std::nullopt);
@@ -96,10 +81,6 @@ void FreloRemoteAssetBase::Unload() {
     if (qm::SceneObject* o = engine().findById(id)) o->destroy();
   placed_.clear();
   assetBundle.reset();
-}
-
-std::string FreloRemoteAssetBase::MD5(const std::string& strToEncrypt) const {
-  return FreloHttpCache::Key(strToEncrypt);
 }
 
 FreloRemoteAsset& FreloRemoteAssetBase::CreateAsset() {

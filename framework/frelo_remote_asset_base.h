@@ -4,7 +4,7 @@
 // FreloRemoteAsset's. Main thread only.
 #pragma once
 
-#include "framework/frelo_behaviour.h"
+#include "framework/frelo_remote_load.h"
 #include "platform/core/event.h"
 #include "platform/scene/asset_bundle.h"
 
@@ -21,39 +21,17 @@ namespace Frelo {
 
 class FreloRemoteAsset;
 
-class FreloRemoteAssetBase : public FreloBehaviour {
+class FreloRemoteAssetBase : public FreloRemoteLoad {
 public:
-  enum class LOAD_STATUS : int32_t { EMPTY = 0, LOADING = 1, PAUSED = 2, LOADED = 3, CANCELLED = 4, ERROR = 5 };
-  enum class LOAD_SUB_STATUS : int32_t {
-    FIND_CACHE = 0,
-    REQUEST = 1,
-    WAITING_RESPONSE = 2,
-    ENDLOAD_CACHE = 3,
-    ENDLOAD_CACHE_ERROR = 4,
-    END_LOAD = 5,
-    END_LOAD_ERROR = 6,
-  };
   using AssetBundlePtr = std::shared_ptr<const qm::AssetBundle>;
-  // (Asset, Code) and (Code, Message).
+  // (Asset, Code).
   using LoadDelegate = qm::Event<AssetBundlePtr, int32_t>;
-  using ErrorDelegate = qm::Event<int32_t, std::string>;
 
-  std::string Url;
   glm::vec3 scale{0.0f};
-  std::map<std::string, std::string> RequestHeaders;
-  LOAD_STATUS Status = LOAD_STATUS::EMPTY;
-  LOAD_SUB_STATUS SubStatus = LOAD_SUB_STATUS::FIND_CACHE;
   AssetBundlePtr assetBundle;
-  bool UseCache = true;
-  bool HasCache = false;
-  int32_t Code = 0;
   std::optional<LoadDelegate> LastOnLoad;
-  std::optional<ErrorDelegate> LastOnError;
 
   void start() override;
-  virtual void Stop() {}
-  virtual void Pause() {}
-  virtual void Resume() {}
   virtual void Loading(std::optional<LoadDelegate> OnLoad, std::optional<ErrorDelegate> OnError) {
     (void)OnLoad;
     (void)OnError;
@@ -81,11 +59,9 @@ public:
   void Asset(AssetBundlePtr bundle);
   // Destroys every object placed from the bundle and lets the bundle go.
   void Unload();
-  std::string MD5(const std::string& strToEncrypt) const;
   // A new object "RemoteAsset" carrying a FreloRemoteAsset.
   static FreloRemoteAsset& CreateAsset();
 
-  static const char* StatusName(LOAD_STATUS status);
   static void reflect(qm::TypeBuilder<FreloRemoteAssetBase>& t);
 
 private:

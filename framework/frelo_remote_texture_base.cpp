@@ -1,6 +1,5 @@
 #include "framework/frelo_remote_texture_base.h"
 
-#include "framework/frelo_http_cache.h"
 #include "framework/frelo_remote_texture.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -8,21 +7,6 @@
 #include "platform/ui/rect_transform.h"
 
 namespace Frelo {
-
-using LS = FreloRemoteTextureBase::LOAD_STATUS;
-
-const std::vector<std::pair<const char*, LS>>& enumNames(LS*) {
-  static const std::vector<std::pair<const char*, LS>> names = {{"EMPTY", LS::EMPTY},         {"LOADING", LS::LOADING},
-                                                                {"PAUSED", LS::PAUSED},       {"LOADED", LS::LOADED},
-                                                                {"CANCELLED", LS::CANCELLED}, {"ERROR", LS::ERROR}};
-  return names;
-}
-
-const char* FreloRemoteTextureBase::StatusName(LOAD_STATUS status) {
-  for (auto& [name, value] : enumNames(static_cast<LS*>(nullptr)))
-    if (value == status) return name;
-  return "UNKNOWN";
-}
 
 void FreloRemoteTextureBase::start() {
   if (!Url.empty()) Loading(std::nullopt, std::nullopt);
@@ -107,10 +91,6 @@ void FreloRemoteTextureBase::DoAutoFit() {
   auto& t = gameObject().transform();
   if (a > f) t.localScale = {1.0f, f / a, 1.0f};
   else if (a < f) t.localScale = {a / f, 1.0f, 1.0f};
-}
-
-std::string FreloRemoteTextureBase::MD5(const std::string& strToEncrypt) const {
-  return FreloHttpCache::Key(strToEncrypt);
 }
 
 FreloRemoteTexture& FreloRemoteTextureBase::CreateTexture() {

@@ -4,7 +4,7 @@
 // do nothing. Main thread only.
 #pragma once
 
-#include "framework/frelo_behaviour.h"
+#include "framework/frelo_remote_load.h"
 #include "platform/core/event.h"
 #include "platform/render/texture.h"
 
@@ -20,38 +20,15 @@ namespace Frelo {
 
 class FreloRemoteTexture;
 
-class FreloRemoteTextureBase : public FreloBehaviour {
+class FreloRemoteTextureBase : public FreloRemoteLoad {
 public:
-  enum class LOAD_STATUS : int32_t { EMPTY = 0, LOADING = 1, PAUSED = 2, LOADED = 3, CANCELLED = 4, ERROR = 5 };
-  // END_LOAD and END_LOAD_ERROR are declared; the loader never enters them.
-  enum class LOAD_SUB_STATUS : int32_t {
-    FIND_CACHE = 0,
-    REQUEST = 1,
-    WAITING_RESPONSE = 2,
-    ENDLOAD_CACHE = 3,
-    ENDLOAD_CACHE_ERROR = 4,
-    END_LOAD = 5,
-    END_LOAD_ERROR = 6,
-  };
-  // (Image, Code) and (Code, Message).
+  // (Image, Code).
   using LoadDelegate = qm::Event<std::shared_ptr<qm::Texture>, int32_t>;
-  using ErrorDelegate = qm::Event<int32_t, std::string>;
 
   bool AutoFit = false;
-  std::string Url;
-  std::map<std::string, std::string> RequestHeaders;
-  LOAD_STATUS Status = LOAD_STATUS::EMPTY;
-  LOAD_SUB_STATUS SubStatus = LOAD_SUB_STATUS::FIND_CACHE;
-  bool UseCache = true;
-  bool HasCache = false;
-  int32_t Code = 0;
   std::optional<LoadDelegate> LastOnLoad;
-  std::optional<ErrorDelegate> LastOnError;
 
   void start() override;
-  virtual void Stop() {}
-  virtual void Pause() {}
-  virtual void Resume() {}
   virtual void Loading(std::optional<LoadDelegate> OnLoad, std::optional<ErrorDelegate> OnError) {
     (void)OnLoad;
     (void)OnError;
@@ -77,16 +54,10 @@ public:
   void Image(std::shared_ptr<qm::Texture> picture);
   // Scales the object so the picture keeps its aspect ratio inside the object's rectangle.
   void DoAutoFit();
-  // The cache key of a URL.
-  std::string MD5(const std::string& strToEncrypt) const;
   // A new object "RemoteTexture" with the widget it shows the picture in and a FreloRemoteTexture.
   static FreloRemoteTexture& CreateTexture();
 
-  static const char* StatusName(LOAD_STATUS status);
   static void reflect(qm::TypeBuilder<FreloRemoteTextureBase>& t);
 };
-
-const std::vector<std::pair<const char*, FreloRemoteTextureBase::LOAD_STATUS>>&
-enumNames(FreloRemoteTextureBase::LOAD_STATUS*);
 
 } // namespace Frelo
