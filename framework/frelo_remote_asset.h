@@ -29,7 +29,6 @@ protected:
   bool Holds(const qm::WebFetch& read) const override;
   // Places the bundle; false (the load then in ERROR) when its template cannot be built.
   bool Deliver(const qm::WebFetch& read, int32_t code) override;
-  bool Listened() const override { return LastOnLoad.has_value(); }
   std::string Refusal(const qm::WebFetch& res) const override;
   void WriteCache(const qm::WebFetch& res, bool force) override;
   void ReadingStored(const std::string& path) override;

@@ -7,48 +7,6 @@
 
 namespace Frelo {
 
-void FreloRemoteAssetBase::start() {
-  if (!Url.empty()) Loading(std::nullopt, std::nullopt);
-}
-
-void FreloRemoteAssetBase::Load() { Loading(std::nullopt, std::nullopt); }
-
-void FreloRemoteAssetBase::Load(const std::string& url) {
-  Url = url;
-  Loading(std::nullopt, std::nullopt);
-}
-
-void FreloRemoteAssetBase::Load(const std::string& url, const LoadDelegate& OnLoad) {
-  Url = url;
-  Loading(OnLoad, std::nullopt);
-}
-
-void FreloRemoteAssetBase::Load(const std::string& url, const LoadDelegate& OnLoad, const ErrorDelegate& OnError) {
-  Url = url;
-  Loading(OnLoad, OnError);
-}
-
-void FreloRemoteAssetBase::Load(const LoadDelegate& OnLoad) { Loading(OnLoad, std::nullopt); }
-
-void FreloRemoteAssetBase::Load(const LoadDelegate& OnLoad, const ErrorDelegate& OnError) { Loading(OnLoad, OnError); }
-
-void FreloRemoteAssetBase::LoadForceCache() { LoadingForceCache(std::nullopt, std::nullopt); }
-
-void FreloRemoteAssetBase::LoadForceCache(const std::string& url) {
-  LoadForceCache(url, LoadDelegate(), ErrorDelegate());
-}
-
-void FreloRemoteAssetBase::LoadForceCache(const std::string& url, const LoadDelegate& OnLoad) {
-  LoadForceCache(url, OnLoad, ErrorDelegate());
-}
-
-void FreloRemoteAssetBase::LoadForceCache(const std::string& url, const LoadDelegate& OnLoad,
-                                          const ErrorDelegate& OnError) {
-  Url = url;
-  qm::Log::info("place url -> " + url);
-  LoadingForceCache(OnLoad, OnError);
-}
-
 void FreloRemoteAssetBase::Asset(AssetBundlePtr bundle) {
   assetBundle = bundle;
   if (!bundle) return;

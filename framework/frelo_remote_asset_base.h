@@ -1,10 +1,10 @@
-// Base of the remotely loaded asset bundle: its designer fields, the load state, the six Load
-// forms, the four LoadForceCache forms (which only set the address: bundles have no force-cache
-// load), and placing a bundle's main template under its own object. The loading itself is
-// FreloRemoteAsset's. Main thread only.
+// Base of the remotely loaded asset bundle: the bundle's designer fields and placing a bundle's
+// main template under its own object. The load state and the Load forms are FreloRemoteLoadOf's
+// (LoadForceCache only sets the address: bundles have no force-cache load); the loading itself
+// is FreloRemoteAsset's. Main thread only.
 #pragma once
 
-#include "framework/frelo_remote_load.h"
+#include "framework/frelo_remote_load_of.h"
 #include "platform/core/event.h"
 #include "platform/scene/asset_bundle.h"
 
@@ -21,36 +21,12 @@ namespace Frelo {
 
 class FreloRemoteAsset;
 
-class FreloRemoteAssetBase : public FreloRemoteLoad {
+class FreloRemoteAssetBase : public FreloRemoteLoadOf<std::shared_ptr<const qm::AssetBundle>> {
 public:
   using AssetBundlePtr = std::shared_ptr<const qm::AssetBundle>;
-  // (Asset, Code).
-  using LoadDelegate = qm::Event<AssetBundlePtr, int32_t>;
 
   glm::vec3 scale{0.0f};
   AssetBundlePtr assetBundle;
-  std::optional<LoadDelegate> LastOnLoad;
-
-  void start() override;
-  virtual void Loading(std::optional<LoadDelegate> OnLoad, std::optional<ErrorDelegate> OnError) {
-    (void)OnLoad;
-    (void)OnError;
-  }
-  virtual void LoadingForceCache(std::optional<LoadDelegate> OnLoad, std::optional<ErrorDelegate> OnError) {
-    (void)OnLoad;
-    (void)OnError;
-  }
-
-  void Load();
-  void Load(const std::string& url);
-  void Load(const std::string& url, const LoadDelegate& OnLoad);
-  void Load(const std::string& url, const LoadDelegate& OnLoad, const ErrorDelegate& OnError);
-  void Load(const LoadDelegate& OnLoad);
-  void Load(const LoadDelegate& OnLoad, const ErrorDelegate& OnError);
-  void LoadForceCache();
-  void LoadForceCache(const std::string& url);
-  void LoadForceCache(const std::string& url, const LoadDelegate& OnLoad);
-  void LoadForceCache(const std::string& url, const LoadDelegate& OnLoad, const ErrorDelegate& OnError);
 
   const AssetBundlePtr& Asset() const { return assetBundle; }
   // Keeps the bundle and, when its main asset is a template, places a clone of it under this

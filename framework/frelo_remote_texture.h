@@ -27,7 +27,6 @@ protected:
   std::string Extension() const override { return ".image"; }
   bool Holds(const qm::WebFetch& read) const override;
   bool Deliver(const qm::WebFetch& read, int32_t code) override;
-  bool Listened() const override { return LastOnLoad.has_value(); }
   std::string Refusal(const qm::WebFetch& res) const override { return "Not a picture: " + res.url(); }
   // `force`: the copy of a LoadingForceCache load, dated with the local time.
   void WriteCache(const qm::WebFetch& res, bool force) override;

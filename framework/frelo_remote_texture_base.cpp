@@ -8,54 +8,6 @@
 
 namespace Frelo {
 
-void FreloRemoteTextureBase::start() {
-  if (!Url.empty()) Loading(std::nullopt, std::nullopt);
-}
-
-void FreloRemoteTextureBase::Load() { Loading(std::nullopt, std::nullopt); }
-
-void FreloRemoteTextureBase::Load(const std::string& url) {
-  Url = url;
-  Loading(std::nullopt, std::nullopt);
-}
-
-void FreloRemoteTextureBase::Load(const std::string& url, const LoadDelegate& OnLoad) {
-  Url = url;
-  Loading(OnLoad, std::nullopt);
-}
-
-void FreloRemoteTextureBase::Load(const std::string& url, const LoadDelegate& OnLoad, const ErrorDelegate& OnError) {
-  Url = url;
-  Loading(OnLoad, OnError);
-}
-
-void FreloRemoteTextureBase::Load(const LoadDelegate& OnLoad) { Loading(OnLoad, std::nullopt); }
-
-void FreloRemoteTextureBase::Load(const LoadDelegate& OnLoad, const ErrorDelegate& OnError) {
-  Loading(OnLoad, OnError);
-}
-
-void FreloRemoteTextureBase::LoadForceCache() { LoadingForceCache(std::nullopt, std::nullopt); }
-
-void FreloRemoteTextureBase::LoadForceCache(const std::string& url) {
-  Url = url;
-  qm::Log::info("place url -> " + url);
-  LoadingForceCache(std::nullopt, std::nullopt);
-}
-
-void FreloRemoteTextureBase::LoadForceCache(const std::string& url, const LoadDelegate& OnLoad) {
-  Url = url;
-  qm::Log::info("place url -> " + url);
-  LoadingForceCache(OnLoad, std::nullopt);
-}
-
-void FreloRemoteTextureBase::LoadForceCache(const std::string& url, const LoadDelegate& OnLoad,
-                                            const ErrorDelegate& OnError) {
-  Url = url;
-  qm::Log::info("place url -> " + url);
-  LoadingForceCache(OnLoad, OnError);
-}
-
 std::shared_ptr<qm::Texture> FreloRemoteTextureBase::Image() const {
   auto* widget = getComponent<qm::RawImage>();
   return widget ? widget->texture : nullptr;
