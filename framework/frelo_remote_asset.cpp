@@ -7,10 +7,7 @@
 namespace Frelo {
 
 void FreloRemoteAsset::Loading(std::optional<LoadDelegate> OnLoad, std::optional<ErrorDelegate> OnError) {
-  if (!Startable()) return;
-  LastOnLoad = std::move(OnLoad);
-  LastOnError = std::move(OnError);
-  StartLoad(false);
+  Begin(false, std::move(OnLoad), std::move(OnError));
 }
 
 std::shared_ptr<qm::WebFetch> FreloRemoteAsset::Fetch(const std::string& address,

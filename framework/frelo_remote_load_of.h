@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace Frelo {
 
@@ -43,13 +44,22 @@ public:
   void Load(const LoadDelegate& OnLoad, const ErrorDelegate& OnError) { Loading(OnLoad, OnError); }
   void LoadForceCache() { LoadingForceCache(std::nullopt, std::nullopt); }
   void LoadForceCache(const std::string& url) { LoadForceCacheAt(url, std::nullopt, std::nullopt); }
-  void LoadForceCache(const std::string& url, const LoadDelegate& OnLoad) { LoadForceCacheAt(url, OnLoad, std::nullopt); }
+  void LoadForceCache(const std::string& url, const LoadDelegate& OnLoad) {
+    LoadForceCacheAt(url, OnLoad, std::nullopt);
+  }
   void LoadForceCache(const std::string& url, const LoadDelegate& OnLoad, const ErrorDelegate& OnError) {
     LoadForceCacheAt(url, OnLoad, OnError);
   }
 
 protected:
   bool Listened() const override { return LastOnLoad.has_value(); }
+  // A load with these listeners, unless one runs or no address is set.
+  void Begin(bool force, std::optional<LoadDelegate> OnLoad, std::optional<ErrorDelegate> OnError) {
+    if (!Startable()) return;
+    LastOnLoad = std::move(OnLoad);
+    LastOnError = std::move(OnError);
+    StartLoad(force);
+  }
 
 private:
   void LoadAt(const std::string& url, std::optional<LoadDelegate> OnLoad, std::optional<ErrorDelegate> OnError) {

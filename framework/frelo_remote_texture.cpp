@@ -13,18 +13,11 @@ bool FreloRemoteTexture::IsQuestionImage(const std::shared_ptr<qm::Texture>& tex
 }
 
 void FreloRemoteTexture::Loading(std::optional<LoadDelegate> OnLoad, std::optional<ErrorDelegate> OnError) {
-  load(false, std::move(OnLoad), std::move(OnError));
+  Begin(false, std::move(OnLoad), std::move(OnError));
 }
 
 void FreloRemoteTexture::LoadingForceCache(std::optional<LoadDelegate> OnLoad, std::optional<ErrorDelegate> OnError) {
-  load(true, std::move(OnLoad), std::move(OnError));
-}
-
-void FreloRemoteTexture::load(bool force, std::optional<LoadDelegate> OnLoad, std::optional<ErrorDelegate> OnError) {
-  if (!Startable()) return;
-  LastOnLoad = std::move(OnLoad);
-  LastOnError = std::move(OnError);
-  StartLoad(force);
+  Begin(true, std::move(OnLoad), std::move(OnError));
 }
 
 std::shared_ptr<qm::WebFetch> FreloRemoteTexture::Fetch(const std::string& address,

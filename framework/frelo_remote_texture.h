@@ -15,6 +15,7 @@ public:
   void Pause() override { PauseLoad(); }
   void Resume() override { ResumeLoad(); }
   void Loading(std::optional<LoadDelegate> OnLoad, std::optional<ErrorDelegate> OnError) override;
+  // Takes the stored copy when there is one, without asking the server.
   void LoadingForceCache(std::optional<LoadDelegate> OnLoad, std::optional<ErrorDelegate> OnError) override;
 
   // The picture a web fetch gives for a body it cannot decode.
@@ -30,10 +31,6 @@ protected:
   std::string Refusal(const qm::WebFetch& res) const override { return "Not a picture: " + res.url(); }
   // `force`: the copy of a LoadingForceCache load, dated with the local time.
   void WriteCache(const qm::WebFetch& res, bool force) override;
-
-private:
-  // Loading and LoadingForceCache: the same start, `force` taking the stored copy when there is one.
-  void load(bool force, std::optional<LoadDelegate> OnLoad, std::optional<ErrorDelegate> OnError);
 };
 
 } // namespace Frelo

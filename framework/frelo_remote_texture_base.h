@@ -22,7 +22,6 @@ class FreloRemoteTexture;
 
 class FreloRemoteTextureBase : public FreloRemoteLoadOf<std::shared_ptr<qm::Texture>> {
 public:
-
   bool AutoFit = false;
 
   // The raw image widget's texture (null without the widget).
