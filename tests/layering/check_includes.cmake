@@ -5,13 +5,14 @@
 #    "Folders of the engine layer"); a new edge is a decision, written there and here.
 # Every breach is listed; any breach fails the run.
 cmake_minimum_required(VERSION 3.25)
-set(allowed_core input java net scene)
+set(allowed_core input java net scene speech)
 set(allowed_input "")
 set(allowed_java core)
 set(allowed_net core render scene)
 set(allowed_physics core scene)
 set(allowed_render core net scene ui)
 set(allowed_scene core net physics render ui)
+set(allowed_speech core render)
 set(allowed_ui core input render scene)
 
 if(NOT ROOT)
