@@ -30,3 +30,21 @@ function(qm_precompile target)
     <nlohmann/json.hpp> <glm/glm.hpp> <glm/gtc/quaternion.hpp>
     <functional> <map> <memory> <string> <vector>)
 endfunction()
+
+# The window, the video decoder and the MQTT client belong to the host and the native plugins;
+# the application layers reach them through the engine layer (platform/java, platform/render).
+set(QM_APPLICATION_CLOSED_HEADERS SDL2/SDL.h SDL.h GL/gl.h libavcodec/avcodec.h libavformat/avformat.h
+  libswscale/swscale.h libswresample/swresample.h libavutil/avutil.h mosquitto.h)
+
+# qm_close_headers(TARGET header...): those third-party headers do not compile from the target's
+# sources. Each is shadowed, for the target alone and ahead of the system's folders, by a header
+# that stops the build with the reason.
+function(qm_close_headers target)
+  set(dir "${CMAKE_BINARY_DIR}/closed/${target}")
+  foreach(header ${ARGN})
+    file(WRITE "${dir}/${header}"
+      "#error \"<${header}> is closed to ${target}: another layer owns that library\"\n")
+  endforeach()
+  target_include_directories(${target} BEFORE PRIVATE "${dir}")
+  set_property(TARGET ${target} APPEND PROPERTY QM_CLOSED_HEADERS ${ARGN})
+endfunction()

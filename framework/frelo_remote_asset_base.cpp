@@ -1,68 +1,11 @@
 #include "framework/frelo_remote_asset_base.h"
 
-#include "framework/frelo_http_cache.h"
 #include "framework/frelo_remote_asset.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/scene/scene_loader.h"
 
 namespace Frelo {
-
-using LS = FreloRemoteAssetBase::LOAD_STATUS;
-
-const char* FreloRemoteAssetBase::StatusName(LOAD_STATUS status) {
-  switch (status) {
-  case LS::EMPTY: return "EMPTY";
-  case LS::LOADING: return "LOADING";
-  case LS::PAUSED: return "PAUSED";
-  case LS::LOADED: return "LOADED";
-  case LS::CANCELLED: return "CANCELLED";
-  case LS::ERROR: return "ERROR";
-  }
-  return "UNKNOWN";
-}
-
-void FreloRemoteAssetBase::start() {
-  if (!Url.empty()) Loading(std::nullopt, std::nullopt);
-}
-
-void FreloRemoteAssetBase::Load() { Loading(std::nullopt, std::nullopt); }
-
-void FreloRemoteAssetBase::Load(const std::string& url) {
-  Url = url;
-  Loading(std::nullopt, std::nullopt);
-}
-
-void FreloRemoteAssetBase::Load(const std::string& url, const LoadDelegate& OnLoad) {
-  Url = url;
-  Loading(OnLoad, std::nullopt);
-}
-
-void FreloRemoteAssetBase::Load(const std::string& url, const LoadDelegate& OnLoad, const ErrorDelegate& OnError) {
-  Url = url;
-  Loading(OnLoad, OnError);
-}
-
-void FreloRemoteAssetBase::Load(const LoadDelegate& OnLoad) { Loading(OnLoad, std::nullopt); }
-
-void FreloRemoteAssetBase::Load(const LoadDelegate& OnLoad, const ErrorDelegate& OnError) { Loading(OnLoad, OnError); }
-
-void FreloRemoteAssetBase::LoadForceCache() { LoadingForceCache(std::nullopt, std::nullopt); }
-
-void FreloRemoteAssetBase::LoadForceCache(const std::string& url) {
-  LoadForceCache(url, LoadDelegate(), ErrorDelegate());
-}
-
-void FreloRemoteAssetBase::LoadForceCache(const std::string& url, const LoadDelegate& OnLoad) {
-  LoadForceCache(url, OnLoad, ErrorDelegate());
-}
-
-void FreloRemoteAssetBase::LoadForceCache(const std::string& url, const LoadDelegate& OnLoad,
-                                          const ErrorDelegate& OnError) {
-  Url = url;
-  qm::Log::info("place url -> " + url);
-  LoadingForceCache(OnLoad, OnError);
-}
 
 void FreloRemoteAssetBase::Asset(AssetBundlePtr bundle) {
   assetBundle = bundle;
@@ -96,10 +39,6 @@ void FreloRemoteAssetBase::Unload() {
     if (qm::SceneObject* o = engine().findById(id)) o->destroy();
   placed_.clear();
   assetBundle.reset();
-}
-
-std::string FreloRemoteAssetBase::MD5(const std::string& strToEncrypt) const {
-  return FreloHttpCache::Key(strToEncrypt);
 }
 
 FreloRemoteAsset& FreloRemoteAssetBase::CreateAsset() {

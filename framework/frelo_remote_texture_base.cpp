@@ -1,6 +1,5 @@
 #include "framework/frelo_remote_texture_base.h"
 
-#include "framework/frelo_http_cache.h"
 #include "framework/frelo_remote_texture.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -8,69 +7,6 @@
 #include "platform/ui/rect_transform.h"
 
 namespace Frelo {
-
-using LS = FreloRemoteTextureBase::LOAD_STATUS;
-
-const std::vector<std::pair<const char*, LS>>& enumNames(LS*) {
-  static const std::vector<std::pair<const char*, LS>> names = {{"EMPTY", LS::EMPTY},         {"LOADING", LS::LOADING},
-                                                                {"PAUSED", LS::PAUSED},       {"LOADED", LS::LOADED},
-                                                                {"CANCELLED", LS::CANCELLED}, {"ERROR", LS::ERROR}};
-  return names;
-}
-
-const char* FreloRemoteTextureBase::StatusName(LOAD_STATUS status) {
-  for (auto& [name, value] : enumNames(static_cast<LS*>(nullptr)))
-    if (value == status) return name;
-  return "UNKNOWN";
-}
-
-void FreloRemoteTextureBase::start() {
-  if (!Url.empty()) Loading(std::nullopt, std::nullopt);
-}
-
-void FreloRemoteTextureBase::Load() { Loading(std::nullopt, std::nullopt); }
-
-void FreloRemoteTextureBase::Load(const std::string& url) {
-  Url = url;
-  Loading(std::nullopt, std::nullopt);
-}
-
-void FreloRemoteTextureBase::Load(const std::string& url, const LoadDelegate& OnLoad) {
-  Url = url;
-  Loading(OnLoad, std::nullopt);
-}
-
-void FreloRemoteTextureBase::Load(const std::string& url, const LoadDelegate& OnLoad, const ErrorDelegate& OnError) {
-  Url = url;
-  Loading(OnLoad, OnError);
-}
-
-void FreloRemoteTextureBase::Load(const LoadDelegate& OnLoad) { Loading(OnLoad, std::nullopt); }
-
-void FreloRemoteTextureBase::Load(const LoadDelegate& OnLoad, const ErrorDelegate& OnError) {
-  Loading(OnLoad, OnError);
-}
-
-void FreloRemoteTextureBase::LoadForceCache() { LoadingForceCache(std::nullopt, std::nullopt); }
-
-void FreloRemoteTextureBase::LoadForceCache(const std::string& url) {
-  Url = url;
-  qm::Log::info("place url -> " + url);
-  LoadingForceCache(std::nullopt, std::nullopt);
-}
-
-void FreloRemoteTextureBase::LoadForceCache(const std::string& url, const LoadDelegate& OnLoad) {
-  Url = url;
-  qm::Log::info("place url -> " + url);
-  LoadingForceCache(OnLoad, std::nullopt);
-}
-
-void FreloRemoteTextureBase::LoadForceCache(const std::string& url, const LoadDelegate& OnLoad,
-                                            const ErrorDelegate& OnError) {
-  Url = url;
-  qm::Log::info("place url -> " + url);
-  LoadingForceCache(OnLoad, OnError);
-}
 
 std::shared_ptr<qm::Texture> FreloRemoteTextureBase::Image() const {
   auto* widget = getComponent<qm::RawImage>();
@@ -107,10 +43,6 @@ void FreloRemoteTextureBase::DoAutoFit() {
   auto& t = gameObject().transform();
   if (a > f) t.setLocalScale({1.0f, f / a, 1.0f});
   else if (a < f) t.setLocalScale({a / f, 1.0f, 1.0f});
-}
-
-std::string FreloRemoteTextureBase::MD5(const std::string& strToEncrypt) const {
-  return FreloHttpCache::Key(strToEncrypt);
 }
 
 FreloRemoteTexture& FreloRemoteTextureBase::CreateTexture() {

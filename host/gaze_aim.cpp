@@ -1,19 +1,19 @@
 #include "host/gaze_aim.h"
 
-#include "app/shell/eye_pointer.h"
 #include "host/device_orientation.h"
 #include "platform/core/engine.h"
 #include "platform/physics/physics.h"
+#include "platform/render/pointer_overlay.h"
 
 #include <glm/gtc/quaternion.hpp>
 
 namespace {
 
-EyePointer* shownPointer(qm::SceneObject& o) {
+qm::PointerOverlay* shownPointer(qm::SceneObject& o) {
   for (auto& c : o.children()) {
     if (!c->activeInHierarchy()) continue;
-    if (auto* p = c->getComponent<EyePointer>(); p && p->enabled() && p->PointerPosition) return p;
-    if (EyePointer* p = shownPointer(*c)) return p;
+    if (auto* p = c->getComponent<qm::PointerOverlay>(); p && p->enabled() && p->rayOrigin()) return p;
+    if (qm::PointerOverlay* p = shownPointer(*c)) return p;
   }
   return nullptr;
 }
@@ -33,11 +33,11 @@ std::string GazeAim::aim(qm::Engine& engine, const std::string& path) {
   if (!target->activeInHierarchy()) return path + " is hidden";
   auto* collider = target->getComponent<qm::Collider>();
   if (!collider || !collider->enabled()) return path + " has no collider";
-  EyePointer* pointer = shownPointer(engine.root());
+  qm::PointerOverlay* pointer = shownPointer(engine.root());
   if (!pointer) return "no gaze pointer is shown";
 
   qm::Transform& rig = pointer->gameObject().transform();
-  const qm::Transform& from = pointer->PointerPosition->transform();
+  const qm::Transform& from = pointer->rayOrigin()->transform();
   glm::vec3 centre = glm::vec3(target->transform().worldMatrix() * glm::vec4(collider->center, 1));
   glm::vec3 wanted = centre - from.position();
   if (glm::length(wanted) < 1e-6f) return path + " is at the pointer's origin";

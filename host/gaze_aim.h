@@ -1,6 +1,6 @@
 // The script command `gaze PATH`: turns the headset rig so that the gaze pointer's ray goes
 // through the centre of the object's collider, as a user turning their head would. The rig is the
-// object carrying the shown EyePointer; it turns at once, and the host's device orientation is set
+// object carrying the shown gaze pointer (a qm::PointerOverlay); it turns at once, and the host's device orientation is set
 // to match, so the rig's sensor follower keeps it there. Main thread only.
 #pragma once
 

@@ -7,17 +7,18 @@
 // they were added. Main thread only (steps and subscriptions).
 #pragma once
 
-#include "platform/core/component.h"
 #include "platform/core/event.h"
+#include "platform/render/pointer_overlay.h"
 #include "platform/scene/type_registry.h"
 
 #include <optional>
+#include <vector>
 
 namespace qm {
 class Renderer;
 }
 
-class EyePointer : public qm::Component {
+class EyePointer : public qm::PointerOverlay {
 public:
   // Handlers take the scene object concerned.
   using ActionDelegate = qm::Event<qm::SceneObject*>;
@@ -36,8 +37,10 @@ public:
   float timeIndex = 2;
 
   // Distance from the ray's origin to the nearest hit of the last step; none when nothing was
-  // hit. The window draws the reticle there.
-  std::optional<float> hitDistance() const { return hitDistance_; }
+  // hit. The window draws the reticle and the waiting indicator there.
+  std::optional<float> hitDistance() const override { return hitDistance_; }
+  qm::SceneObject* rayOrigin() const override { return PointerPosition; }
+  std::vector<qm::Renderer*> markers() const override { return {Pointer, PointerWait}; }
 
   void start() override;
   void fixedUpdate() override;

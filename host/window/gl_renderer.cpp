@@ -1,12 +1,12 @@
 #include "host/window/gl_renderer.h"
 
-#include "app/shell/eye_pointer.h"
 #include "host/window/camera_view.h"
 #include "host/window/text_box.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
+#include "platform/render/pointer_overlay.h"
 #include "platform/render/post_effect.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/button.h"
@@ -248,17 +248,19 @@ void GlRenderer::collectMeshes(qm::SceneObject& o, std::vector<MeshDraw>& out) {
 void GlRenderer::placeReticles(qm::SceneObject& o) {
   for (auto& child : o.children()) {
     if (!child->activeInHierarchy()) continue;
-    for (auto* pointer : child->getComponents<EyePointer>()) {
-      if (!pointer->enabled() || !pointer->PointerPosition || !pointer->hitDistance()) continue;
-      glm::vec3 origin = pointer->PointerPosition->transform().position();
-      for (qm::Renderer* r : {pointer->Pointer, pointer->PointerWait}) {
+    for (auto* pointer : child->getComponents<qm::PointerOverlay>()) {
+      qm::SceneObject* from = pointer->rayOrigin();
+      const std::optional<float> hit = pointer->hitDistance();
+      if (!pointer->enabled() || !from || !hit) continue;
+      glm::vec3 origin = from->transform().position();
+      for (qm::Renderer* r : pointer->markers()) {
         if (!r) continue;
         glm::mat4 world = r->gameObject().transform().worldMatrix();
         float rest = glm::distance(glm::vec3(world[3]), origin);
         if (rest < 1e-4f) continue;
         // Scaled about the ray's origin: it stays on the ray and as large to the eye, just in
         // front of what the ray hits, so both eyes see it at that depth.
-        float factor = *pointer->hitDistance() * 0.97f / rest;
+        float factor = *hit * 0.97f / rest;
         placed_[&r->gameObject()] = glm::translate(glm::mat4(1.0f), origin) *
                                     glm::scale(glm::mat4(1.0f), glm::vec3(factor)) *
                                     glm::translate(glm::mat4(1.0f), -origin) * world;
