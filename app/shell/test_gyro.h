@@ -18,8 +18,8 @@ class Camera;
 
 class TestGyro : public qm::Component {
 public:
-  qm::SceneObject* cam = nullptr;    // its local rotation follows the device
-  qm::SceneObject* sphere = nullptr; // turned by the drag
+  qm::SceneObject* cam = nullptr;       // its local rotation follows the device
+  qm::SceneObject* sphere = nullptr;    // turned by the drag
   qm::SceneObject* turnsWith = nullptr; // turned by the drag together with the sphere
   bool Touch = false;
   qm::Camera* camZoom = nullptr;

@@ -50,6 +50,15 @@ TEST_F(MainScene, AStoredTopicVideoPlaysToItsEndOnTheRealPlayerAndIsDeletedInThe
   EXPECT_FALSE(std::filesystem::exists(dir / "data" / "VideoEarth.mp4"));
 }
 
+TEST_F(MainScene, APictureNotStoredAndAnAddressNoProgramOpensAreToldToTheChild) {
+  auto r = qmtest::runCommand({"/usr/bin/env", "PATH=" + (dir / "no-programs").string(), QM_HOST_EXE, "--headless",
+                               "--script", hostScript("quiet_failures.script"), "--data-dir", (dir / "data").string(),
+                               "--config-dir", (dir / "config").string(), "--cache-dir", (dir / "cache").string(),
+                               "--offline"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err.find("rror"), std::string::npos) << "a picture not downloaded yet is no error: " << r.err;
+}
+
 TEST_F(MainScene, DragsAloneBringEveryBannerIntoViewAndNoTurnIsCarriedOver) {
   std::filesystem::create_directories(dir / "data");
   // Videos as long as the topic videos, so every timed banner comes up; tiny, so they decode at once.
