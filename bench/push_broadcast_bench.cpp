@@ -233,27 +233,10 @@ void BM_BroadcastMosquittoSub(benchmark::State& state) {
       std::snprintf(id, sizeof id, "%032zx", i + 1);
       outs.push_back(dir / (std::string(id) + ".out"));
       // Line-buffered: the bench reads "Subscribed" and the arrival time while the receiver runs.
-      std::vector<std::string> args = {"stdbuf",
-                                       "-oL",
-                                       "mosquitto_sub",
-                                       "-h",
-                                       host,
-                                       "-p",
-                                       port,
-                                       "-i",
-                                       id,
-                                       "-c",
-                                       "-q",
-                                       "1",
-                                       "-t",
-                                       PushTopics::broadcast(kKey),
-                                       "-C",
-                                       "1",
-                                       "-F",
-                                       "%U",
-                                       "-d",
-                                       "-W",
-                                       "120"};
+      std::vector<std::string> args = {"stdbuf", "-oL", "mosquitto_sub", "-h", host, "-p", port};
+      // Logged in with the application key, as our devices are.
+      args.insert(args.end(), {"-u", kKey, "-P", kKey, "-i", id, "-c", "-q", "1", "-t", PushTopics::broadcast(kKey),
+                               "-C", "1", "-F", "%U", "-d", "-W", "120"});
       std::vector<char*> argv;
       for (auto& a : args) argv.push_back(a.data());
       argv.push_back(nullptr);

@@ -215,6 +215,8 @@ void FreloRemoteAsset::WriteCache(const qm::WebFetch& res) {
 
 void FreloRemoteAsset::Fail(int32_t code, const std::string& message) {
   Status = LS::ERROR;
+  // Logged whether or not the scene listens for errors: a refused bundle is never silent.
+  qm::Log::warning("Asset bundle " + Url + " failed (" + std::to_string(code) + "): " + message);
   if (LastOnError) (*LastOnError)(code, message);
 }
 

@@ -7,6 +7,9 @@
 #include "host/gaze_aim.h"
 #include "host/script.h"
 #include "host/script_runner.h"
+#include "host/stop_signals.h"
+#include "media/client_settings.h"
+#include "platform/core/data_folder_lock.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/thread_pool.h"
@@ -23,6 +26,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <stdexcept>
 
 AppHost::AppHost(HostOptions options) : options_(std::move(options)) {}
 AppHost::~AppHost() { shutDown(); }
@@ -38,6 +42,7 @@ void AppHost::shutDown() {
   // 3. The plugins' own threads: players still loaded end here and take their pictures out of
   //    the texture registry, which therefore never sees a player after the statics are gone.
   qm::JavaBridge::global().closeObjects();
+  qm::NetworkConfig::setOffline(false); // the next run in this process says again
   // 4. The log is last: every step above may still write to it, and it is never destroyed.
   qm::Log::info("Shut down");
 }
@@ -62,18 +67,39 @@ void AppHost::exitNow(int code) {
 
 std::string AppHost::defaultScene() { return "scenes/main.json"; }
 
-void AppHost::start() {
-  qm::Log::setStderrLevel(options_.verbose ? qm::LogLevel::Info : qm::LogLevel::Warning);
+qm::Paths AppHost::pathsFor(const HostOptions& options) {
   qm::Paths paths = qm::Paths::defaults();
   auto dir = [](const std::string& given, std::filesystem::path& into) {
     if (!given.empty()) into = std::filesystem::absolute(given);
   };
-  dir(options_.dataDir, paths.dataDir);
-  dir(options_.configDir, paths.configDir);
-  dir(options_.cacheDir, paths.cacheDir);
-  dir(options_.packageDir, paths.packageDir);
-  dir(options_.assetsDir, paths.assetsDir);
+  dir(options.dataDir, paths.dataDir);
+  dir(options.configDir, paths.configDir);
+  dir(options.cacheDir, paths.cacheDir);
+  dir(options.packageDir, paths.packageDir);
+  dir(options.assetsDir, paths.assetsDir);
+  return paths;
+}
+
+qm::Result<std::shared_ptr<qm::DataFolderLock>> AppHost::holdDataFolder(const HostOptions& options) {
+  const qm::Paths paths = pathsFor(options);
   paths.ensureWritable();
+  auto held = qm::DataFolderLock::acquire(paths.dataDir);
+  if (held) return *held;
+  if (held.failure().refusal == qm::DataFolderLock::Refusal::InUse) return qm::fail(held.error());
+  qm::Log::warning(held.error() + "; running without a guard against a second start on this folder");
+  return std::shared_ptr<qm::DataFolderLock>();
+}
+
+void AppHost::start() {
+  // SIGTERM and SIGINT end a headless run between two frames, as a closed window does.
+  if (options_.headless) StopSignals::install();
+  qm::Log::setStderrLevel(options_.verbose ? qm::LogLevel::Info : qm::LogLevel::Warning);
+  qm::Paths paths = pathsFor(options_);
+  // Before the engine exists: its settings, and every component after them, sweep what earlier
+  // runs left in the folders, which only the one process holding the data folder may do.
+  auto held = holdDataFolder(options_);
+  if (!held) throw std::runtime_error(held.error());
+  dataFolder_ = *held;
   qm::Log::info("Directories: assets " + paths.assetsDir.string() + ", package " + paths.packageDir.string() +
                 ", modules " + paths.modulesDir.string() + ", data " + paths.dataDir.string() + ", settings " +
                 paths.configDir.string() + ", cache " + paths.cacheDir.string());
@@ -97,6 +123,7 @@ void AppHost::start() {
   });
   if (!options_.caFile.empty()) qm::NetworkConfig::setCaFile(std::filesystem::absolute(options_.caFile).string());
   qm::NetworkConfig::setAlsoSystemStore(options_.caNative);
+  qm::NetworkConfig::setOffline(options_.offline);
   // The largest picture decoded; a picture claiming more is refused before memory is taken.
   const int maxPixels = engine_->settings.getInt("MaxPicturePixels", 0);
   qm::PictureDecoder::setMaxPixels(maxPixels > 0 ? static_cast<uint64_t>(maxPixels)
@@ -104,6 +131,17 @@ void AppHost::start() {
   // The largest asset bundle read; one that is (or claims to be) larger is refused unread.
   const int maxBundle = engine_->settings.getInt("MaxAssetBundleBytes", 0);
   qm::AssetBundle::setMaxBytes(maxBundle > 0 ? static_cast<uint64_t>(maxBundle) : qm::AssetBundle::kDefaultMaxBytes);
+  // What one scene or bundle load may write of texts and arrays; a load past it is refused.
+  const int maxLoad = engine_->settings.getInt("MaxSceneLoadBytes", 0);
+  qm::SceneLoader::setMaxLoadBytes(maxLoad > 0 ? static_cast<uint64_t>(maxLoad)
+                                               : qm::SceneLoader::kDefaultMaxLoadBytes);
+  // A transfer bringing fewer than LowSpeedBytes within LowSpeedSeconds is given up (1 KiB in 30 s).
+  const int lowSpeedBytes = engine_->settings.getInt("LowSpeedBytes", 0);
+  const int lowSpeedSeconds = engine_->settings.getInt("LowSpeedSeconds", 0);
+  HTTP::ClientSettings::setLowSpeedBytes(lowSpeedBytes > 0 ? lowSpeedBytes
+                                                           : HTTP::ClientSettings::kDefaultLowSpeedBytes);
+  HTTP::ClientSettings::setLowSpeedTime(lowSpeedSeconds > 0 ? std::chrono::seconds(lowSpeedSeconds)
+                                                            : HTTP::ClientSettings::kDefaultLowSpeedTime);
 
   std::filesystem::path scene =
       options_.scene.empty() ? paths.assetsDir / defaultScene() : std::filesystem::path(options_.scene);
@@ -115,6 +153,10 @@ int AppHost::runHeadless(std::ostream& out, std::ostream& err) {
   float dt = options_.frameTime;
   if (options_.script.empty()) {
     for (int i = 0; (options_.maxFrames == 0 || i < options_.maxFrames) && !e.application.quitRequested(); ++i) {
+      if (StopSignals::requested()) {
+        qm::Log::info("Asked to stop: quitting");
+        break;
+      }
       e.frame(dt);
       if (options_.maxFrames == 0 && i >= 600) break; // nothing to drive: ten seconds, then stop
     }
@@ -122,5 +164,6 @@ int AppHost::runHeadless(std::ostream& out, std::ostream& err) {
   }
   ScriptRunner::Hooks hooks;
   hooks.frame = [&e, dt] { e.frame(dt); };
+  hooks.stopRequested = [] { return StopSignals::requested(); };
   return ScriptRunner::play(options_.script, e, dt, std::move(hooks), out, err);
 }

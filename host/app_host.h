@@ -6,13 +6,16 @@
 
 #include "host/display_stand_in.h"
 #include "host/host_options.h"
+#include "platform/core/paths.h"
+#include "platform/core/result.h"
 
 #include <iosfwd>
 #include <memory>
 
 namespace qm {
+class DataFolderLock;
 class Engine;
-}
+} // namespace qm
 
 class AppHost {
 public:
@@ -21,7 +24,14 @@ public:
 
   // What the display stand-in reports (the window's size and DPI); the settings when not set.
   void setDisplaySource(DisplayStandIn::Source source) { displaySource_ = std::move(source); }
-  // Makes the engine and loads the scene; throws qm::SceneError for a bad scene.
+  // The directories of a run: the defaults for this executable, then the command line's.
+  static qm::Paths pathsFor(const HostOptions& options);
+  // Holds the run's data folder for this process (see qm::DataFolderLock); the error is
+  // "Quillmere 360 is already running with DATA-DIR" when another process holds it. A folder that
+  // cannot be locked at all (a file system without locks) is used unlocked, with a warning.
+  static qm::Result<std::shared_ptr<qm::DataFolderLock>> holdDataFolder(const HostOptions& options);
+  // Holds the data folder, makes the engine and loads the scene; throws qm::SceneError for a bad
+  // scene, std::runtime_error when another process holds the data folder.
   void start();
   int runHeadless(std::ostream& out, std::ostream& err);
   qm::Engine& engine() { return *engine_; }
@@ -42,6 +52,7 @@ public:
 
 private:
   HostOptions options_;
+  std::shared_ptr<qm::DataFolderLock> dataFolder_; // before the engine: held while it lives
   std::unique_ptr<qm::Engine> engine_;
   DisplayStandIn::Source displaySource_;
   bool shutDown_ = false;

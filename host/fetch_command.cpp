@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -95,8 +96,12 @@ bool finish(Transfer& t, bool verbose, bool several) {
     return fail("the server answered " + std::to_string(response->status) + " " + response->message);
   // Without a length or chunks nothing tells a whole body from a cut one (1xx, 204 and 304 have none).
   const bool noBody = response->status < 200 || response->status == 204 || response->status == 304;
-  if (!noBody && !response->isChunked() && !response->contentLength())
+  if (!noBody && !response->isChunked() && !response->contentLength()) {
+    if (response->headers.contains("content-length"))
+      return fail("invalid Content-Length \"" + response->GetHeader("content-length").substr(0, 30) +
+                  "\", so the answer cannot be known to be complete");
     return fail("the answer has neither a Content-Length nor a chunked body, so it cannot be known to be complete");
+  }
   if (t.part && std::rename(t.part->c_str(), t.out->c_str()) != 0)
     return fail("cannot rename " + *t.part + " to " + *t.out + ": " + std::strerror(errno));
   if (!t.out && response->bytes) {
@@ -137,6 +142,8 @@ int runFetchCommand(const std::vector<std::string>& args) {
   if (outputDir && !std::filesystem::is_directory(*outputDir)) return badArguments("no folder " + *outputDir);
 
   std::vector<Transfer> transfers;
+  // Output name -> the URL that takes it: two bodies never go into one file.
+  std::map<std::string, std::string> names;
   for (size_t i = 0; i < positional.size(); ++i) {
     if (!outputDir && i == 1) break; // OUT
     Transfer t;
@@ -148,8 +155,12 @@ int runFetchCommand(const std::vector<std::string>& args) {
     }
     const std::string scheme = t.request->uri().scheme();
     if (scheme != "http" && scheme != "https") return badArguments("only http and https URLs can be fetched");
-    if (outputDir) t.out = (std::filesystem::path(*outputDir) / fileNameOf(*t.request)).string();
-    else if (positional.size() == 2) t.out = positional[1];
+    if (outputDir) {
+      const std::string name = fileNameOf(*t.request);
+      if (auto [first, fresh] = names.emplace(name, t.url); !fresh)
+        return badArguments(t.url + " and " + first->second + " would both be written to " + name);
+      t.out = (std::filesystem::path(*outputDir) / name).string();
+    } else if (positional.size() == 2) t.out = positional[1];
     // The body goes to OUT.part and takes the name OUT only once it is known to be whole.
     if (t.out) t.part = *t.out + ".part";
     transfers.push_back(std::move(t));

@@ -1,5 +1,7 @@
 #include "host/host_options.h"
 
+#include "host/settings_manual.h"
+
 #include <cmath>
 #include <cstdlib>
 
@@ -11,6 +13,8 @@ const char* HostOptions::usage() {
          "                 [--seed N] [--set KEY=VALUE]... [-v]\n"
          "       quillmere fetch [--ca-file FILE [--ca-native]] [-v] URL [OUT]\n"
          "       quillmere fetch [--ca-file FILE [--ca-native]] [-v] --output-dir DIR URL...\n"
+         "       quillmere push send (--all | --device TOKEN...) MESSAGE [--info JSON] [OPTION]...\n"
+         "       quillmere push devices [OPTION]...\n"
          "       quillmere po FILE\n"
          "       quillmere picture FILE\n"
          "       quillmere --help | --version\n";
@@ -18,10 +22,12 @@ const char* HostOptions::usage() {
 
 // Laid out for help2man: "Usage:" lines become the synopsis, indented "-x, --xx" lines the
 // options, a heading line ending in ':' a section of its own.
-const char* HostOptions::help() {
+std::string HostOptions::help() {
   return R"(Usage: quillmere [OPTION]...
   or:  quillmere fetch [--ca-file FILE [--ca-native]] [-v] URL [OUT]
   or:  quillmere fetch [--ca-file FILE [--ca-native]] [-v] --output-dir DIR URL...
+  or:  quillmere push send (--all | --device TOKEN...) MESSAGE [--info JSON] [OPTION]...
+  or:  quillmere push devices [OPTION]...
   or:  quillmere po FILE
   or:  quillmere picture FILE
 A primary-school science application, in Spanish by default and in English: six topics as
@@ -55,7 +61,7 @@ Options:
                           as curl's --cacert does
       --ca-native         with --ca-file, trust the system's authorities as well
       --language CODE     device language, e.g. es or en
-      --offline           behave as if no network were reachable
+      --offline           behave as if no network were reachable: no connection is made
       --set KEY=VALUE     set a setting for this run only; may be repeated
   -v, --verbose           log information lines, not only warnings and errors
   -h, --help              print this help and exit
@@ -77,6 +83,33 @@ Fetch command:
   -v adds the response headers. It exits 0 when every body arrived whole with a status below
   400, 1 when a request failed, a status is 400 or more or a body cannot be known whole, 2 for
   bad arguments.
+
+Push command:
+  quillmere push sends notifications through the push service (an MQTT broker) to the devices
+  that have registered with it, as a teacher or an operator does; see
+  /usr/share/doc/quillmere/push.md. 'push send --all MESSAGE' sends to every device,
+  'push send --device TOKEN MESSAGE' to the device with that token (the option may be given
+  several times), 'push devices' lists each registered device's token and data, one a line.
+  A notification is the JSON object {"message": MESSAGE, "info": JSON}. 'push --help',
+  'push send --help' and 'push devices --help' print their usage.
+    --all               send to every device (published to the broker with QoS 1)
+    --device TOKEN      send to this device (32 hexadecimal digits, from push devices); repeat
+                        it for several devices
+    --info JSON         a JSON object sent with the message
+    --credentials FILE  the sender's credentials file (below)
+    --broker URL        the broker, mqtt://HOST[:PORT] or mqtts://HOST[:PORT], in place of
+                        the credentials file's
+    --ca-file FILE      trust this certificate authority (PEM) for mqtts, in place of the
+                        credentials file's
+    --app-key KEY       the application key naming the topics (default the PushAppKey
+                        setting's default)
+    --timeout SECONDS   each wait on the broker, from 1 to 3600 (10)
+  The credentials file is the sender's login, made by tools/push_broker.sh and readable by
+  its owner only: a JSON object {"broker": URL, "username": NAME, "password": PASSWORD,
+  "caFile": FILE}, caFile optional. It is --credentials FILE, else $QM_PUSH_CREDENTIALS, else
+  $XDG_CONFIG_HOME/quillmere/push-sender.json (~/.config/quillmere/push-sender.json). Exit
+  status 0 when sent or listed, 1 when the broker cannot be reached, refuses the login or the
+  notification, or holds no session for a device named (not delivered), 2 for bad arguments.
 
 Script language:
   A script holds one command a line; a line starting with '#' is a comment. PATH is an object
@@ -108,23 +141,20 @@ Script language:
     quit                end the run; the commands after it do not run
 
 Settings:
-  A setting is looked up on the command line (--set, --content-url) first, then in the user's
-  stored settings, then in the site settings an administrator writes for every user, then the
-  built-in default. A site settings file is a JSON object, for example
-  {"ContentBaseUrl": "https://school.example/quillmere360/"}.
-    ContentBaseUrl      the content server's folder, ending in /quillmere360/
-    Language            ES or EN; the settings screen stores it (Spanish by default)
-    ContactMail         the publisher's address for the mail button
-    CourseUrl           the publisher's course page for the web button
-    DisplayWidthPixels, DisplayHeightPixels, DisplayXdpi, DisplayYdpi
-                        the screen a headless run reports to the interface framework
-                        (1080, 1920, 480, 480: a phone's); a window reports its own
-
+  A setting is looked up on the command line (--set KEY=VALUE, --content-url) first, then in
+  the user's stored settings, then in the site settings an administrator writes for every user,
+  then the built-in default. A site settings file is a JSON object, for example
+  {"ContentBaseUrl": "https://school.example/quillmere360/"}. The settings:
+)" + SettingsManual::text() +
+         R"(
 Exit status:
     0                   the run ended: the window was closed, the headless run or the
-                        script ended, and every expectation held
+                        script ended (or SIGTERM or SIGINT ended it, as a closed window),
+                        and every expectation held
     1                   an expectation failed; the message names the script line and
-                        what was found
+                        what was found; or another quillmere runs with the same data
+                        folder ("Quillmere 360 is already running with DIR", in a
+                        dialog too when a window was asked for)
     2                   a bad command line, scene or script; the message names the file
                         and the place
 
@@ -135,9 +165,13 @@ Files:
                         the package content: the quiz database quillmere_quiz.db
     PREFIX/lib/quillmere
                         native plugin modules
+    /usr/lib/*/espeak-ng-data
+                        the voices texts are read aloud with (Debian package espeak-ng-data;
+                        libespeak-ng is opened by the first text read aloud)
     ~/.local/share/quillmere360
                         private storage: downloaded videos and pictures, the quiz's
-                        working copy with the answers marked ($XDG_DATA_HOME/quillmere360)
+                        working copy with the answers marked ($XDG_DATA_HOME/quillmere360);
+                        its quillmere.lock keeps a second run off the folder
     ~/.config/quillmere360/settings.json
                         stored settings ($XDG_CONFIG_HOME/quillmere360)
     ~/.cache/quillmere360
@@ -154,6 +188,8 @@ Environment:
                         the per-user folders named under Files
     XDG_CONFIG_DIRS     the folders searched for site settings (default /etc/xdg)
     DISPLAY             the display the window opens on; without one the run is headless
+    QM_PUSH_CREDENTIALS
+                        the push sender's credentials file (see Push command)
 )";
 }
 

@@ -1,7 +1,8 @@
 // The command line of `quillmere`: the run mode, the scene and script, the directories and
 // the settings a run may override. parse() throws UsageError for a bad command line. help() is
-// the whole manual the man page is made from (help2man), so it documents the script language,
-// the settings, the files and the exit codes as well as the options.
+// the whole manual the man page is made from (help2man), so it documents `quillmere push`, the
+// script language, the settings (from SettingsManual), the files and the exit codes as well as
+// the options.
 #pragma once
 
 #include <optional>
@@ -34,5 +35,5 @@ struct HostOptions {
 
   static HostOptions parse(const std::vector<std::string>& args);
   static const char* usage();
-  static const char* help();
+  static std::string help();
 };

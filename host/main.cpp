@@ -53,6 +53,16 @@ int main(int argc, char** argv) {
     std::cout << "quillmere " QM_VERSION "\n";
     return 0;
   }
+  // One run per data folder, decided before a window opens; held to the end of the process.
+  auto dataFolder = AppHost::holdDataFolder(options);
+  if (!dataFolder) {
+    std::cerr << "quillmere: " << dataFolder.error() << "\n";
+    // Someone who opened it from the desktop sees it too; a scripted run only prints it.
+    if (!options.headless && options.script.empty() && options.maxFrames == 0)
+      if (auto shown = WindowLauncher::notice("Quillmere 360", dataFolder.error()); !shown)
+        std::cerr << "quillmere: no dialog (" << shown.error() << ")\n";
+    return 1;
+  }
   if (!options.headless) {
     auto code = WindowLauncher::run(options, std::cout, std::cerr);
     if (code) return *code;

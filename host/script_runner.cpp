@@ -95,7 +95,7 @@ ScriptRunner::Outcome ScriptRunner::run(const Script& script, const qm::Capturin
     bool ok = true;
     switch (c.verb) {
     case ScriptVerb::Frames: {
-      for (double i = 0; i < c.numbers[0]; ++i) hooks_.frame();
+      for (double i = 0; i < c.numbers[0] && !quitting(); ++i) hooks_.frame();
       break;
     }
     case ScriptVerb::Live:
@@ -106,11 +106,16 @@ ScriptRunner::Outcome ScriptRunner::run(const Script& script, const qm::Capturin
       [[fallthrough]];
     case ScriptVerb::Wait: {
       long n = std::lround(std::ceil(c.numbers[0] / frameTime_ - 1e-6));
-      for (long i = 0; i < n; ++i) hooks_.frame();
+      for (long i = 0; i < n && !quitting(); ++i) hooks_.frame();
       break;
     }
     case ScriptVerb::Sleep: {
-      std::this_thread::sleep_for(std::chrono::duration<double>(c.numbers[0]));
+      // In short slices, so that a stop is seen within one.
+      const auto end =
+          std::chrono::steady_clock::now() +
+          std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(c.numbers[0]));
+      while (!quitting() && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_until(std::min(end, std::chrono::steady_clock::now() + std::chrono::milliseconds(10)));
       break;
     }
     case ScriptVerb::Click: {
@@ -239,10 +244,11 @@ ScriptRunner::Outcome ScriptRunner::run(const Script& script, const qm::Capturin
       };
       // Frames go on at their fixed time; a short sleep lets the other threads get on meanwhile.
       auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-      while (!held() && std::chrono::steady_clock::now() < deadline) {
+      while (!held() && !quitting() && std::chrono::steady_clock::now() < deadline) {
         hooks_.frame();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
       }
+      if (quitting()) return Outcome::Quit;
       if (!held())
         ok = fail(c, script.name(),
                   c.verb == ScriptVerb::WaitLog ? "no log line contains " + jsonQuoted(c.args[0]) + " within 30 s"
@@ -301,7 +307,15 @@ ScriptRunner::Outcome ScriptRunner::run(const Script& script, const qm::Capturin
     case ScriptVerb::Quit: return Outcome::Quit;
     }
     if (!ok) return Outcome::Failed;
-    if (engine_.application.quitRequested()) return Outcome::Quit;
+    if (quitting()) return Outcome::Quit;
   }
   return Outcome::Finished;
+}
+
+bool ScriptRunner::quitting() {
+  if (hooks_.stopRequested && hooks_.stopRequested() && !engine_.application.quitRequested()) {
+    qm::Log::info("Asked to stop: quitting");
+    engine_.application.quit();
+  }
+  return engine_.application.quitRequested();
 }

@@ -25,6 +25,9 @@ public:
     std::function<std::string(const std::string&)> gaze;       // aim the gaze; empty result: done
     std::function<std::string(const std::string&)> click;      // a window's own pointer click; empty result: pressed
     std::function<void(double)> live; // seconds of frames as an unscripted run paces them; none: wait
+    // Whether the run was asked to end from outside (a stop signal); it then ends as after a
+    // closed window, between two frames.
+    std::function<bool()> stopRequested;
   };
 
   ScriptRunner(qm::Engine& engine, float frameTime, Hooks hooks, std::ostream& out);
@@ -46,6 +49,8 @@ public:
 
 private:
   bool fail(const ScriptCommand& c, const std::string& script, const std::string& found);
+  // Whether the run is to end now: the application quits (a closed window) or a stop was asked.
+  bool quitting();
 
   qm::Engine& engine_;
   float frameTime_;

@@ -32,3 +32,11 @@ qm::Result<std::vector<std::string>> WindowLauncher::layoutFaults(qm::Engine& en
   if ((*check)(engine, faults, why) != 0) return qm::fail(why);
   return faults;
 }
+
+qm::Result<void> WindowLauncher::notice(const std::string& title, const std::string& text) {
+  auto show = windowFunction<QuillmereWindowNotice>("quillmere_window_notice");
+  if (!show) return qm::fail(show.error());
+  std::string why;
+  if ((*show)(title, text, why) != 0) return qm::fail(why);
+  return qm::success();
+}

@@ -22,6 +22,9 @@ public:
   // fonts (host/window/layout_check.h), also in a run without a window; the reason when the
   // module or a font is missing.
   static qm::Result<std::vector<std::string>> layoutFaults(qm::Engine& engine);
+  // A message in a dialog of the desktop, returning once it is closed; the reason when none could
+  // be shown (no display, or the module is missing).
+  static qm::Result<void> notice(const std::string& title, const std::string& text);
 };
 
 extern "C" {
@@ -29,4 +32,6 @@ extern "C" {
 using QuillmereWindowRun = int(const HostOptions& options, std::ostream& out, std::ostream& err, std::string& why);
 // And the layout check: 0 with the faults, or -1 with the reason in `why`.
 using QuillmereLayoutFaults = int(qm::Engine& engine, std::vector<std::string>& faults, std::string& why);
+// And the dialog: 0 once closed, or -1 with the reason in `why`.
+using QuillmereWindowNotice = int(const std::string& title, const std::string& text, std::string& why);
 }

@@ -10,6 +10,8 @@ namespace {
 
 std::atomic<long long> connectMs{30000};
 std::atomic<long long> readMs{60000};
+std::atomic<int64_t> lowSpeedMinimum{ClientSettings::kDefaultLowSpeedBytes};
+std::atomic<long long> lowSpeedMs{ClientSettings::kDefaultLowSpeedTime.count()};
 
 } // namespace
 
@@ -25,5 +27,13 @@ void ClientSettings::setConnectTimeout(std::chrono::milliseconds timeout) { conn
 std::chrono::milliseconds ClientSettings::readTimeout() { return std::chrono::milliseconds(readMs.load()); }
 
 void ClientSettings::setReadTimeout(std::chrono::milliseconds timeout) { readMs = timeout.count(); }
+
+int64_t ClientSettings::lowSpeedBytes() { return lowSpeedMinimum.load(); }
+
+void ClientSettings::setLowSpeedBytes(int64_t bytes) { lowSpeedMinimum = bytes; }
+
+std::chrono::milliseconds ClientSettings::lowSpeedTime() { return std::chrono::milliseconds(lowSpeedMs.load()); }
+
+void ClientSettings::setLowSpeedTime(std::chrono::milliseconds time) { lowSpeedMs = time.count(); }
 
 } // namespace HTTP

@@ -44,7 +44,12 @@ qm::Result<ContentManifest> ContentManifest::parse(const std::string& text) {
       return qm::fail(where + " (" + name->get<std::string>() + "): \"size\" is not a whole number");
     if (hash == item.end() || !hash->is_string() || !isHexHash(hash->get<std::string>()))
       return qm::fail(where + " (" + name->get<std::string>() + "): \"sha256\" is not 64 hex digits");
-    manifest.entries_[name->get<std::string>()] = Entry{size->get<uint64_t>(), hash->get<std::string>()};
+    Entry entry{size->get<uint64_t>(), hash->get<std::string>()};
+    auto [known, fresh] = manifest.entries_.try_emplace(name->get<std::string>(), entry);
+    // The same file listed twice alike is one entry; two different ones leave no way to tell
+    // which is the server's, so the whole manifest is refused.
+    if (!fresh && (known->second.size != entry.size || known->second.sha256 != entry.sha256))
+      return qm::fail(where + " (" + known->first + "): the file is listed twice with different sizes or hashes");
   }
   return manifest;
 }

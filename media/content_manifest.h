@@ -25,7 +25,7 @@ public:
   static constexpr int64_t kMaxBytes = 1024 * 1024;
 
   // The manifest, or an error naming what is wrong: bad JSON, a missing or badly typed field,
-  // a hash that is not 64 hex digits.
+  // a hash that is not 64 hex digits, a name listed twice with different sizes or hashes.
   static qm::Result<ContentManifest> parse(const std::string& text);
 
   const Entry* find(const std::string& name) const;

@@ -7,6 +7,7 @@
 #include "platform/core/json_read.h"
 #include "platform/core/log.h"
 #include "platform/java/java_bridge.h"
+#include "platform/java/java_exception.h"
 #include "platform/net/web_fetch.h"
 
 #include <nlohmann/json.hpp>
@@ -16,11 +17,13 @@
 
 qm::WeakRef<LibVideo> LibVideo::_Instance;
 std::shared_ptr<qm::JavaObject> LibVideo::plugin_;
+std::string LibVideo::pluginFailure_;
 
 LibVideo& LibVideo::Instance() {
   if (LibVideo* lib = _Instance.get()) return *lib;
   // No bridge yet in this engine's life: the plugin object is obtained afresh as well.
   plugin_.reset();
+  pluginFailure_.clear();
   Video::plugin_.reset();
   qm::Engine& engine = qm::engine();
   qm::SceneObject* object = engine.root().child("_LibVideo");
@@ -34,7 +37,17 @@ LibVideo& LibVideo::Instance() {
 bool LibVideo::IsInstantiated() { return _Instance.get() != nullptr; }
 
 std::shared_ptr<qm::JavaObject> LibVideo::_InstancePlugin() {
-  if (!plugin_) plugin_ = qm::JavaBridge::global().callStatic(kPluginClass, "getInstance").asObject();
+  if (plugin_) return plugin_;
+  // A plugin that is missing or cannot be loaded stays so for the process: said once, then every
+  // later call fails with the same reason without asking the bridge or the log again.
+  if (!pluginFailure_.empty()) throw qm::JavaException(pluginFailure_);
+  try {
+    plugin_ = qm::JavaBridge::global().callStatic(kPluginClass, "getInstance").asObject();
+  } catch (const qm::JavaException& e) {
+    pluginFailure_ = e.what();
+    qm::Log::error(std::string("No video player: ") + e.what());
+    throw;
+  }
   return plugin_;
 }
 

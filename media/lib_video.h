@@ -62,7 +62,8 @@ public:
   void update() override;
   void onApplicationPause(bool paused) override;
 
-  // The plugin object, from the Java class's "getInstance" on first use.
+  // The plugin object, from the Java class's "getInstance" on first use; a qm::JavaException
+  // when the plugin is missing or cannot be loaded (logged the first time only).
   static std::shared_ptr<qm::JavaObject> _InstancePlugin();
 
   static void reflect(qm::TypeBuilder<LibVideo>& t);
@@ -77,4 +78,5 @@ private:
 
   static qm::WeakRef<LibVideo> _Instance;
   static std::shared_ptr<qm::JavaObject> plugin_;
+  static std::string pluginFailure_; // why the plugin object cannot be had, once known
 };

@@ -49,10 +49,13 @@ void removeQuietly(const std::string& path) {
   std::filesystem::remove(path, ec);
 }
 
-// The connection ended in the middle: what arrived is good, the rest can be asked for.
+// The connection ended in the middle: what arrived is good, the rest can be asked for. A
+// failed write to the part (a full disk) is no cut: that part is not kept.
 bool wasCut(const std::exception_ptr& error) {
   try {
     std::rethrow_exception(error);
+  } catch (const std::system_error&) {
+    return false;
   } catch (const HTTP::HTTPException& e) {
     return std::string_view(e.what()).starts_with("Connection closed");
   } catch (const std::exception&) {
@@ -117,6 +120,17 @@ qm::Result<std::shared_ptr<MediaDownload>> MediaDownload::start(const std::strin
   return download;
 }
 
+void MediaDownload::removeStaleTemporaries(const std::string& folder) {
+  // FileSystem::writeAtomically writes "NAME.tmp<pid>-<n>" beside NAME, then renames it.
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    if (entry.path().filename().string().find(".validator.tmp") == std::string::npos) continue;
+    std::error_code removeError;
+    if (std::filesystem::remove(entry.path(), removeError))
+      qm::Log::info("Removed " + entry.path().string() + " left by an interrupted write");
+  }
+}
+
 bool MediaDownload::isRunning(const std::string& finalPath) {
   std::lock_guard lock(runningMutex);
   return runningPaths.count(finalPath) > 0;
@@ -135,6 +149,11 @@ void MediaDownload::cancel() {
 void MediaDownload::checkHead(const HTTP::Response& response) {
   const int32_t status = response.status;
   if (status == 301 || status == 302 || status == 307) return; // followed; its body is dropped
+  // A resumed part that holds every byte already: its size and hash are checked at the end.
+  if (status == 416 && !response.readBody) {
+    headAccepted_ = true;
+    return;
+  }
   if (status == 206 && request_->resumeFrom < 0)
     throw HTTP::HTTPException("A 206 answer came to a request for the whole file");
   if (status != 200 && status != 206)
@@ -144,7 +163,12 @@ void MediaDownload::checkHead(const HTTP::Response& response) {
   if (!coding.empty() && coding != "identity")
     throw HTTP::HTTPException("Content-Encoding \"" + coding + "\" was not asked for");
   const auto length = response.contentLength();
-  if (!response.isChunked() && !length) throw HTTP::HTTPException("no content-length");
+  if (!response.isChunked() && !length) {
+    if (response.headers.contains("content-length"))
+      throw HTTP::HTTPException("invalid Content-Length \"" + response.GetHeader("content-length").substr(0, 30) +
+                                "\"");
+    throw HTTP::HTTPException("no content-length");
+  }
   if (options_.expected && length && !response.isChunked() &&
       static_cast<uint64_t>(response.bodyOffset + *length) != options_.expected->size) {
     throw HTTP::HTTPException("the answer's length " + std::to_string(response.bodyOffset + *length) +
@@ -160,11 +184,16 @@ void MediaDownload::checkHead(const HTTP::Response& response) {
 }
 
 qm::Result<void> MediaDownload::checkBody(const HTTP::Response& response) const {
-  if (response.status != 200 && response.status != 206)
+  const bool wholeAlready = response.status == 416 && !response.readBody;
+  if (response.status != 200 && response.status != 206 && !wholeAlready)
     return qm::fail("status " + std::to_string(response.status) + " " + response.message);
   const std::string part = partPath(finalPath_);
   const uint64_t size = sizeOf(part);
-  if (!response.isChunked()) {
+  if (wholeAlready) {
+    if (size != static_cast<uint64_t>(response.bodyOffset))
+      return qm::fail("the part holds " + std::to_string(size) + " bytes, not the server's " +
+                      std::to_string(response.bodyOffset));
+  } else if (!response.isChunked()) {
     // The reader stops early without an error only when cancelled, so the size on disk is what
     // tells a whole body.
     const uint64_t expected = static_cast<uint64_t>(response.bodyOffset + response.contentLength().value_or(0));
@@ -183,12 +212,19 @@ MediaDownload::Outcome MediaDownload::finish() {
   Outcome outcome;
   outcome.uri = request_->uri().text();
   if (cancelled_) {
+    outcome.cancelled = true;
     outcome.error = "cancelled"; // cancel() has cleaned up; the path may be another download's now
     return outcome;
   }
   auto response = request_->response();
   bool keepPart = false;
-  if (auto e = request_->exception()) {
+  if (auto e = request_->exception(); e && request_->cancelled()) {
+    // Stopped by the shutdown: a resumable part is kept as after a cut, for the next start.
+    outcome.cancelled = true;
+    outcome.error = "cancelled";
+    keepPart =
+        options_.resume && headAccepted_ && sizeOf(part) > 0 && qm::FileSystem::exists(validatorPath(finalPath_));
+  } else if (e) {
     outcome.error = request_->exceptionMessage();
     keepPart = options_.resume && headAccepted_ && wasCut(e) && sizeOf(part) > 0 &&
                qm::FileSystem::exists(validatorPath(finalPath_));

@@ -1,10 +1,11 @@
 // One download of a media file from the content server, streamed by an HTTP::Request into
 // finalPath + ".part" and renamed to finalPath only when it is whole and right: a 200 answer (or
-// a 206 continuing a resumed part) without a content coding it was not asked for, every byte the
+// a 206 continuing a resumed part, or a 416 saying the resumed part is the whole object) without a content coding it was not asked for, every byte the
 // framing announced, not empty, within the size limit, what its name says (MediaFileCheck) and,
 // when the manifest lists it, of the manifest's size and SHA-256. Otherwise the part file is
 // removed — except that a resumable transfer cut off mid-body keeps its part and the answer's
-// validator beside it (finalPath + ".validator"), and the next start asks only for the rest.
+// validator beside it (finalPath + ".validator"), and the next start asks only for the rest; so
+// does one stopped by the shutdown. A failed write to the part (a full disk) removes it.
 // So a file under its final name is always whole.
 // At most one download per final path runs at a time in the process (a second start is refused);
 // a cancel frees the path and removes the part at once.
@@ -39,9 +40,10 @@ struct MediaDownloadOptions {
 class MediaDownload {
 public:
   struct Outcome {
-    bool stored = false; // the file is now under its final name
-    std::string error;   // why not, when not
-    std::string uri;     // the request's address at the end (after redirects)
+    bool stored = false;    // the file is now under its final name
+    bool cancelled = false; // stopped by cancel() or by the shutdown; error is then "cancelled"
+    std::string error;      // why not, when not
+    std::string uri;        // the request's address at the end (after redirects)
   };
   using Options = MediaDownloadOptions;
   using Completion = std::function<void(const Outcome&)>;
@@ -55,6 +57,9 @@ public:
   static bool isRunning(const std::string& finalPath);
   static std::string partPath(const std::string& finalPath) { return finalPath + ".part"; }
   static std::string validatorPath(const std::string& finalPath) { return finalPath + ".validator"; }
+  // At start, before any download of this process: removes the temporary files of validators
+  // whose atomic write a kill cut short (finalPath + ".validator.tmp…") from `folder`, logging each.
+  static void removeStaleTemporaries(const std::string& folder);
 
   // Stops the transfer in whatever phase it is, removes its part file and frees the path; the
   // transfer then ends as not stored and touches the files no more.

@@ -7,6 +7,11 @@ bool ProgressMap::set(const std::string& key, int32_t value) {
   return added;
 }
 
+bool ProgressMap::contains(const std::string& key) const {
+  std::lock_guard lock(mutex_);
+  return values_.count(key) > 0;
+}
+
 size_t ProgressMap::size() const {
   std::lock_guard lock(mutex_);
   return values_.size();

@@ -16,6 +16,7 @@ public:
 
   // Sets the key's value; true when the key was not there before.
   bool set(const std::string& key, int32_t value);
+  bool contains(const std::string& key) const;
   size_t size() const;
   // Sum of all values (64-bit, so no count of entries can overflow it).
   int64_t sum() const;

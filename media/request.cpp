@@ -9,13 +9,16 @@
 #include "platform/net/tcp_client.h"
 #include "platform/net/tls_stream.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <system_error>
 
 namespace HTTP {
 
@@ -42,6 +45,55 @@ std::string certificateText(const std::shared_ptr<X509>& certificate) {
 }
 
 const char* flag(bool b) { return b ? "True" : "False"; }
+
+// Gives up a response (head and body) that brings fewer than the low-speed minimum within any
+// window of the low-speed time: a server that drips bytes never meets the read time-out, and
+// one that falls silent meets it within a window, since the connection waits no longer than
+// that. Its error is of the connection's kind, so a resumable part is kept as after a cut.
+class LowSpeedLimit {
+public:
+  explicit LowSpeedLimit(std::string host)
+      : host_(std::move(host)), minimum_(ClientSettings::lowSpeedBytes()), window_(ClientSettings::lowSpeedTime()) {}
+
+  std::chrono::milliseconds ioTimeout(std::chrono::milliseconds readTimeout) const {
+    return window_.count() > 0 ? std::min(readTimeout, window_) : readTimeout;
+  }
+  // The first window starts once the request is sent.
+  void start() {
+    start_ = std::chrono::steady_clock::now();
+    bytes_ = 0;
+  }
+  // After each read: a window that has passed with too few bytes ends the transfer.
+  void arrived(size_t bytes) {
+    if (window_.count() <= 0) return;
+    bytes_ += static_cast<int64_t>(bytes);
+    const auto now = std::chrono::steady_clock::now();
+    if (now - start_ < window_) return;
+    if (bytes_ < minimum_) throw tooSlow();
+    start_ = now;
+    bytes_ = 0;
+  }
+  // In the handler of a failed read: a time-out that ends a window with too few bytes is
+  // reported as the slow transfer it is; anything else goes on as it was.
+  [[noreturn]] void failed() const {
+    if (window_.count() > 0 && bytes_ < minimum_ && std::chrono::steady_clock::now() - start_ >= window_)
+      throw tooSlow();
+    throw;
+  }
+
+private:
+  std::runtime_error tooSlow() const {
+    return std::runtime_error("Transfer from " + host_ + " too slow: fewer than " + std::to_string(minimum_) +
+                              " bytes in " + std::to_string(window_.count()) + " ms (" + std::to_string(bytes_) +
+                              " arrived)");
+  }
+
+  std::string host_;
+  int64_t minimum_;
+  std::chrono::milliseconds window_;
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+  int64_t bytes_ = 0;
+};
 
 bool isRedirect(int32_t status) { return status == 301 || status == 302 || status == 307; }
 
@@ -215,9 +267,16 @@ void Request::run(const Callback& CB, const std::optional<std::string>& fileName
         return std::string("Unknown error");
       }
     }();
-    qm::Log::error(message);
-    qm::Log::error("Unhandled Exception, aborting request.");
-    qm::Log::error(message);
+    // A cancel of this request, or the stop of the transfer pool at shutdown, ends it in
+    // whatever phase it is (a handshake then fails on its shut socket): that is no error.
+    if (cancelled_.load() || qm::ThreadPool::cancelRequested()) {
+      cancelled_ = true;
+      qm::Log::info(uri().text() + ": cancelled");
+    } else {
+      qm::Log::error(message);
+      qm::Log::error("Unhandled Exception, aborting request.");
+      qm::Log::error(message);
+    }
     {
       std::lock_guard lock(mutex_);
       exception_ = std::current_exception();
@@ -258,7 +317,9 @@ void Request::attempt(const qm::Uri& target, const std::optional<std::string>& f
   } registration(*this, tcp);
   std::unique_ptr<qm::TlsStream> tls;
   std::ofstream file;
-  tcp.connect(target.host(), target.port(), ClientSettings::connectTimeout(), ClientSettings::readTimeout());
+  LowSpeedLimit lowSpeed(target.hostHeader());
+  tcp.connect(target.host(), target.port(), ClientSettings::connectTimeout(),
+              lowSpeed.ioTimeout(ClientSettings::readTimeout()));
 
   if (scheme == "https") {
     qm::Log::info("is https");
@@ -305,8 +366,16 @@ void Request::attempt(const qm::Uri& target, const std::optional<std::string>& f
   state = RequestState::Reading;
 
   qm::TlsStream* tlsStream = tls.get();
-  qm::BufferedReader reader([&tcp, tlsStream](char* buffer, size_t n) {
-    return tlsStream != nullptr ? tlsStream->read(buffer, n) : tcp.read(buffer, n);
+  lowSpeed.start();
+  qm::BufferedReader reader([&tcp, tlsStream, &lowSpeed](char* buffer, size_t n) {
+    size_t got = 0;
+    try {
+      got = tlsStream != nullptr ? tlsStream->read(buffer, n) : tcp.read(buffer, n);
+    } catch (const std::exception&) {
+      lowSpeed.failed();
+    }
+    lowSpeed.arrived(got);
+    return got;
   });
   if (fileName) {
     {
@@ -325,7 +394,10 @@ void Request::attempt(const qm::Uri& target, const std::optional<std::string>& f
     };
     current->ReadFromStream(reader, file, progress);
     file.flush();
-    if (!file) throw std::runtime_error("Cannot write the body to " + *fileName);
+    if (!file) {
+      const int err = errno;
+      throw std::system_error(err != 0 ? err : EIO, std::generic_category(), "Cannot write the body to " + *fileName);
+    }
   } else {
     current->ReadFromStream(reader);
   }
@@ -345,6 +417,19 @@ void Request::continueOrRestart(Response& answer, std::ofstream& file, const std
     }
     answer.bodyOffset = resumeFrom;
     return;
+  }
+  if (answer.status == 416) {
+    // "bytes */TOTAL": nothing lies past the file's end when the object is exactly that long.
+    const std::string range = answer.GetHeader("content-range");
+    unsigned long long total = 0;
+    int consumed = 0;
+    if (std::sscanf(range.c_str(), "bytes */%llu%n", &total, &consumed) == 1 &&
+        static_cast<size_t>(consumed) == range.size() && range.find_first_of("+-") == std::string::npos &&
+        total == static_cast<unsigned long long>(resumeFrom)) {
+      answer.bodyOffset = resumeFrom;
+      answer.readBody = false;
+      return;
+    }
   }
   // A whole new answer: the old bytes go, and later attempts ask for everything.
   {

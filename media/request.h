@@ -54,9 +54,11 @@ public:
   int64_t maximumBodyBytes = 0;
   // A resumed transfer into a file that already holds this many bytes of the object (-1: none):
   // Send asks for the rest with "Range" (and "If-Range" = resumeValidator when given). A 206
-  // whose Content-Range starts exactly there is appended; any other answer rewrites the file
-  // from its start (a redirect drops the range for the attempts after it); a 206 from anywhere
-  // else fails the request, so bytes of two versions are never joined.
+  // whose Content-Range starts exactly there is appended; a 416 whose Content-Range is
+  // "bytes */N" with N = resumeFrom says the file holds the whole object already: the file is
+  // kept as it is and the answer's body left unread (Response::readBody false). Any other
+  // answer rewrites the file from its start (a redirect drops the range for the attempts after
+  // it); a 206 from anywhere else fails the request, so bytes of two versions are never joined.
   int64_t resumeFrom = -1;
   std::string resumeValidator;
   // Called on the worker with each attempt's response once its head is read, before its body
@@ -94,6 +96,8 @@ public:
   // buffer (a sized body then ends as the protocol describes for a cancel), and no attempt
   // starts afterwards. Once it returns, the worker opens the destination file no more.
   void cancelDownload();
+  // Whether it was cancelled, or ended by the stop of the transfer pool (the host's shutdown);
+  // such an end logs one information line ("URI: cancelled"), no error.
   bool cancelled() const { return cancelled_.load(); }
 
   // TLS hooks: the first keeps the presented certificate in ServerCertificate and accepts it

@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <memory>
 #include <stdexcept>
+#include <system_error>
 
 namespace HTTP {
 
@@ -134,9 +136,14 @@ void reportChanges(uint64_t first, uint64_t count, int64_t total, int32_t& last,
   }
 }
 
+// A failed write names its cause ("No space left on device"), read from errno straight after it.
 void writeOut(std::ostream& out, const char* data, size_t n) {
+  errno = 0;
   out.write(data, static_cast<std::streamsize>(n));
-  if (!out) throw std::runtime_error("Cannot write the body to the file");
+  if (!out) {
+    const int err = errno;
+    throw std::system_error(err != 0 ? err : EIO, std::generic_category(), "Cannot write the body to the file");
+  }
 }
 
 } // namespace
@@ -239,8 +246,11 @@ std::optional<int64_t> Response::contentLength() const {
   return parseLength(lengths.front());
 }
 
-void Response::checkLimit(uint64_t bodyBytes) const {
-  if (maximumBodyBytes > 0 && bodyBytes > static_cast<uint64_t>(maximumBodyBytes)) {
+void Response::checkLimit(uint64_t position, uint64_t more) const {
+  // Compared against the room that is left, so no claimed size can wrap the sum to a small one.
+  if (maximumBodyBytes <= 0) return;
+  const uint64_t limit = static_cast<uint64_t>(maximumBodyBytes);
+  if (position > limit || more > limit - position) {
     throw HTTPException("The body is larger than the limit of " + std::to_string(maximumBodyBytes) + " bytes");
   }
 }
@@ -282,6 +292,10 @@ void Response::ReadFromStream(qm::BufferedReader& inputStream) {
 void Response::ReadFromStream(qm::BufferedReader& inputStream, std::ostream& outputStream, const Progress& progress) {
   readHead(inputStream);
   if (headRead) headRead();
+  if (!readBody) {
+    if (progress) progress(100);
+    return;
+  }
   if (isChunked()) streamChunked(inputStream, outputStream, progress);
   else streamSized(inputStream, outputStream, progress);
 }
@@ -304,7 +318,7 @@ void Response::readChunkedInMemory(qm::BufferedReader& in) {
       return;
     }
     uint64_t remaining = parseChunkSize(line);
-    checkLimit(body + remaining);
+    checkLimit(body, remaining);
     body += remaining;
     Bytes chunk;
     // Grow with the bytes that arrive, never with the size the peer claims.
@@ -326,7 +340,7 @@ void Response::readChunkedInMemory(qm::BufferedReader& in) {
 
 void Response::readSizedInMemory(qm::BufferedReader& in) {
   const int64_t length = contentLength().value_or(0);
-  checkLimit(static_cast<uint64_t>(std::max<int64_t>(length, 0)));
+  checkLimit(0, static_cast<uint64_t>(std::max<int64_t>(length, 0)));
   Bytes body;
   body.reserve(static_cast<size_t>(std::min<int64_t>(length, 1024 * 1024)));
   uint64_t remaining = static_cast<uint64_t>(length);
@@ -360,7 +374,7 @@ void Response::streamChunked(qm::BufferedReader& in, std::ostream& out, const Pr
       return;
     }
     uint64_t remaining = parseChunkSize(line);
-    checkLimit(position + remaining);
+    checkLimit(position, remaining);
     while (remaining > 0) {
       if (cancelDownload.load()) throw HTTPException("Cancelled");
       size_t avail = in.fill();
@@ -382,7 +396,7 @@ void Response::streamSized(qm::BufferedReader& in, std::ostream& out, const Prog
   auto length = contentLength();
   if (!length) qm::Log::error("No content-length header, cannot read body content");
   const int64_t total = length.value_or(0);
-  checkLimit(static_cast<uint64_t>(std::max<int64_t>(total, 0)));
+  checkLimit(0, static_cast<uint64_t>(std::max<int64_t>(total, 0)));
   std::unique_ptr<char[]> buffer(new char[streamBufferSize]);
   if (progress) progress(0);
   if (total > 0) {

@@ -47,6 +47,9 @@ public:
   // Called by the streamed reader once the status line and headers are in, before the body;
   // it may throw to refuse the answer, or set bodyOffset.
   std::function<void()> headRead;
+  // Cleared by headRead when the body is not the object's (a resumed file that is whole
+  // already): the streamed reader then leaves it unread, writes nothing and reports 100.
+  bool readBody = true;
 
   // The body as UTF-8 text; empty when it was streamed to a file.
   std::string Text() const;
@@ -87,7 +90,8 @@ public:
 private:
   void readHead(qm::BufferedReader& in);
   void readHeaderBlock(qm::BufferedReader& in, const char* what);
-  void checkLimit(uint64_t bodyBytes) const;
+  // Throws when `more` bytes after the first `position` would pass maximumBodyBytes.
+  void checkLimit(uint64_t position, uint64_t more) const;
   void startChunks();
   void appendChunk(Bytes chunk);
   void readChunkedInMemory(qm::BufferedReader& in);

@@ -6,6 +6,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/file_system.h"
 #include "platform/core/log.h"
+#include "platform/net/network_config.h"
 #include "platform/ui/text.h"
 
 #include <filesystem>
@@ -39,8 +40,10 @@ std::string videosManager::contentUrl(const std::string& objectName) const {
 
 void videosManager::start() {
   totalProgress = 100 * static_cast<int32_t>(imageNameList.size());
+  MediaDownload::removeStaleTemporaries(engine().paths.dataDir.string());
   if (engine().application.reachability() == qm::Reachability::NotReachable) {
     show(internetPopUp, true);
+    qm::Log::info("Pictures: none fetched (no network)");
     return;
   }
   show(internetPopUp, false);
@@ -69,7 +72,9 @@ void videosManager::loadManifest() {
   request->Send([state = manifest_, request, pictures](const std::string& text) {
     std::shared_ptr<ContentManifest> manifest;
     auto response = request->response();
-    if (!response) {
+    if (!response && request->cancelled()) {
+      // The request has said so; the shutdown is under way and nothing waits for the manifest.
+    } else if (!response) {
       qm::Log::warning("No content manifest: " + request->exceptionMessage());
     } else if (response->status != 200) {
       qm::Log::info("No content manifest (status " + std::to_string(response->status) + ")");
@@ -78,7 +83,8 @@ void videosManager::loadManifest() {
         manifest = std::make_shared<ContentManifest>(std::move(parsed).value());
         qm::Log::info("Content manifest lists " + std::to_string(manifest->size()) + " files");
       } else {
-        qm::Log::error("Content manifest refused: " + parsed.error());
+        // The files are then fetched without the manifest's check, as when there is none.
+        qm::Log::warning("Content manifest refused: " + parsed.error());
       }
     }
     if (manifest) {
@@ -133,8 +139,16 @@ void videosManager::update() {
 }
 
 void videosManager::downloadImages() {
-  // Shared by this call's transfers; it only numbers the log lines.
+  // Shared by this call's transfers: it numbers the "exists" lines and tells when the last
+  // picture has ended, stored or not.
   auto counter = std::make_shared<std::atomic<int>>(0);
+  const int total = static_cast<int>(imageNameList.size());
+  // One line once every picture of this call has ended (scripts wait for it), after every
+  // "Added video" line.
+  auto ended = transfer_.whileOwnerLives([total](videosManager& self) {
+    qm::Log::info("Pictures: " + std::to_string(self.videosProgress.size()) + " of " + std::to_string(total) +
+                  " stored");
+  });
   for (const auto& name : imageNameList) {
     isDownloadingImages = true;
     const std::string url = contentUrl(name + ".jpeg");
@@ -143,25 +157,29 @@ void videosManager::downloadImages() {
       const int n = ++*counter;
       qm::Log::info("exists " + std::to_string(n) + " images");
       videosProgress.set(url, 100);
+      if (n == total) ended();
       continue;
     }
     // A picture counts as present once it is stored whole, not when its last byte arrives:
     // an error page or a cut transfer must not count, and is fetched again at the next start.
+    // Its line is written before the entry is published, so whoever sees twelve entries
+    // finds twelve lines.
     auto stored = transfer_.whileOwnerLives([](videosManager& self, const std::string& uri) {
-      if (self.videosProgress.set(uri, 100)) qm::Log::info("Added video " + uri);
+      if (!self.videosProgress.contains(uri)) qm::Log::info("Added video " + uri);
+      self.videosProgress.set(uri, 100);
     });
     auto download = MediaDownload::start(
         url, file,
-        [counter, name, stored](const MediaDownload::Outcome& outcome) {
-          ++*counter;
-          if (!outcome.stored) {
-            qm::Log::error("Picture " + name + " was not downloaded: " + outcome.error);
-            return;
-          }
-          stored(outcome.uri);
+        [counter, total, name, stored, ended](const MediaDownload::Outcome& outcome) {
+          if (outcome.stored) stored(outcome.uri);
+          else if (!outcome.cancelled) qm::Log::error("Picture " + name + " was not downloaded: " + outcome.error);
+          if (++*counter == total && !outcome.cancelled) ended();
         },
         [](int32_t) {}, downloadOptions(name + ".jpeg"));
-    if (!download) qm::Log::error("Picture " + name + " was not requested: " + download.error());
+    if (!download) {
+      qm::Log::error("Picture " + name + " was not requested: " + download.error());
+      if (++*counter == total) ended();
+    }
   }
 }
 
@@ -222,10 +240,11 @@ void videosManager::startTransfer(const std::string& objectName, const std::stri
   auto done = [objectName, isTest](videosManager& self, const MediaDownload::Outcome& outcome) {
     if (isTest) {
       if (outcome.stored) qm::Log::info("downloadTestComplete");
-      else qm::Log::error("Test download failed: " + outcome.error);
+      else if (!outcome.cancelled) qm::Log::error("Test download failed: " + outcome.error);
       return;
     }
-    if (!outcome.stored) qm::Log::error("Video download failed: " + objectName + ": " + outcome.error);
+    if (!outcome.stored && !outcome.cancelled)
+      qm::Log::error("Video download failed: " + objectName + ": " + outcome.error);
     self.downloadingComplete = true;
     self.isDownloading = false;
   };
@@ -233,9 +252,12 @@ void videosManager::startTransfer(const std::string& objectName, const std::stri
     qm::Log::info(std::to_string(percent));
     self.progress.set(std::to_string(percent) + " %");
   };
-  auto started = transfer_.start(contentUrl(objectName), destination, done, onProgress, downloadOptions(objectName));
+  qm::Result<void> started = qm::fail("offline: nothing is fetched");
+  if (!qm::NetworkConfig::offline())
+    started = transfer_.start(contentUrl(objectName), destination, done, onProgress, downloadOptions(objectName));
   if (!started) {
-    qm::Log::error("Download of " + objectName + " was not started: " + started.error());
+    if (qm::NetworkConfig::offline()) qm::Log::warning("Offline: " + objectName + " is not fetched");
+    else qm::Log::error("Download of " + objectName + " was not started: " + started.error());
     Req.reset();
     // Back to idle through the per-frame step, which takes the pop-up down.
     downloadingComplete = true;

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Makes the Debian package of Quillmere 360 for a school's computers: installs what is missing,
 # builds the release flavour (the program, its modules, icons and man page) and packs its
-# installation with CPack, the run-time dependencies read from the binaries by dpkg-shlibdeps.
-# Prints the package's path on the last line of standard output.
+# installation with CPack: the binaries stripped and their run-time dependencies read by
+# dpkg-shlibdeps as debhelper does (packaging/debian_binaries.cmake), the changelog dated by the
+# last commit (or SOURCE_DATE_EPOCH). Then checks it with lintian (any error,
+# warning or information not in packaging/lintian-overrides fails). Prints the package's path on
+# the last line of standard output.
 #
 #   scripts/package.sh [OUTDIR]      (default build/deb)
 #
@@ -19,4 +22,5 @@ rm -f "$out"/quillmere_*.deb
 cpack --config "$here/build/CPackConfig.cmake" -G DEB -B "$out" >&2
 deb=$(ls "$out"/quillmere_*.deb)
 dpkg-deb --field "$deb" Package Version Architecture Depends Recommends >&2
+lintian --display-info --fail-on error,warning,info --tag-display-limit 0 "$deb" >&2
 echo "$deb"

@@ -13,13 +13,17 @@ PACKAGES=(
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev ffmpeg
   libsdl2-dev libsdl2-ttf-dev fonts-dejavu-core
   libmosquitto-dev mosquitto mosquitto-clients
+  iproute2 # ip: the push test that brings a network namespace's link up after the launch
+  libespeak-ng-dev espeak-ng-data espeak-ng # speech; the command is the peer of its benchmark
   libcpp-httplib-dev libtinygltf-dev
   assimp-utils # the peer loader of the explorers benchmark
   libgtest-dev libgmock-dev libbenchmark-dev
   nginx xvfb xauth libgl1-mesa-dri
+  xfonts-base # the X server's fonts, which the window's dialogs (SDL's message box) are drawn in
   clang-14 libclang-rt-14-dev clang-format-14
   python3
   dpkg-dev file help2man desktop-file-utils
+  lintian appstream binutils # the package's checks; strip for the package
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The push service's broker for demos and tests: mosquitto with the access list the service
-# relies on and a login for the sender, made here and never built in.
+# The push service's broker for demos, tests and schools: mosquitto with the access list the
+# service relies on, a login for the sender made here and never built in, and sessions kept on
+# disk so that a restart loses no queued notification.
 #
 #   tools/push_broker.sh configure DIR   writes DIR/mosquitto.conf, DIR/acl, DIR/passwd and the
 #                                        sender's credentials DIR/sender.json (owner-only)
@@ -11,14 +12,16 @@
 #
 # configure reads: QM_PUSH_PORT (a plain listener), QM_PUSH_TLS_PORT with QM_PUSH_TLS_CERT and
 # QM_PUSH_TLS_KEY (a TLS listener), QM_PUSH_CA_FILE (the authority the sender trusts),
-# QM_PUSH_BIND (listen address, default 127.0.0.1), QM_PUSH_PERSIST (1: keep sessions and
-# retained device data on disk in DIR).
+# QM_PUSH_BIND (listen address, default 127.0.0.1), QM_PUSH_APP_KEYS (the application keys
+# whose devices may log in, separated by spaces; default the application's built-in key),
+# QM_PUSH_STATE_DIR (where the sessions and queued notifications are kept, default DIR).
 # start reads: QM_PUSH_BROKER_DIR (default build/push-broker), QM_PUSH_BROKER_PORT (default
 # 48883), QM_CONTENT_SERVER_DIR (where the content server keeps its authority).
 #
-# Access: a device (anonymous, its client id is its token) reads only its own topic and the
-# broadcast and writes only its own data; only the sender's login writes notifications and
-# reads every device's data.
+# Access: a device logs in with its application key as name and password (no secret: it tells
+# the application's devices from any other client, which the broker refuses) and its token as
+# client id; it reads only its own topic and its application's broadcast and writes only its own
+# data. Only the sender's login writes notifications and reads every device's data.
 set -euo pipefail
 
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -30,18 +33,34 @@ die() {
 
 port_ok() { [[ $1 =~ ^[0-9]+$ ]] && [ "$1" -ge 1 ] && [ "$1" -le 65535 ]; }
 
+# The application's built-in key (push/push_settings.h); a school that sets its own PushAppKey
+# names it in QM_PUSH_APP_KEYS.
+default_app_key=a8c3e0b7d19f6e2a5b4d
+# Seconds between saves of the sessions to disk while the broker runs; it saves on a clean stop too.
+autosave_seconds=30
+
 configure() {
-  local dir=$1 bind=${QM_PUSH_BIND:-127.0.0.1}
+  local dir=$1 bind=${QM_PUSH_BIND:-127.0.0.1} keys=${QM_PUSH_APP_KEYS:-$default_app_key}
   mkdir -p "$dir"
   dir=$(cd "$dir" && pwd)
   [[ $dir =~ ^[A-Za-z0-9._/@+=,-]+$ ]] || die "unsupported characters in the path: $dir"
+  local store=${QM_PUSH_STATE_DIR:-$dir}
+  mkdir -p "$store"
+  store=$(cd "$store" && pwd)
+  [[ $store =~ ^[A-Za-z0-9._/@+=,-]+$ ]] || die "unsupported characters in the path: $store"
   [[ $bind =~ ^[0-9A-Za-z.:]+$ ]] || die "bad listen address: $bind"
+  local key
+  for key in $keys; do
+    # A login name and a topic level both: no ":", "/", "+", "#", nor the sender's name.
+    [[ $key =~ ^[A-Za-z0-9._-]{1,128}$ ]] && [ "$key" != sender ] || die "bad application key: $key"
+  done
   local url=""
   {
     echo "# Made by tools/push_broker.sh"
     echo "per_listener_settings false"
-    # Devices connect without a login; the access list keys what they may do on their client id.
-    echo "allow_anonymous true"
+    # Devices log in with their application key; the access list keys what they may do on their
+    # client id. A client without a login is refused.
+    echo "allow_anonymous false"
     echo "password_file $dir/passwd"
     echo "acl_file $dir/acl"
     # Started as root, mosquitto would drop to a user that may not read these files.
@@ -54,12 +73,10 @@ configure() {
     echo "max_packet_size 65536"
     echo "max_queued_messages 1000"
     echo "persistent_client_expiration 30d"
-    if [ "${QM_PUSH_PERSIST:-0}" = 1 ]; then
-      echo "persistence true"
-      echo "persistence_location $dir/"
-    else
-      echo "persistence false"
-    fi
+    # Sessions, their queued notifications and the devices' retained data survive a restart.
+    echo "persistence true"
+    echo "persistence_location $store/"
+    echo "autosave_interval $autosave_seconds"
     if [ -n "${QM_PUSH_PORT:-}" ]; then
       port_ok "$QM_PUSH_PORT" || die "bad port: $QM_PUSH_PORT"
       echo "listener $QM_PUSH_PORT $bind"
@@ -77,12 +94,13 @@ configure() {
   } >"$dir/mosquitto.conf"
   [ -n "$url" ] || die "no listener: set QM_PUSH_PORT or QM_PUSH_TLS_PORT"
 
+  # Patterns, not topic lines, for the devices: a session the broker restores from its file after
+  # a restart is held to the patterns alone until its device connects again.
   cat >"$dir/acl" <<'ACL'
-# Devices connect anonymously: the lines before the first user are theirs; in the patterns %c is
-# the client id, which is the device token.
-topic read velmora/+/broadcast
-pattern read velmora/+/devices/%c/notify
-pattern write velmora/+/devices/%c/data
+# Devices: %u is the login, the application key; %c the client id, the device token.
+pattern read velmora/%u/broadcast
+pattern read velmora/%u/devices/%c/notify
+pattern write velmora/%u/devices/%c/data
 
 user sender
 topic write velmora/+/devices/+/notify
@@ -97,6 +115,9 @@ ACL
     rm -f "$dir/passwd"
     # On standard input, so the password never shows in the process list.
     printf '%s\n%s\n' "$password" "$password" | mosquitto_passwd -c "$dir/passwd" sender >/dev/null 2>&1
+    for key in $keys; do
+      printf '%s\n%s\n' "$key" "$key" | mosquitto_passwd "$dir/passwd" "$key" >/dev/null 2>&1
+    done
     local ca=""
     [ -n "${QM_PUSH_CA_FILE:-}" ] && ca=$(cd "$(dirname "$QM_PUSH_CA_FILE")" && pwd)/$(basename "$QM_PUSH_CA_FILE")
     printf '{"broker": "%s", "username": "sender", "password": "%s", "caFile": "%s"}\n' "$url" "$password" "$ca" >"$dir/sender.json"
@@ -143,7 +164,7 @@ start() {
     rm -f "$state/broker.csr" "$state/broker.ext"
   fi
   QM_PUSH_PORT="" QM_PUSH_TLS_PORT=$port QM_PUSH_TLS_CERT=$state/broker.pem QM_PUSH_TLS_KEY=$state/broker.key \
-    QM_PUSH_CA_FILE=$ca_dir/ca.pem QM_PUSH_PERSIST=1 configure "$state"
+    QM_PUSH_CA_FILE=$ca_dir/ca.pem QM_PUSH_STATE_DIR="" configure "$state"
   echo "pid_file $state/mosquitto.pid" >>"$state/mosquitto.conf"
   mosquitto -d -c "$state/mosquitto.conf" 2>"$state/mosquitto.log" || { cat "$state/mosquitto.log" >&2; die "mosquitto could not start"; }
   for _ in $(seq 50); do

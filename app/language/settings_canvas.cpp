@@ -2,13 +2,17 @@
 
 #include "app/shell/app_settings.h"
 #include "app/shell/panels.h"
+#include "app/shell/speak_button.h"
 #include "platform/core/engine.h"
 #include "platform/core/file_system.h"
 #include "platform/ui/toggle.h"
 
 #include <array>
 
-void settingsCanvas::start() { setToggles(engine().settings.getString(AppSettings::kLanguage) == "ES"); }
+void settingsCanvas::start() {
+  setToggles(engine().settings.getString(AppSettings::kLanguage) == "ES");
+  if (ReadAloud) ReadAloud->setIsOnWithoutNotify(SpeakButton::readAloud(engine()));
+}
 
 void settingsCanvas::update() {
   struct Row {
@@ -46,6 +50,10 @@ void settingsCanvas::changeLanguage(bool spanish) {
 void settingsCanvas::changeToSpanish() { changeLanguage(true); }
 void settingsCanvas::changeToEnglish() { changeLanguage(false); }
 
+void settingsCanvas::changeReadAloud() {
+  if (ReadAloud) SpeakButton::setReadAloud(engine(), ReadAloud->isOn);
+}
+
 void settingsCanvas::openMenuSettings() {
   MenuVideosOpen = false;
   Panels::show(mainSettingsMenu, true);
@@ -75,6 +83,7 @@ void settingsCanvas::reflect(qm::TypeBuilder<settingsCanvas>& t) {
       .field("grettingsMenu", &settingsCanvas::grettingsMenu)
       .field("Spanish", &settingsCanvas::Spanish)
       .field("English", &settingsCanvas::English)
+      .field("ReadAloud", &settingsCanvas::ReadAloud)
       .field("videoEarthDownload", &settingsCanvas::videoEarthDownload)
       .field("videoWaterDownload", &settingsCanvas::videoWaterDownload)
       .field("videoFlowersDownload", &settingsCanvas::videoFlowersDownload)
@@ -89,6 +98,7 @@ void settingsCanvas::reflect(qm::TypeBuilder<settingsCanvas>& t) {
       .field("videoAnimalsDelete", &settingsCanvas::videoAnimalsDelete)
       .op("changeToSpanish", &settingsCanvas::changeToSpanish)
       .op("changeToEnglish", &settingsCanvas::changeToEnglish)
+      .op("changeReadAloud", &settingsCanvas::changeReadAloud)
       .op("openMenuSettings", &settingsCanvas::openMenuSettings)
       .op("openMenuVideos", &settingsCanvas::openMenuVideos)
       .op("openMenuGrettings", &settingsCanvas::openMenuGrettings)

@@ -1,6 +1,7 @@
 // The touch mode's settings panel: the language choice (the one place that writes "Language"),
-// the video manager showing which of the four videos are stored, and the greetings. After a
-// change of language it re-applies its own panel at once. Main thread only.
+// the video manager showing which of the four videos are stored, whether texts are read aloud
+// when they open (ReadAloud), and the greetings. After a change of language it re-applies its own
+// panel at once. Main thread only.
 #pragma once
 
 #include "platform/core/component.h"
@@ -17,6 +18,7 @@ public:
   qm::SceneObject* grettingsMenu = nullptr;
   qm::Toggle* Spanish = nullptr;
   qm::Toggle* English = nullptr;
+  qm::Toggle* ReadAloud = nullptr; // shows and sets the setting ReadAloud
   qm::SceneObject* videoEarthDownload = nullptr;
   qm::SceneObject* videoWaterDownload = nullptr;
   qm::SceneObject* videoFlowersDownload = nullptr;
@@ -38,6 +40,8 @@ public:
 
   void changeToSpanish();
   void changeToEnglish();
+  // Stores the ReadAloud toggle's new state.
+  void changeReadAloud();
   void openMenuSettings();
   void openMenuVideos();
   void openMenuGrettings();

@@ -4,7 +4,11 @@
 #include "platform/core/file_system.h"
 #include "platform/core/log.h"
 
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <fcntl.h>
 #include <filesystem>
 
 namespace {
@@ -50,19 +54,90 @@ void removeJournals(const std::filesystem::path& working) {
   for (const char* suffix : {"-journal", "-wal", "-shm"}) std::filesystem::remove(working.string() + suffix, ec);
 }
 
-// A working copy that fails the check (empty, garbage, cut, another schema) is moved aside, so
-// that the layer installs the package copy again; the old file is kept for whoever looks.
-void healWorkingCopy(const std::filesystem::path& working) {
+// Renames `from` to `to` unless `to` exists; false (errno set) when it does or the rename fails.
+bool renameWithoutReplacing(const std::string& from, const std::string& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // A file system that cannot refuse to replace: the folder's lock keeps other runs of ours out.
   std::error_code ec;
-  if (!std::filesystem::exists(working, ec)) return;
+  if (std::filesystem::exists(to, ec)) {
+    errno = EEXIST;
+    return false;
+  }
+  return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+// Moves a damaged working copy to WORKING.broken-YYYYmmdd-HHMMSS, "-2", "-3"... after it when a
+// copy of that second is there already: an earlier one is never replaced. Its journals go with
+// it. Empty when it could not be moved.
+std::string moveAside(const std::filesystem::path& working) {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+  const std::string base = working.string() + ".broken-" + stamp;
+  for (int n = 1; n < 1000; ++n) {
+    const std::string aside = n == 1 ? base : base + "-" + std::to_string(n);
+    if (!renameWithoutReplacing(working.string(), aside)) {
+      if (errno == EEXIST) continue;
+      return {};
+    }
+    for (const char* suffix : {"-journal", "-wal", "-shm"})
+      if (!renameWithoutReplacing(working.string() + suffix, aside + suffix)) {
+        std::error_code ec;
+        std::filesystem::remove(working.string() + suffix, ec);
+      }
+    return aside;
+  }
+  return {};
+}
+
+// Only a copy whose content fails the check (empty, garbage, cut, another schema) is moved aside,
+// so that the layer installs the package copy again; the old file is kept for whoever looks. A
+// copy that cannot be read now (another program holds it past the busy timeout, an input/output
+// error) is not damaged: it stays, answers and all. True when the copy may be written now.
+bool healWorkingCopy(const std::filesystem::path& working) {
+  std::error_code ec;
+  if (!std::filesystem::exists(working, ec)) return true;
   const auto checked = SqliteDatabase::check(working, quizSchema());
-  if (checked) return;
-  const auto aside = working.string() + ".broken";
-  std::filesystem::rename(working, aside, ec);
-  if (ec) std::filesystem::remove(working, ec);
-  removeJournals(working);
+  if (checked) return true;
+  if (!checked.failure().damaged) {
+    qm::Log::warning("Quiz working copy " + working.string() + " cannot be checked now (" + checked.error() +
+                     "); it is kept and used as it is");
+    return false;
+  }
+  std::string aside = moveAside(working);
+  if (aside.empty()) {
+    aside = "nowhere, it is removed";
+    std::filesystem::remove(working, ec);
+    removeJournals(working);
+  }
   qm::Log::warning("Quiz working copy " + working.string() + " is unusable (" + checked.error() + "); moved to " +
                    aside + " and installed again from the package");
+  return true;
+}
+
+// An answer is marked in both tables together; a copy written before that was so (a kill between
+// the two marks) may hold a mark in one language only. The question was answered right: the mark
+// goes into the other table too.
+void repairSplitMarks(SqliteDatabase& db) {
+  if (!db.isOpen() || !db.canQuery()) return;
+  try {
+    const auto split = db.executeQuery("SELECT count(*) AS n FROM quiz JOIN quiz_en USING (Id) "
+                                       "WHERE (quiz.Answered IS NULL) <> (quiz_en.Answered IS NULL)");
+    const int count = split && split->rowCount() ? sqliteInt(split->Rows[0]["n"]).value_or(0) : 0;
+    if (count == 0) return;
+    db.transaction([&] {
+      db.executeQuery("UPDATE quiz SET Answered=1 WHERE Answered IS NULL AND Id IN "
+                      "(SELECT Id FROM quiz_en WHERE Answered IS NOT NULL)");
+      db.executeQuery("UPDATE quiz_en SET Answered=1 WHERE Answered IS NULL AND Id IN "
+                      "(SELECT Id FROM quiz WHERE Answered IS NOT NULL)");
+    });
+    qm::Log::info("Quiz: " + std::to_string(count) + " answers marked in one language only are now marked in both");
+  } catch (const std::exception& e) {
+    qm::Log::warning(std::string("Quiz answers marked in one language only are left for the next start: ") + e.what());
+  }
 }
 
 } // namespace
@@ -83,9 +158,13 @@ void DataManagement::startDb() {
     if (std::filesystem::remove(working, ec)) removeJournals(working);
     // A failed deletion is ignored: the old copy stays in use.
   }
-  healWorkingCopy(working);
+  const bool writable = healWorkingCopy(working);
   DB = std::make_unique<SqliteDatabase>(kFileName, paths.dataDir, paths.packageDir);
   DB->open(DB->workingPath());
+  // A copy another program holds would make each of these wait the busy timeout again: they
+  // run at the next start instead.
+  if (!writable) return;
+  repairSplitMarks(*DB);
   ensureIndexes(*DB);
 }
 
@@ -113,8 +192,11 @@ std::optional<ResultTable> DataManagement::GetUnityQuestions(int unity) {
 void DataManagement::SetCorrectAnswer(int QuestionId) {
   auto* db = database("SetCorrectAnswer");
   if (!db) return;
-  db->executeQuery("UPDATE quiz SET Answered=1 WHERE Id=?", {QuestionId});
-  db->executeQuery("UPDATE quiz_en SET Answered=1 WHERE Id=?", {QuestionId});
+  // Both marks or neither, whatever ends the process between them.
+  db->transaction([&] {
+    db->executeQuery("UPDATE quiz SET Answered=1 WHERE Id=?", {QuestionId});
+    db->executeQuery("UPDATE quiz_en SET Answered=1 WHERE Id=?", {QuestionId});
+  });
 }
 
 std::string DataManagement::GetAnsweredQuestion(int unity) {

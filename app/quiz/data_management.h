@@ -26,7 +26,7 @@ public:
   // The unit's questions not yet answered right; all of them when none is left; nothing when
   // the unit has no rows or the database refuses queries.
   std::optional<ResultTable> GetUnityQuestions(int unity);
-  // Marks the question answered in both language tables.
+  // Marks the question answered in both language tables, in one transaction: both or neither.
   void SetCorrectAnswer(int QuestionId);
   // A whole percentage and "%", e.g. "33%"; "0%" for a unit without rows.
   std::string GetAnsweredQuestion(int unity);

@@ -6,12 +6,17 @@
 #include "platform/net/web_fetch.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <climits>
 #include <sqlite3.h>
 #include <string_view>
 #include <thread>
 
 namespace {
+
+// SQLite calls the progress handler once per this many virtual-machine steps.
+constexpr int kProgressPeriod = 1000;
 
 // Finalizes the statement however the query ends.
 struct Statement {
@@ -50,7 +55,20 @@ SqliteValue columnValue(sqlite3_stmt* stmt, int i) {
   }
 }
 
+std::atomic<int64_t> busyTimeoutMs{3000};
+
+int busyMilliseconds() { return static_cast<int>(std::min<int64_t>(busyTimeoutMs.load(), INT32_MAX)); }
+
+// SQLite's verdict on the content itself, as opposed to reaching it now.
+bool saysDamaged(int code) {
+  const int primary = code & 0xff;
+  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_FORMAT;
+}
+
 } // namespace
+
+void SqliteDatabase::setBusyTimeout(std::chrono::milliseconds timeout) { busyTimeoutMs = timeout.count(); }
+std::chrono::milliseconds SqliteDatabase::busyTimeout() { return std::chrono::milliseconds(busyTimeoutMs.load()); }
 
 SqliteDatabase::SqliteDatabase(const std::string& fileName, const std::filesystem::path& dataDir,
                                const std::filesystem::path& packageDir)
@@ -104,7 +122,34 @@ void SqliteDatabase::open(const std::filesystem::path& path) {
     sqlite3_close(db);
     throw SqliteError("Could not open database file: " + path.string());
   }
+  sqlite3_busy_timeout(db, busyMilliseconds());
   db_ = db;
+  sqlite3_progress_handler(db_, kProgressPeriod, &SqliteDatabase::onProgress, this);
+}
+
+int SqliteDatabase::onProgress(void* self) {
+  auto* layer = static_cast<SqliteDatabase*>(self);
+  layer->querySteps_ += kProgressPeriod;
+  return layer->querySteps_ > kQueryBudget ? 1 : 0; // non-zero interrupts the statement
+}
+
+void SqliteDatabase::transaction(const std::function<void()>& body) {
+  if (!canQuery_) return body(); // every statement is refused (and logged) anyway
+  // IMMEDIATE: the write lock is taken (or waited for) at the start, so no statement of the body
+  // meets a lock half-way.
+  executeQuery("BEGIN IMMEDIATE");
+  try {
+    body();
+  } catch (...) {
+    if (db_ && !sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw;
+  }
+  try {
+    executeQuery("COMMIT");
+  } catch (...) {
+    if (db_ && !sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw;
+  }
 }
 
 std::optional<ResultTable> SqliteDatabase::executeQuery(const std::string& sql,
@@ -123,9 +168,13 @@ std::optional<ResultTable> SqliteDatabase::executeQuery(const std::string& sql,
   ResultTable table;
   const int columns = sqlite3_column_count(stmt.handle);
   for (int i = 0; i < columns; ++i) table.Columns.emplace_back(sqlite3_column_name(stmt.handle, i));
+  querySteps_ = 0;
   for (;;) {
     int rc = sqlite3_step(stmt.handle);
     if (rc == SQLITE_DONE) break;
+    if (rc == SQLITE_INTERRUPT && querySteps_ > kQueryBudget)
+      throw SqliteError("The query ran past its budget of " + std::to_string(kQueryBudget) +
+                        " steps and was stopped: " + sql);
     if (rc != SQLITE_ROW) throw SqliteError(sqlite3_errmsg(db_));
     ResultRow row;
     for (int i = 0; i < columns; ++i) row.set(table.Columns[static_cast<size_t>(i)], columnValue(stmt.handle, i));
@@ -134,41 +183,57 @@ std::optional<ResultTable> SqliteDatabase::executeQuery(const std::string& sql,
   return table;
 }
 
-qm::Result<void> SqliteDatabase::check(const std::filesystem::path& file, const Schema& schema) {
+qm::Result<void, SqliteDatabase::CheckFailure> SqliteDatabase::check(const std::filesystem::path& file,
+                                                                     const Schema& schema) {
+  auto failure = [](std::string message, bool damaged) { return CheckFailure{std::move(message), damaged}; };
   sqlite3* db = nullptr;
-  if (sqlite3_open_v2(file.string().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+  if (const int rc = sqlite3_open_v2(file.string().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr); rc != SQLITE_OK) {
     std::string why = db ? sqlite3_errmsg(db) : "out of memory";
     sqlite3_close(db);
-    return qm::fail("cannot be opened: " + why);
+    return failure("cannot be opened: " + why, saysDamaged(rc));
   }
   struct Closer {
     sqlite3* db;
     ~Closer() { sqlite3_close(db); }
   } closer{db};
-  auto firstColumns = [db](const std::string& sql, const std::string& param,
-                           std::vector<std::string>& out) -> std::string {
+  sqlite3_busy_timeout(db, busyMilliseconds());
+  // The first column of every row; SQLite's code and message when the statement fails.
+  struct Answer {
+    int code = SQLITE_OK;
+    std::string message;
+  };
+  auto firstColumns = [db](const std::string& sql, const std::string& param, std::vector<std::string>& out) {
     Statement stmt;
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt.handle, nullptr) != SQLITE_OK) return sqlite3_errmsg(db);
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt.handle, nullptr) != SQLITE_OK)
+      return Answer{sqlite3_extended_errcode(db), sqlite3_errmsg(db)};
     if (!param.empty()) sqlite3_bind_text(stmt.handle, 1, param.c_str(), -1, SQLITE_TRANSIENT);
     int rc;
     while ((rc = sqlite3_step(stmt.handle)) == SQLITE_ROW) {
       auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt.handle, 0));
       out.emplace_back(text ? text : "");
     }
-    return rc == SQLITE_DONE ? std::string() : std::string(sqlite3_errmsg(db));
+    return rc == SQLITE_DONE ? Answer{} : Answer{sqlite3_extended_errcode(db), sqlite3_errmsg(db)};
   };
   std::vector<std::string> verdict;
-  if (std::string why = firstColumns("PRAGMA quick_check", "", verdict); !why.empty()) return qm::fail(why);
+  if (Answer a = firstColumns("PRAGMA quick_check", "", verdict); a.code != SQLITE_OK)
+    return failure(a.message, saysDamaged(a.code));
   if (verdict.empty() || verdict.front() != "ok")
-    return qm::fail("integrity check: " + (verdict.empty() ? std::string("no answer") : verdict.front()));
+    return failure("integrity check: " + (verdict.empty() ? std::string("no answer") : verdict.front()), true);
   for (const auto& [table, columns] : schema) {
+    // Only a plain table holds rows as they are: a view is a query that may never end.
+    std::vector<std::string> kind;
+    if (Answer a = firstColumns("SELECT type FROM sqlite_schema WHERE name = ? COLLATE NOCASE", table, kind);
+        a.code != SQLITE_OK)
+      return failure(a.message, saysDamaged(a.code));
+    if (!kind.empty() && kind.front() != "table")
+      return failure(table + " is a " + kind.front() + ", not a table", true);
     std::vector<std::string> have;
-    if (std::string why = firstColumns("SELECT name FROM pragma_table_info(?)", table, have); !why.empty())
-      return qm::fail(why);
-    if (have.empty()) return qm::fail("no table " + table);
+    if (Answer a = firstColumns("SELECT name FROM pragma_table_info(?)", table, have); a.code != SQLITE_OK)
+      return failure(a.message, saysDamaged(a.code));
+    if (have.empty()) return failure("no table " + table, true);
     for (const auto& column : columns)
       if (std::find(have.begin(), have.end(), column) == have.end())
-        return qm::fail("table " + table + " has no column " + column);
+        return failure("table " + table + " has no column " + column, true);
   }
-  return qm::success();
+  return {};
 }

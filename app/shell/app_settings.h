@@ -14,6 +14,8 @@ namespace AppSettings {
 
 // The stored language choice: "ES" or "EN".
 inline constexpr const char* kLanguage = "Language";
+// Whether texts are read aloud when they open: 1 on, anything else off (the default).
+inline constexpr const char* kReadAloud = "ReadAloud";
 
 // The content server's folder and the download size limits belong to the media layer.
 using ContentSettings::contentBaseUrl;

@@ -1,5 +1,6 @@
 #include "app/shell/banner.h"
 
+#include "app/shell/speak_button.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 
@@ -14,6 +15,7 @@ void Banner::closeBanner() {
   show(image, true);
   show(text, true);
   show(OpenButton, true);
+  show(speakButton, true);
   show(description, false);
   show(closeButton, false);
   show(closeImage, false);
@@ -24,6 +26,7 @@ void Banner::hideBanner() {
   show(image, false);
   show(text, false);
   show(OpenButton, false);
+  show(speakButton, false);
   show(description, false);
   show(closeButton, false);
   show(closeImage, false);
@@ -47,6 +50,8 @@ void Banner::openBanner() {
   show(description, true);
   show(closeButton, true);
   show(closeImage, true);
+  show(speakButton, true);
+  if (auto* speaker = speakButton ? speakButton->getComponent<SpeakButton>() : nullptr) speaker->readIfWanted();
 }
 
 void Banner::setTimeToZero() { time = 0; }
@@ -84,6 +89,7 @@ void Banner::reflect(qm::TypeBuilder<Banner>& t) {
       .field("description", &Banner::description)
       .field("closeImage", &Banner::closeImage)
       .field("closeButton", &Banner::closeButton)
+      .field("speakButton", &Banner::speakButton)
       .field("startTime", &Banner::startTime)
       .field("endtimeTime", &Banner::endtimeTime)
       .field("continueBanner", &Banner::continueBanner)

@@ -18,6 +18,8 @@ public:
   qm::SceneObject* description = nullptr;
   qm::SceneObject* closeImage = nullptr;
   qm::SceneObject* closeButton = nullptr;
+  // Its speaker button (SpeakButton): shown while the banner is, closed or open.
+  qm::SceneObject* speakButton = nullptr;
   float startTime = 0;   // window start, exclusive
   float endtimeTime = 0; // window end, inclusive
   bool continueBanner = false;
@@ -30,7 +32,8 @@ public:
   void closeBanner();
   // Hidden form: nothing shown.
   void hideBanner();
-  // Open form, after closing every other tagged banner that is not hidden.
+  // Open form, after closing every other tagged banner that is not hidden; with the setting
+  // ReadAloud on, its speaker button reads it.
   void openBanner();
   void setTimeToZero();
 

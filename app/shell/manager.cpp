@@ -8,6 +8,7 @@
 #include "app/shell/image_menu360.h"
 #include "app/shell/manager_plain.h"
 #include "app/shell/panels.h"
+#include "app/shell/speak_button.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/net/web_fetch.h"
@@ -394,6 +395,10 @@ const std::vector<Manager::GazeRow>& Manager::gazeRows() {
       {37, "LargeArrow", false, [](Manager& m, O) { m.openOrgan("LargeInt"); }},
       {38, "SmallArrow", false, [](Manager& m, O) { m.openOrgan("SmallInt"); }},
       {39, "rectumArrow", false, [](Manager& m, O) { m.openOrgan("Rectum"); }},
+      {40, "SpeakButton", false,
+       [](Manager&, O o) {
+         if (auto* speaker = o->getComponent<SpeakButton>()) speaker->toggle();
+       }},
   };
   return rows;
 }

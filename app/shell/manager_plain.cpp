@@ -15,6 +15,8 @@
 #include "media/videos_manager.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/java/java_exception.h"
+#include "platform/net/network_config.h"
 #include "platform/net/web_fetch.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/text.h"
@@ -58,16 +60,17 @@ void managerPlain::update() {
 void managerPlain::releaseVideo() { HeldVideo::release(vid, this); }
 
 void managerPlain::openFinishedDownload() {
-  // A failed transfer stored nothing: there is no video to open.
-  if (!downloadFailed_.exchange(false)) {
-    if (actualDownloadingVideo == "VideoEarth") showVideoEarth();
-    else if (actualDownloadingVideo == "VideoWater") showVideoWater();
-    else if (actualDownloadingVideo == "VideoFlower") showVideoFlowers();
-    else if (actualDownloadingVideo == "VideoAnimals") showVideoAnimals();
-  }
+  // The bookkeeping first: whatever opening the video meets, this download is handled once.
+  const bool failed = downloadFailed_.exchange(false);
   downloadingComplete = false;
   if (ProgressText) ProgressText->text = progress.get();
   Panels::show(downloadPopUp, false);
+  // A failed transfer stored nothing: there is no video to open.
+  if (failed) return;
+  if (actualDownloadingVideo == "VideoEarth") showVideoEarth();
+  else if (actualDownloadingVideo == "VideoWater") showVideoWater();
+  else if (actualDownloadingVideo == "VideoFlower") showVideoFlowers();
+  else if (actualDownloadingVideo == "VideoAnimals") showVideoAnimals();
 }
 
 std::string managerPlain::storedVideo(const std::string& mediaName) const {
@@ -87,6 +90,10 @@ void managerPlain::openVideo(const std::string& mediaName, void (managerPlain::*
   }
   if (library->checkVideoExists(mediaName)) {
     (this->*show)();
+    return;
+  }
+  if (qm::NetworkConfig::offline()) {
+    qm::Log::warning("Offline: video " + mediaName + " is not stored and is not fetched");
     return;
   }
   const std::string file = storedVideo(mediaName);
@@ -109,7 +116,7 @@ void managerPlain::openVideo(const std::string& mediaName, void (managerPlain::*
 
   auto done = [mediaName](managerPlain& self, const MediaDownload::Outcome& outcome) {
     if (!outcome.stored) {
-      qm::Log::error("Video download failed: " + mediaName + ": " + outcome.error);
+      if (!outcome.cancelled) qm::Log::error("Video download failed: " + mediaName + ": " + outcome.error);
       self.downloadFailed_ = true; // before the flags the per-frame step acts on
     }
     self.progress = ""; // before the flags too: the frame that opens the video shows no percentage
@@ -147,7 +154,24 @@ void managerPlain::showVideo(const std::string& mediaName, qm::SceneObject* pane
   Panels::setLanguage(panel);
   for (qm::SceneObject* o : engine().findWithTag("Banner"))
     if (auto* banner = o->getComponent<Banner>()) banner->closeBanner();
-  HeldVideo::load(*this, "file://" + storedVideo(mediaName), onLoad);
+  try {
+    HeldVideo::load(*this, "file://" + storedVideo(mediaName), onLoad);
+  } catch (const qm::JavaException&) {
+    // The bridge has said why, once (LibVideo).
+    showVideoUnplayable(mediaName);
+  }
+}
+
+void managerPlain::showVideoUnplayable(const std::string& mediaName) {
+  qm::Log::info("Video " + mediaName + " cannot be played: no video player");
+  unactiveMenus();
+  if (activeCanvas) {
+    Panels::show(activeCanvas, true);
+  } else {
+    Panels::setLanguage(menuMain);
+    Panels::show(menuMain, true);
+  }
+  Panels::show(videoErrorPopUp, true);
 }
 
 void managerPlain::playOn(qm::Renderer* sphere) { HeldVideo::playOn(vid, sphere); }
@@ -194,7 +218,7 @@ void managerPlain::cancelDownload() {
 void managerPlain::unactiveMenus() {
   for (qm::SceneObject* panel :
        {menuAnimal, menuPlants, menuWater, menuEarth, menuMain, menuSettings, imageEarth, videoEarth, videoWater,
-        videoAnimals, videoFlowers, solarSystem, HumanBody, downloadPopUp, menuQuiz})
+        videoAnimals, videoFlowers, solarSystem, HumanBody, downloadPopUp, menuQuiz, videoErrorPopUp})
     Panels::show(panel, false);
   Panels::stopMusic(solarSystem);
 }
@@ -369,6 +393,7 @@ void managerPlain::reflect(qm::TypeBuilder<managerPlain>& t) {
       .field("missingPicturePopUp", &managerPlain::missingPicturePopUp)
       .field("addressPopUp", &managerPlain::addressPopUp)
       .field("addressText", &managerPlain::addressText)
+      .field("videoErrorPopUp", &managerPlain::videoErrorPopUp)
       .field("shownGallery", &managerPlain::shownGallery)
       .op("openEarth", &managerPlain::openEarth)
       .op("openWater", &managerPlain::openWater)

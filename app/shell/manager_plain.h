@@ -65,6 +65,8 @@ public:
   // Shown with the address when no program takes the mail or web address; addressText holds it.
   qm::SceneObject* addressPopUp = nullptr;
   qm::Text* addressText = nullptr;
+  // Says that a video cannot be played (the video player is missing); over the topic menu.
+  qm::SceneObject* videoErrorPopUp = nullptr;
   bool shownGallery = false; // kept for the scenes that set it; not read
   // The topic menu opened last; closing a picture or a video returns there.
   qm::SceneObject* activeCanvas = nullptr;
@@ -145,8 +147,11 @@ private:
   // Stops and releases the video being played, if any (the back key, closeVideo).
   void releaseVideo();
   // Opens the video whose download has just finished whole (per-frame step); after a failed
-  // one only takes the pop-up down.
+  // one only takes the pop-up down. The download's flags are reset first, so that a video that
+  // cannot be opened is given up once, not again every frame.
   void openFinishedDownload();
+  // No video player: back to the topic menu, with the notice that the video cannot be played.
+  void showVideoUnplayable(const std::string& mediaName);
 
   // Set by the worker before it reports completion: the download did not store the video.
   std::atomic<bool> downloadFailed_{false};

@@ -8,6 +8,7 @@
 #include "app/shell/lib_sensors.h"
 #include "app/shell/manager.h"
 #include "app/shell/manager_plain.h"
+#include "app/shell/speak_button.h"
 #include "app/shell/test_gyro.h"
 #include "app/shell/video_banner_manager.h"
 #include "app/shell/viewpoint_on_show.h"
@@ -25,4 +26,5 @@ void registerShellComponents(qm::TypeRegistry& registry) {
   registry.add<LibSensors>("LibSensors");
   registry.add<TestGyro>("TestGyro");
   registry.add<ViewpointOnShow>("ViewpointOnShow");
+  registry.add<SpeakButton>("SpeakButton");
 }

@@ -5,6 +5,8 @@
 #include "host/window_launcher.h"
 #include "platform/core/engine.h"
 
+#include <SDL.h>
+
 #include <filesystem>
 
 extern "C" __attribute__((visibility("default"))) int
@@ -15,6 +17,19 @@ quillmere_window_run(const HostOptions& options, std::ostream& out, std::ostream
     return -1;
   }
   return (*window)->run(options, out, err);
+}
+
+extern "C" __attribute__((visibility("default"))) int
+quillmere_window_notice(const std::string& title, const std::string& text, std::string& why) {
+  // Before and without a window: the display's own video driver shows it (not a helper program).
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    why = SDL_GetError();
+    return -1;
+  }
+  const int shown = SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr);
+  if (shown != 0) why = SDL_GetError();
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  return shown != 0 ? -1 : 0;
 }
 
 extern "C" __attribute__((visibility("default"))) int

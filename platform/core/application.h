@@ -42,6 +42,8 @@ public:
   Reachability reachability() const;
   // Fixes the answer (the host's --offline); otherwise it is read from the network interfaces.
   void setReachability(Reachability r);
+  // Whether the answer was fixed by setReachability.
+  bool reachabilityFixed() const { return fixedReachability_.load() >= 0; }
 
   int sleepTimeout() const { return sleepTimeout_; }
   void setSleepTimeout(int timeout) { sleepTimeout_ = timeout; }

@@ -18,6 +18,7 @@
 #include "platform/core/time.h"
 #include "platform/input/input.h"
 #include "platform/scene/resources.h"
+#include "platform/speech/speech_service.h"
 
 #include <functional>
 #include <memory>
@@ -52,6 +53,8 @@ public:
   Input input;
   TaskScheduler tasks{time};
   Resources resources{paths.assetsDir};
+  // Reads texts aloud (its worker and the speech library start with the first text).
+  SpeechService speech{settings};
 
   SceneObject& root() { return *root_; }
   // A new object under `parent` (the scene root when null). Its name must be free there.

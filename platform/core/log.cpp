@@ -20,6 +20,33 @@ LogState& state() {
   return *s;
 }
 
+// Lines carry outside text (a notification, a server's answer, a file name): its control
+// characters are written as escapes, so none can end the line and start a forged one, nor
+// steer a terminal. "\n", "\r" and "\t" by name, the others as "\xHH".
+std::string escapeControls(std::string_view text) {
+  auto control = [](unsigned char c) { return c < 0x20 || c == 0x7f; };
+  std::string out;
+  out.reserve(text.size());
+  for (const char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (!control(c)) {
+      out += ch;
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else {
+      static constexpr char kHex[] = "0123456789abcdef";
+      out += "\\x";
+      out += kHex[c >> 4];
+      out += kHex[c & 0xf];
+    }
+  }
+  return out;
+}
+
 } // namespace
 
 const char* logLevelName(LogLevel level) {
@@ -33,7 +60,7 @@ const char* logLevelName(LogLevel level) {
 
 void Log::write(LogLevel level, std::string_view text) {
   auto& s = state();
-  std::string line(text);
+  const std::string line = escapeControls(text);
   std::lock_guard lock(s.mutex);
   if (s.stderrEnabled && level >= s.stderrMinimum) std::fprintf(stderr, "[%s] %s\n", logLevelName(level), line.c_str());
   for (auto& [token, sink] : s.sinks) sink(level, line);

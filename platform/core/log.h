@@ -1,5 +1,7 @@
 // The application log: three levels, any number of sinks. Callable from any thread; sinks are
-// called under the log's lock, one line at a time, in the order the lines were written.
+// called under the log's lock, one line at a time, in the order the lines were written. A line's
+// control characters (a newline in a logged notification) reach standard error and every sink
+// escaped ("\n", "\x1b"), so a text written as one line stays one line.
 #pragma once
 
 #include <functional>

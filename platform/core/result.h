@@ -73,6 +73,11 @@ public:
     static const std::string none;
     return error_ ? error_->message : none;
   }
+  // The whole error; only when not ok.
+  const E& failure() const {
+    assert(!ok());
+    return *error_;
+  }
 
 private:
   std::optional<E> error_;

@@ -2,6 +2,7 @@
 
 #include "platform/core/openssl_library.h"
 
+#include <atomic>
 #include <csignal>
 #include <mutex>
 
@@ -18,7 +19,12 @@ std::string& caFileValue() {
   return *value;
 }
 bool alsoSystemStore = false; // under configMutex
+std::atomic<bool> offlineRun{false};
 } // namespace
+
+void NetworkConfig::setOffline(bool offline) { offlineRun = offline; }
+
+bool NetworkConfig::offline() { return offlineRun.load(); }
 
 void NetworkConfig::setAlsoSystemStore(bool also) {
   std::lock_guard lock(configMutex());

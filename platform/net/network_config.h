@@ -18,6 +18,10 @@ public:
   static void setAlsoSystemStore(bool also);
   // Whether the system's store is trusted: always without a CA file.
   static bool systemStoreTrusted();
+  // An offline run (the host's --offline): no connection is made at all; every TCP connect and
+  // every http or https fetch fails at once with "Offline: …". file:// fetches still run.
+  static void setOffline(bool offline);
+  static bool offline();
   // At start, once: a write to a peer that has gone only fails its transfer.
   static void initProcess();
   // Opens OpenSSL (OpenSslLibrary) before the first transfer or TLS connection; libcurl is

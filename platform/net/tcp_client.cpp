@@ -1,5 +1,7 @@
 #include "platform/net/tcp_client.h"
 
+#include "platform/net/network_config.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -86,6 +88,7 @@ void TcpClient::connect(const std::string& host, int port, std::chrono::millisec
   if (host.empty() || port <= 0 || port > 65535) {
     throw std::runtime_error("Cannot connect to " + peer_ + ": bad host or port");
   }
+  if (NetworkConfig::offline()) throw std::runtime_error("Offline: no connection to " + peer_ + " is made");
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;
   hints.ai_socktype = SOCK_STREAM;

@@ -8,6 +8,13 @@
 
 namespace qm {
 
+std::string Uri::hostHeader() const {
+  std::string host = ipv6_ ? "[" + host_ + "]" : host_;
+  const int defaultPort = scheme_ == "http" ? 80 : scheme_ == "https" ? 443 : -1;
+  if (port_ >= 0 && port_ != defaultPort) host += ":" + std::to_string(port_);
+  return host;
+}
+
 namespace {
 
 std::string range(const UriTextRangeA& r) {

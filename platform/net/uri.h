@@ -19,8 +19,10 @@ public:
   const std::string& scheme() const { return scheme_; }
   // Host without brackets ("::1" for "[::1]"); lower-cased registered names.
   const std::string& host() const { return host_; }
-  // Host as it goes into a Host header: IPv6 literals keep their brackets, no port.
-  std::string hostHeader() const { return ipv6_ ? "[" + host_ + "]" : host_; }
+  // Host as it goes into a Host header: IPv6 literals keep their brackets, and ":port" follows
+  // when the port is not the scheme's default (80 for http, 443 for https), so that a server
+  // building an address from it keeps the port.
+  std::string hostHeader() const;
   bool hostIsIpLiteral() const { return ipLiteral_; }
   // The port given in the URI, else 80 for http, 443 for https, -1 for other schemes.
   int port() const { return port_; }

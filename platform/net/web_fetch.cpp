@@ -187,6 +187,7 @@ CURLcode addTrustedAuthority(CURL*, void* sslContext, void* user) {
 }
 
 Result fetchHttp(State& state) {
+  if (NetworkConfig::offline()) return Result{"Offline: " + state.url + " is not fetched"};
   for (const auto& [name, value] : state.requestHeaders)
     if (!validHeader(name, value)) return Result{"Invalid request header " + trim(name)};
 

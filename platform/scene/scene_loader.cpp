@@ -6,6 +6,7 @@
 #include "platform/scene/field_context.h"
 #include "platform/scene/type_registry.h"
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <set>
@@ -17,6 +18,8 @@ namespace {
 using json = nlohmann::json;
 
 const char* const kStyleFile = "templates/style.json";
+std::atomic<uint64_t> maxLoadBytesSetting{SceneLoader::kDefaultMaxLoadBytes};
+
 const std::set<std::string> kObjectKeys = {"name",  "active",     "tag",      "layer",    "position", "rotation",
                                            "scale", "components", "children", "template", "params"};
 // The keys an instance writes over its template's object.
@@ -166,6 +169,9 @@ public:
     }
     std::string name = nameValue->get<std::string>();
     pendingPath_ += name;
+    field_ = "name";
+    charge(*nameValue);
+    field_.clear();
     if (name.find('/') != std::string::npos) {
       field_ = "name";
       fail("a name cannot hold '/'");
@@ -422,6 +428,7 @@ private:
     auto read = [&](const char* key, auto& into) {
       if (const json* v = member(node, scope, over, key, scratch)) {
         field_ = key;
+        charge(*v);
         FieldCodec<std::decay_t<decltype(into)>>::read(*v, into, *this);
       }
     };
@@ -458,7 +465,9 @@ private:
       field_.assign(typeName).append(1, '.').append(key); // in place: no string per field
       const FieldInfo* f = type->field(key);
       if (!f) fail("unknown field of " + typeName);
-      f->read(*made, filled(value, scope, scratch), *this);
+      const json& given = filled(value, scope, scratch);
+      charge(given);
+      f->read(*made, given, *this);
     }
     field_.clear();
     o.attachComponent(std::move(c));
@@ -484,6 +493,31 @@ private:
     }
     field_ = outer;
     return m;
+  }
+
+  // Counts what a value read into the scene takes (texts by their bytes, every number and array
+  // or object element by a machine word) against the load's budget; fails where it runs out.
+  void charge(const json& value) {
+    materialised_ += footprint(value);
+    if (materialised_ > maxLoadBytes_)
+      fail("the load writes more than " + std::to_string(maxLoadBytes_) +
+           " bytes of texts and arrays (templates repeating a large value?)");
+  }
+
+  static uint64_t footprint(const json& value) {
+    if (value.is_string()) return value.get_ref<const std::string&>().size();
+    if (value.is_array()) {
+      uint64_t bytes = 0;
+      for (const auto& v : value) bytes += sizeof(void*) + footprint(v);
+      return bytes;
+    }
+    if (value.is_object()) {
+      uint64_t bytes = 0;
+      for (const auto& [k, v] : value.get_ref<const json::object_t&>())
+        bytes += sizeof(void*) + k.size() + footprint(v);
+      return bytes;
+    }
+    return sizeof(void*);
   }
 
   template <class F> auto fromBundle(F get) -> decltype(get()) {
@@ -516,6 +550,8 @@ private:
   std::map<std::string, std::map<std::string, std::shared_ptr<Material>>> materials_;
   size_t objectsMade_ = 0;
   size_t instances_ = 0;
+  uint64_t materialised_ = 0;
+  const uint64_t maxLoadBytes_ = SceneLoader::maxLoadBytes();
   int depth_ = 0;
 };
 
@@ -555,6 +591,10 @@ template <class F> std::vector<SceneObject*> buildAll(Engine& engine, SceneObjec
 } // namespace
 
 SceneLoader::SceneLoader(Engine& engine) : engine_(engine) {}
+
+uint64_t SceneLoader::maxLoadBytes() { return maxLoadBytesSetting.load(); }
+
+void SceneLoader::setMaxLoadBytes(uint64_t bytes) { maxLoadBytesSetting = bytes; }
 
 void SceneLoader::loadScene(const std::filesystem::path& file) {
   buildAll(engine_, engine_.root(), file.string(), [&](Build& build, std::vector<SceneObject*>& tops) {

@@ -17,13 +17,18 @@
 // the file, the object path and the field, and leaves the scene as it was. An Animator's clip may
 // be written in place or name a clip file. Files are read with JsonReader's limits (nesting,
 // numbers); one load makes at most 500,000 objects and 10,000 template instances, and its time
-// grows linearly with its objects. Main thread only.
+// grows linearly with its objects. The texts and arrays one load writes into objects and fields
+// (names, parameters filled in once per instance) may add up to maxLoadBytes() (64 MiB by
+// default; the host's stored setting "MaxSceneLoadBytes" changes it at start): a few small files
+// that repeat a large value many times over are refused, naming where the budget ran out,
+// before they take the memory. Main thread only; the setting may be read and set from any thread.
 #pragma once
 
 #include "platform/scene/asset_bundle.h"
 #include "platform/scene/resources.h"
 #include "platform/scene/scene_error.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -48,6 +53,10 @@ public:
   // "bundle name:entry") for a bundle without a main template or with a broken one, leaving
   // nothing behind.
   SceneObject& instantiate(const AssetBundle& bundle, SceneObject* parent, const std::string& name = "");
+
+  static constexpr uint64_t kDefaultMaxLoadBytes = 64ull * 1024 * 1024;
+  static uint64_t maxLoadBytes();
+  static void setMaxLoadBytes(uint64_t bytes);
 
 private:
   Engine& engine_;

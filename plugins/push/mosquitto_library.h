@@ -33,6 +33,7 @@
   X(mosquitto_connect_async)                                                                                           \
   X(mosquitto_reconnect_async)                                                                                         \
   X(mosquitto_loop)                                                                                                    \
+  X(mosquitto_socket)                                                                                                  \
   X(mosquitto_disconnect)                                                                                              \
   X(mosquitto_subscribe_multiple)                                                                                      \
   X(mosquitto_unsubscribe_multiple)                                                                                    \

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <mutex>
 
+#include <poll.h>
+
 namespace {
 
 constexpr int kKeepAliveSeconds = 60;
@@ -31,6 +33,15 @@ void onLog(mosquitto*, void*, int level, const char* text) {
 std::string failure(const MosquittoLibrary& lib, int rc) {
   if (rc == MOSQ_ERR_TLS && !lastLibraryError.empty()) return "TLS: " + lastLibraryError;
   return describe(lib, rc);
+}
+
+// Whether the connection of an attempt has failed at the socket (refused, reset, unreachable).
+// libmosquitto reports that itself for a plain connection, but over TLS its handshake takes the
+// socket's error for a wait and would only end at the attempt's deadline.
+bool socketFailed(int fd) {
+  if (fd < 0) return false;
+  pollfd p{fd, POLLOUT, 0};
+  return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLERR | POLLHUP)) != 0;
 }
 
 } // namespace
@@ -143,6 +154,10 @@ bool MqttClient::connectOnce() {
       }
       break;
     }
+    if (!answered_ && socketFailed(lib_.mosquitto_socket(mosq_))) {
+      if (handlers_.connected) handlers_.connected(false, false, "the connection was refused or closed");
+      break;
+    }
     if (!answered_ && std::chrono::steady_clock::now() > deadline) {
       if (handlers_.connected) handlers_.connected(false, false, "no answer from the broker");
       break;
@@ -155,12 +170,18 @@ bool MqttClient::connectOnce() {
   return accepted;
 }
 
+std::chrono::milliseconds MqttClient::jittered(std::chrono::milliseconds backoff) {
+  std::uniform_int_distribution<std::chrono::milliseconds::rep> wait(backoff.count() - backoff.count() / 4,
+                                                                     backoff.count());
+  return std::chrono::milliseconds(wait(random_));
+}
+
 void MqttClient::run() {
-  auto delay = options_.retryDelayMin;
+  auto backoff = options_.retryDelayMin;
   while (!stopping_) {
-    if (connectOnce()) delay = options_.retryDelayMin;
-    if (!pause(delay)) break;
-    delay = std::min(delay * 2, options_.retryDelayMax);
+    if (connectOnce()) backoff = options_.retryDelayMin;
+    if (!pause(jittered(backoff))) break;
+    backoff = std::min(backoff * 2, options_.retryDelayMax);
   }
 }
 

@@ -1,6 +1,8 @@
 // One connection to an MQTT broker on libmosquitto, driven by a thread of its own: connects
-// (TLS with certificate and host-name checks for mqtts), retries with a doubling delay after a
-// failure or a lost connection, and calls the handlers on that thread. subscribe() and publish()
+// (TLS with certificate and host-name checks for mqtts), retries after a failure or a lost
+// connection with a back-off that starts at retryDelayMin and doubles up to retryDelayMax, each
+// wait shortened by up to a quarter at random (clients that lost one broker together come back
+// spread out), and calls the handlers on that thread. subscribe() and publish()
 // may be called from any thread; they answer -1 while there is no connection. The destructor
 // disconnects and joins the thread; handlers are not called after it has begun.
 #pragma once
@@ -12,6 +14,7 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -62,6 +65,8 @@ private:
   bool connectOnce();
   // Sleeps up to `delay`, ticking; false when stopping.
   bool pause(std::chrono::milliseconds delay);
+  // The wait before the next attempt: from three quarters of the back-off to all of it.
+  std::chrono::milliseconds jittered(std::chrono::milliseconds backoff);
 
   static void onConnect(mosquitto*, void* self, int rc, int flags, const struct mqtt5__property*);
   static void onDisconnect(mosquitto*, void* self, int rc, const struct mqtt5__property*);
@@ -79,6 +84,7 @@ private:
   // Client thread only: the broker answered the current attempt; attempts so far.
   bool answered_ = false;
   int attempts_ = 0;
+  std::minstd_rand random_{std::random_device{}()};
   std::mutex wakeMutex_;
   std::condition_variable wake_;
   std::thread thread_;

@@ -99,7 +99,7 @@ bool PushSender::hasDevice(const std::string& token) {
   return retainedData(PushTopics::data(appKey_, token)).count(token) > 0;
 }
 
-void PushSender::send(const std::string& token, const std::string& payload) {
+bool PushSender::send(const std::string& token, const std::string& payload) {
   const std::string topic = token.empty() ? PushTopics::broadcast(appKey_) : PushTopics::notify(appKey_, token);
   const int mid = client_->publish(topic, payload, 1, false);
   if (mid < 0) throw Failure("the connection to " + broker_.text() + " was lost");
@@ -108,4 +108,6 @@ void PushSender::send(const std::string& token, const std::string& payload) {
   const int reason = pubacks_[mid];
   if (reason >= 0x80)
     throw Failure("the broker at " + broker_.text() + " refused the notification: " + MqttClient::reasonText(reason));
+  constexpr int kNoMatchingSubscribers = 0x10;
+  return reason != kNoMatchingSubscribers;
 }

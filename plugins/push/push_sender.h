@@ -35,11 +35,16 @@ public:
   PushSender(const Login& login, std::string appKey, std::chrono::milliseconds deadline);
   ~PushSender();
 
-  // Token → its data (a JSON text), for every device that has registered and not unregistered.
+  // Token → its data (a JSON text), for every device that has registered (logged in with the
+  // application key) and not unregistered.
   std::map<std::string, std::string> devices();
+  // Whether this one device is in that list (reads its data alone, not every device's).
   bool hasDevice(const std::string& token);
-  // Publishes the notification {"message", "info"} to one device, or to all with an empty token.
-  void send(const std::string& token, const std::string& payload);
+  // Publishes the notification {"message", "info"} at QoS 1 to one device, or to all with an
+  // empty token, and answers whether the broker holds a session that takes it (a device's
+  // session, online or waiting for its device's next start): false when the broker said it has
+  // no subscriber for it.
+  bool send(const std::string& token, const std::string& payload);
 
 private:
   std::map<std::string, std::string> retainedData(const std::string& filter);

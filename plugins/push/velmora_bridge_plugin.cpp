@@ -16,10 +16,11 @@
 VelmoraBridgePlugin::Config VelmoraBridgePlugin::configFromEngine() {
   const qm::Engine& engine = qm::engine();
   Config config;
-  config.brokerUrl = engine.settings.getString(kBrokerSetting, kBrokerDefault);
+  config.brokerUrl = engine.settings.getString(kBrokerSetting, "");
   config.caFile = qm::NetworkConfig::caFile();
   config.storageDir = engine.paths.dataDir;
-  config.networkReachable = engine.application.reachability() != qm::Reachability::NotReachable;
+  config.offline =
+      engine.application.reachabilityFixed() && engine.application.reachability() == qm::Reachability::NotReachable;
   return config;
 }
 
@@ -31,12 +32,12 @@ VelmoraBridgePlugin::VelmoraBridgePlugin(Config config) : qm::JavaObject(kClassN
   }
   method("Start", [this](const qm::JavaArgs& a) {
     expectArgs("Start", a, 1);
-    start(config_.brokerUrl, a[0].asString());
+    start(config_.brokerUrl, a[0].asString(), true);
     return qm::JavaValue();
   });
   method("StartWithServer", [this](const qm::JavaArgs& a) {
     expectArgs("StartWithServer", a, 2);
-    start(a[0].asString(), a[1].asString());
+    start(a[0].asString(), a[1].asString(), false);
     return qm::JavaValue();
   });
   method("RegisterDevice", [this](const qm::JavaArgs& a) {
@@ -71,7 +72,7 @@ VelmoraBridgePlugin::~VelmoraBridgePlugin() {
   client.reset(); // joins the connection's thread, outside the lock its handlers take
 }
 
-void VelmoraBridgePlugin::start(const std::string& server, const std::string& appKey) {
+void VelmoraBridgePlugin::start(const std::string& server, const std::string& appKey, bool fromSetting) {
   std::shared_ptr<MqttClient> previous;
   {
     std::lock_guard lock(mutex_);
@@ -81,6 +82,13 @@ void VelmoraBridgePlugin::start(const std::string& server, const std::string& ap
     appKey_ = appKey;
     broker_.reset();
     startError_.clear();
+    off_ = fromSetting && server.empty();
+    if (off_) {
+      startError_ = "the push service is off: no broker is set";
+      qm::Log::info("push: off: no broker is set; to turn it on, set PushBrokerUrl to the school's broker "
+                    "(mqtts://HOST:8883) in the settings file or with --set PushBrokerUrl=URL (docs/deploy.md)");
+      return;
+    }
   }
   previous.reset();
 
@@ -90,7 +98,7 @@ void VelmoraBridgePlugin::start(const std::string& server, const std::string& ap
   try {
     if (!PushTopics::validAppKey(appKey)) throw std::invalid_argument("the application key cannot name a topic");
     broker = BrokerAddress::parse(server);
-    if (!config_.networkReachable) throw std::runtime_error("the network is not reachable");
+    if (config_.offline) throw std::runtime_error("the run is offline");
     token = DeviceToken::loadOrCreate(config_.storageDir);
   } catch (const std::exception& e) {
     error = e.what();
@@ -111,6 +119,9 @@ void VelmoraBridgePlugin::start(const std::string& server, const std::string& ap
     qm::Log::info("push: connecting to " + broker_->text());
     options.broker = *broker_;
     options.clientId = token_;
+    // The application key as login: it tells this application's devices from other clients.
+    options.username = appKey_;
+    options.password = appKey_;
     options.persistentSession = true;
     options.caFile = config_.caFile;
     options.retryDelayMin = config_.retryDelayMin;
@@ -207,7 +218,7 @@ void VelmoraBridgePlugin::onConnected(bool accepted, bool refused, const std::st
       if (refused) failRegistrationLocked(lastError_);
       return;
     }
-    qm::Log::info("push: connected to " + broker_->text());
+    qm::Log::info(std::string("push: connected to ") + broker_->text() + (reportedDown_ ? " again" : ""));
     reportedDown_ = false;
   }
   subscribeIfWanted();
@@ -258,7 +269,7 @@ void VelmoraBridgePlugin::onTick() {
 void VelmoraBridgePlugin::failRegistrationLocked(const std::string& why) {
   if (!answerPending_ && client_) return; // nothing waits for an answer
   answerPending_ = false;
-  qm::Log::info("push: registration failed: " + why); // the application hears it as well
+  if (!off_) qm::Log::info("push: registration failed: " + why); // the application hears it as well
   deliverLocked("_onFailToRegisterDevice", why);
 }
 

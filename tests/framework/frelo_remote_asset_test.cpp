@@ -180,6 +180,20 @@ TEST_F(FreloRemoteAssetThreads, BrokenBundlesEndInErrorWithACode) {
   }
 }
 
+// A 105 KB bundle that would expand to nearly 1 GiB is refused by the load's byte budget; with
+// no error callback set, the refusal is still logged.
+TEST_F(FreloRemoteAssetThreads, ABundleBombIsRefusedAndLoggedWithoutAnErrorCallback) {
+  const std::string url = serve("cc/bomb.qmbundle", qmtest::bundleBomb(100 * 1000));
+  auto& t = make("Bomb holder");
+  t.Load(url);
+  ASSERT_TRUE(ended(t));
+  EXPECT_EQ(t.Status, LS::ERROR);
+  EXPECT_TRUE(t.gameObject().children().empty());
+  EXPECT_FALSE(t.Asset());
+  EXPECT_TRUE(log.contains("Asset bundle " + url + " failed (422): Asset bundle cannot be placed: "));
+  EXPECT_TRUE(log.contains("the load writes more than 67108864 bytes of texts and arrays"));
+}
+
 // Progress follows the download of a first load, is 0 during a revalidation until the stored
 // copy is read, and 0 again after the load.
 TEST_F(FreloRemoteAssetThreads, ProgressFollowsTheDownload) {

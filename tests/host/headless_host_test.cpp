@@ -102,12 +102,14 @@ TEST_F(HeadlessHost, ScriptFromStandardInput) {
 // libcurl and the libraries it brings are opened by the first network fetch only, and OpenSSL by
 // the first fetch, TLS connection or digest: a headless start or a picture opened with no network
 // maps none of them (the loader's own report says which files it opened). libmosquitto, with the
-// OpenSSL it readies, comes with the push service's first client, which an offline start never makes.
+// OpenSSL it readies, comes with the push service's first client, which an offline start never
+// makes, even with a broker set.
 TEST_F(HeadlessHost, AStartWithoutNetworkFetchesLoadsNoTransferLibrary) {
   auto scriptFile = dir / "run.script";
   qmtest::writeFile(scriptFile, "frames 2\n");
   auto headless = [&](const char* scene) {
     return std::vector<std::string>{"--headless",   "--offline",
+                                    "--set",        "PushBrokerUrl=mqtt://127.0.0.1:1",
                                     "--scene",      source(scene),
                                     "--script",     scriptFile.string(),
                                     "--data-dir",   (dir / "data").string(),

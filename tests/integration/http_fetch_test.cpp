@@ -1,5 +1,5 @@
 // `quillmere fetch` through runFetchCommand against nginx: files and standard output, several
-// URLs at once into a folder, -v, --ca-file, failures — error statuses, bodies not known whole, cut transfers — with exit 1 and
+// URLs at once into a folder (two for one name refused), -v, --ca-file, failures — error statuses, bodies not known whole, cut transfers — with exit 1 and
 // no file, and bad arguments (exit 2).
 #include "host/fetch_command.h"
 #include "support/fault_server.h"
@@ -154,6 +154,21 @@ TEST_F(HttpFetch, SeveralAtOnceIntoAFolder) {
 
   r = fetch({"--output-dir", dir.str(), server->url("/test.txt"), server->url("/VideoEarth.mp4")}, dir);
   EXPECT_EQ(r.exit, 0) << r.err;
+}
+
+// Two URLs whose paths end in the same name would write both bodies into one file: the second
+// is refused before anything is fetched.
+TEST_F(HttpFetch, TwoUrlsForOneNameAreRefusedUpFront) {
+  qmtest::FaultServer other(std::vector<std::string>{"HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nadios"});
+  auto r = fetch({"--output-dir", dir.str(), server->url("/test.txt"), other.url("/otra/test.txt?lang=en")}, dir);
+  EXPECT_EQ(r.exit, 2);
+  EXPECT_NE(r.err.find(other.url("/otra/test.txt?lang=en") + " and " + server->url("/test.txt") +
+                       " would both be written to test.txt"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(other.connections(), 0);
+  EXPECT_FALSE(std::filesystem::exists(dir / "test.txt"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "test.txt.part"));
 }
 
 TEST_F(HttpFetch, BadArgumentsExitTwo) {

@@ -1,7 +1,9 @@
 // An installation as a school's technician makes it: `cmake --install` into a fresh prefix, the
 // installed copy run headless over its default scene with nothing of the build tree in its
 // environment (then again after the prefix is moved), and the Debian package read back with
-// dpkg-deb: its files, its dependencies, and a copy unpacked from it that runs.
+// dpkg-deb: its files, its dependencies, and a copy unpacked from it that runs; Debian's own
+// checks (lintian) and AppStream's (appstreamcli) accept the package and its listing.
+#include "host/settings_manual.h"
 #include "support/test_support.h"
 
 #include <cstdlib>
@@ -90,10 +92,11 @@ TEST_F(Install, TheInstalledCopyRunsFromItsOwnPrefixWhereverItIsMoved) {
   fs::rename(prefix, moved);
   expectDefaultSceneRuns(moved, dir / "home2");
 
-  // What the desktop and man read.
+  // What the desktop and man read; the desktop entry without even a hint (one main category).
   auto desktop =
       qmtest::runCommand({"desktop-file-validate", (moved / "share/applications/quillmere.desktop").string()});
   EXPECT_EQ(desktop.exitCode, 0) << desktop.out << desktop.err;
+  EXPECT_EQ(desktop.out + desktop.err, "");
   for (int size : {48, 256}) {
     const std::string png = qmtest::readFile(
         moved / ("share/icons/hicolor/" + std::to_string(size) + "x" + std::to_string(size) + "/apps/quillmere.png"));
@@ -105,9 +108,13 @@ TEST_F(Install, TheInstalledCopyRunsFromItsOwnPrefixWhereverItIsMoved) {
   }
   auto man = qmtest::runCommand({"gzip", "-dc", (moved / "share/man/man1/quillmere.1.gz").string()});
   ASSERT_EQ(man.exitCode, 0) << man.err;
-  for (const char* part :
-       {".SH \"SCRIPT LANGUAGE\"", ".SH \"EXIT STATUS\"", "expect\\-shown PATH", "\\-\\-content\\-url", "quillmere 0"})
+  for (const char* part : {".SH \"SCRIPT LANGUAGE\"", ".SH \"EXIT STATUS\"", "expect\\-shown PATH",
+                           "\\-\\-content\\-url", "quillmere 0", ".SH \"PUSH COMMAND\"", "\\fI\\,push devices",
+                           "\\fB\\-\\-credentials\\fR FILE", "push\\-sender.json", "/usr/share/doc/quillmere/push.md"})
     EXPECT_TRUE(contains(man.out, part)) << part;
+  // Every setting a user may pass with --set, each as an entry of the list.
+  for (const auto& entry : SettingsManual::entries())
+    EXPECT_TRUE(contains(man.out, ".TP\n" + entry.key + "\n")) << entry.key;
 }
 
 TEST_F(Install, TheDebianPackageHoldsTheInstallationAndNamesWhatItNeeds) {
@@ -130,6 +137,14 @@ TEST_F(Install, TheDebianPackageHoldsTheInstallationAndNamesWhatItNeeds) {
         "libavcodec", "libturbojpeg0", "fonts-dejavu-core", "libgl1", "ca-certificates"})
     EXPECT_TRUE(contains(fields.out, dependency)) << dependency << " missing from " << fields.out;
 
+  // No maintainer script: the modules are private, so there is no ldconfig to run.
+  auto control = qmtest::runCommand({"dpkg-deb", "--info", deb.string()});
+  ASSERT_EQ(control.exitCode, 0) << control.err;
+  for (const char* script : {"preinst", "postinst", "prerm", "postrm"})
+    EXPECT_FALSE(contains(control.out, std::string(" ") + script + "\n") ||
+                 contains(control.out, std::string(" ") + script + " "))
+        << control.out;
+
   auto listing = qmtest::runCommand({"dpkg-deb", "--contents", deb.string()});
   ASSERT_EQ(listing.exitCode, 0) << listing.err;
   for (const char* file :
@@ -137,7 +152,10 @@ TEST_F(Install, TheDebianPackageHoldsTheInstallationAndNamesWhatItNeeds) {
         "./usr/share/quillmere/package/quillmere_quiz.db", "./usr/share/applications/quillmere.desktop",
         "./usr/share/icons/hicolor/256x256/apps/quillmere.png", "./usr/share/man/man1/quillmere.1.gz",
         "./usr/lib/quillmere/window.so", "./usr/lib/quillmere/plugin-video.so",
-        "./usr/lib/quillmere/plugin-video.classes"})
+        "./usr/lib/quillmere/plugin-video.classes", "./usr/share/doc/quillmere/copyright",
+        "./usr/share/doc/quillmere/changelog.Debian.gz", "./usr/share/doc/quillmere/deploy.md",
+        "./usr/share/doc/quillmere/push.md", "./usr/share/metainfo/example.quillmere.quillmere360.metainfo.xml",
+        "./usr/share/lintian/overrides/quillmere"})
     EXPECT_TRUE(contains(listing.out, std::string(file) + "\n")) << file;
   std::istringstream lines(listing.out);
   for (std::string line; std::getline(lines, line);) {
@@ -158,9 +176,53 @@ TEST_F(Install, TheDebianPackageHoldsTheInstallationAndNamesWhatItNeeds) {
   ASSERT_EQ(unpacked.exitCode, 0) << unpacked.err;
   auto version = runInstalled(root / "usr/bin/quillmere", dir / "home", site, {"--version"});
   EXPECT_EQ(version.exitCode, 0) << version.err;
+  // The package's version is the program's and Debian's revision; the changelog names it.
   auto packageVersion = qmtest::runCommand({"dpkg-deb", "-f", deb.string(), "Version"});
-  EXPECT_EQ(version.out, "quillmere " + packageVersion.out);
+  ASSERT_TRUE(contains(packageVersion.out, "-")) << packageVersion.out;
+  EXPECT_EQ(version.out, "quillmere " + packageVersion.out.substr(0, packageVersion.out.rfind('-')) + "\n");
+  auto changelog = qmtest::runCommand({"gzip", "-dc", (root / "usr/share/doc/quillmere/changelog.Debian.gz").string()});
+  EXPECT_TRUE(
+      changelog.out.starts_with("quillmere (" + packageVersion.out.substr(0, packageVersion.out.size() - 1) + ") "))
+      << changelog.out;
   expectDefaultSceneRuns(root / "usr", dir / "home");
+
+  // Debian's checks: any error, warning or information lintian has is a failure, unless the
+  // package's override file lists it, and each override there says why just above it. A
+  // sanitizer build is never packaged and is not hardened (its own checks replace glibc's).
+  std::vector<std::string> lintian = {
+      "lintian", "--display-info", "--fail-on", "error,warning,info", "--tag-display-limit", "0"};
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  lintian.insert(lintian.end(), {"--suppress-tags", "hardening-no-bindnow,hardening-no-fortify-functions"});
+#endif
+  lintian.push_back(deb.string());
+  auto lint = qmtest::runCommand(lintian, "", std::chrono::seconds(120));
+  EXPECT_EQ(lint.exitCode, 0) << lint.out << lint.err;
+  std::istringstream findings(lint.out);
+  for (std::string line; std::getline(findings, line);)
+    EXPECT_FALSE(line.starts_with("E:") || line.starts_with("W:") || line.starts_with("I:")) << line;
+  std::istringstream overrides(qmtest::readFile(root / "usr/share/lintian/overrides/quillmere"));
+  bool reason = false;
+  for (std::string line; std::getline(overrides, line);) {
+    if (line.starts_with("#")) {
+      reason = line.size() > 2;
+    } else if (line.empty()) {
+      reason = false;
+    } else {
+      EXPECT_TRUE(reason) << "an override without its reason: " << line;
+    }
+  }
+
+  // AppStream's checks of the listing, the desktop entry and the icon it names, as a software
+  // centre reads them; without the network, for the listing's addresses are the publisher's.
+  auto listingCheck = qmtest::runCommand({"appstreamcli", "validate-tree", "--explain", "--no-net", root.string()});
+  EXPECT_EQ(listingCheck.exitCode, 0) << listingCheck.out << listingCheck.err;
+  for (const char* severity : {"\nE: ", "\nW: "})
+    EXPECT_FALSE(contains("\n" + listingCheck.out, severity)) << listingCheck.out;
+  auto metainfo =
+      qmtest::runCommand({"appstreamcli", "validate", "--explain", "--no-net",
+                          (root / "usr/share/metainfo/example.quillmere.quillmere360.metainfo.xml").string()});
+  EXPECT_EQ(metainfo.exitCode, 0) << metainfo.out << metainfo.err;
+  for (const char* severity : {"\nE: ", "\nW: "}) EXPECT_FALSE(contains("\n" + metainfo.out, severity)) << metainfo.out;
 }
 
 } // namespace

@@ -96,6 +96,9 @@ TEST_F(MediaDownloadTest, WrongAnswersAreNeverStored) {
       {"video, \"Chunked\" in another case", "VideoEarth.mp4", chunked("200 OK\r\nTransfer-Encoding: Chunked", movie),
        ""},
       {"empty 200", "Water1.jpeg", answer("200 OK", ""), "empty body"},
+      {"length -1", "Water1.jpeg", "HTTP/1.1 200 OK\r\nContent-Length: -1\r\n\r\n" + picture,
+       "invalid Content-Length \"-1\""},
+      {"no length", "Water1.jpeg", "HTTP/1.1 200 OK\r\n\r\n" + picture, "no content-length"},
       {"206 nobody asked for", "Water1.jpeg", answer("206 Partial Content\r\nContent-Range: bytes 0-9/99", picture),
        "A 206 answer came to a request for the whole file"},
       {"two lengths", "Water1.jpeg",
@@ -307,6 +310,95 @@ TEST_F(MediaDownloadTest, CutVideoResumesFromItsPartWithTheFirstAnswersValidator
     std::filesystem::remove(target);
     EXPECT_EQ(fileCount(), 0u) << "part and validator are gone once the transfer has ended";
   }
+}
+
+// A part that holds every byte already (a start killed before its rename) is answered 416 with
+// "bytes */N": when N is its size it is checked like a whole body (size, what its name says, the
+// manifest's hash) and stored, without reading the 416's body into it; otherwise it goes.
+TEST_F(MediaDownloadTest, WholePartAnswered416IsCheckedAndStored) {
+  const std::string movie = qmtest::mp4Movie(10000, 3);
+  const std::string hash = *ContentManifest::sha256OfFile([&] {
+    qmtest::writeFile(dir / "movie", movie);
+    return dir / "movie";
+  }());
+  std::filesystem::remove(dir / "movie");
+  const std::string page = "<html>Range Not Satisfiable</html>";
+  auto refused = [&](const std::string& range) {
+    return "HTTP/1.1 416 Range Not Satisfiable\r\n" + range + "Content-Length: " + std::to_string(page.size()) +
+           "\r\n\r\n" + page;
+  };
+  const struct Case {
+    const char* what;
+    std::string answer;
+    std::optional<ContentManifest::Entry> manifest;
+    std::string error; // empty: stored
+  } cases[] = {
+      {"the part's size", refused("Content-Range: bytes */10000\r\n"), std::nullopt, ""},
+      {"the part's size and the manifest's hash", refused("Content-Range: bytes */10000\r\n"),
+       ContentManifest::Entry{10000, hash}, ""},
+      {"not the manifest's hash", refused("Content-Range: bytes */10000\r\n"),
+       ContentManifest::Entry{10000, std::string(64, 'a')}, "is not the manifest's"},
+      {"the server's object is longer", refused("Content-Range: bytes */12000\r\n"), std::nullopt, "status 416"},
+      {"no Content-Range", refused(""), std::nullopt, "status 416"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string target = file("VideoEarth.mp4");
+    qmtest::writeFile(MediaDownload::partPath(target), movie);
+    qmtest::writeFile(MediaDownload::validatorPath(target), "\"v1\"");
+    FaultServer server(std::vector<std::string>{c.answer});
+    Result result;
+    ASSERT_TRUE(MediaDownload::start(server.url("/VideoEarth.mp4"), target, result.completion(), result.onProgress(),
+                                     {0, c.manifest, true}));
+    ASSERT_TRUE(result.done());
+    ASSERT_EQ(server.requests().size(), 1u);
+    EXPECT_NE(server.requests()[0].find("\r\nrange:bytes=10000-\r\n"), std::string::npos);
+    EXPECT_EQ(result.outcome.stored, c.error.empty()) << result.outcome.error;
+    EXPECT_NE(result.outcome.error.find(c.error), std::string::npos) << result.outcome.error;
+    if (c.error.empty()) {
+      EXPECT_TRUE(qmtest::readFile(target) == movie);
+      EXPECT_EQ(result.progress.back(), 100);
+    }
+    EXPECT_EQ(fileCount(), c.error.empty() ? 1u : 0u) << "no part or validator is left";
+    std::filesystem::remove(target);
+  }
+}
+
+// A server that slows to a drip mid-video is given up by the low-speed limit like a cut: the
+// part and its validator stay, and the next start asks only for the rest.
+TEST_F(MediaDownloadTest, VideoGivenUpAsTooSlowResumes) {
+  const auto savedBytes = HTTP::ClientSettings::lowSpeedBytes();
+  const auto savedTime = HTTP::ClientSettings::lowSpeedTime();
+  HTTP::ClientSettings::setLowSpeedBytes(64);
+  HTTP::ClientSettings::setLowSpeedTime(std::chrono::milliseconds(150));
+  const std::string movie = qmtest::mp4Movie(10000, 3);
+  FaultServer::Script slow{"HTTP/1.1 200 OK\r\nETag: \"v1\"\r\nContent-Length: 10000\r\n\r\n" + movie};
+  const size_t fastPart = slow.response.size() - movie.size() + 4000;
+  for (size_t at = fastPart; at < slow.response.size(); ++at) slow.splits.push_back(at);
+  const std::string target = file("VideoEarth.mp4");
+  const MediaDownload::Options resume{0, std::nullopt, true};
+  {
+    FaultServer server({slow});
+    Result result;
+    ASSERT_TRUE(MediaDownload::start(server.url("/VideoEarth.mp4"), target, result.completion(), nullptr, resume));
+    ASSERT_TRUE(result.done());
+    EXPECT_FALSE(result.outcome.stored);
+    EXPECT_NE(result.outcome.error.find("too slow"), std::string::npos) << result.outcome.error;
+  }
+  const uint64_t kept = std::filesystem::file_size(MediaDownload::partPath(target));
+  EXPECT_GE(kept, 4000u);
+  EXPECT_EQ(qmtest::readFile(MediaDownload::validatorPath(target)), "\"v1\"");
+  FaultServer server(std::vector<std::string>{
+      "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes " + std::to_string(kept) +
+      "-9999/10000\r\nContent-Length: " + std::to_string(10000 - kept) + "\r\n\r\n" + movie.substr(kept)});
+  Result result;
+  ASSERT_TRUE(MediaDownload::start(server.url("/VideoEarth.mp4"), target, result.completion(), nullptr, resume));
+  ASSERT_TRUE(result.done());
+  HTTP::ClientSettings::setLowSpeedBytes(savedBytes);
+  HTTP::ClientSettings::setLowSpeedTime(savedTime);
+  EXPECT_NE(server.requests().at(0).find("\r\nrange:bytes=" + std::to_string(kept) + "-\r\n"), std::string::npos);
+  EXPECT_TRUE(result.outcome.stored) << result.outcome.error;
+  EXPECT_TRUE(qmtest::readFile(target) == movie);
 }
 
 } // namespace

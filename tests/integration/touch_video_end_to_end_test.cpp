@@ -167,7 +167,8 @@ TEST_F(TouchVideoEndToEnd, EarthVideoDownloadsWithItsLabelPlaysOnItsSphereToTheE
 // picture transfers are under way over TLS, again with the Earth video's download running
 // among them, and again while a stored video plays on the real player. The host cancels the transfers and joins their workers before the scene and the
 // statics they use go: the run ends at once (well before the 64 MiB video could arrive) with
-// exit code 0 and no sanitizer report, and no file is left under a final name half-written.
+// exit code 0, no error line and no sanitizer report, and no file is left under a final name
+// half-written.
 using QuitWhileTransferringThreads = TouchVideoEndToEnd;
 
 TEST_F(QuitWhileTransferringThreads, TheHostCancelsJoinsAndEndsCleanly) {
@@ -203,6 +204,9 @@ TEST_F(QuitWhileTransferringThreads, TheHostCancelsJoinsAndEndsCleanly) {
     EXPECT_EQ(r.exitCode, 0) << r.err.substr(r.err.size() > 4000 ? r.err.size() - 4000 : 0);
     EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos);
     EXPECT_NE(r.err.find("Shut down"), std::string::npos);
+    // Quitting is no error: a transfer it stopped says "cancelled", once, at information level.
+    EXPECT_EQ(r.err.find("[error]"), std::string::npos) << r.err.substr(r.err.size() > 4000 ? r.err.size() - 4000 : 0);
+    EXPECT_EQ(r.err.find("Unhandled Exception"), std::string::npos);
     if (fs::exists(run / "data/VideoEarth.mp4")) {
       EXPECT_TRUE(qmtest::readFile(run / "data/VideoEarth.mp4") == qmtest::readFile(pack / "VideoEarth.mp4"));
     }

@@ -170,6 +170,28 @@ TEST_F(VideosManagerThreads, SoakTwelveParallelPictureTransfersRunAfterRun) {
   EXPECT_GE(done, std::min(runs, 10)) << "too few runs in the time budget";
 }
 
+// A manifest that names a picture twice, the second time with another size, would make that
+// picture impossible to store; it is refused with a warning and the pictures arrive unchecked.
+TEST_F(VideosManagerServer, AManifestNamingAFileTwiceDifferentlyIsRefusedAndThePicturesStillArrive) {
+  qmtest::NginxServer server(tls());
+  const auto folder = server.root() / "quillmere360";
+  const auto pictures = putPictures(folder, 128);
+  putManifest(folder);
+  auto manifest = nlohmann::json::parse(qmtest::readFile(folder / ContentManifest::kFileName));
+  for (auto entry : manifest["files"])
+    if (entry["name"] == "Earth2.jpeg") {
+      entry["size"] = entry["size"].get<uint64_t>() + 1;
+      manifest["files"].push_back(entry);
+      break;
+    }
+  putFile(folder / ContentManifest::kFileName, manifest.dump());
+
+  auto& m = build(server.tlsUrl("/quillmere360/"));
+  ASSERT_TRUE(framesUntil([&] { return m.downloadingCompleteImages; }));
+  EXPECT_TRUE(log.contains("Content manifest refused: manifest entry 12 (Earth2.jpeg): the file is listed twice"));
+  for (const auto& [name, bytes] : pictures) EXPECT_TRUE(qmtest::readFile(stored(name + ".jpeg")) == bytes) << name;
+}
+
 TEST_F(VideosManagerServer, FailedPictureIsNeverCountedAndIsFetchedAgainAtNextStart) {
   // Water3 comes through nginx from a server that cuts the body; Water4 is missing (404).
   qmtest::FaultServer cutter({qmtest::FaultServer::Script{kCutAnswer, {}, std::chrono::milliseconds(20)}});

@@ -81,13 +81,44 @@ TEST(RequestWire, DownloadRequestAsTheServerSeesIt) {
   run(r, outcome, (dir / "test.txt").string());
   ASSERT_EQ(server.requests().size(), 1u);
   EXPECT_EQ(server.requests()[0],
-            "GET /quillmere360/test.txt HTTP/1.1\r\ncontent-type:text/xml;charset=UTF-8\r\nhost:127.0.0.1\r\n\r\n");
+            "GET /quillmere360/test.txt HTTP/1.1\r\ncontent-type:text/xml;charset=UTF-8\r\nhost:127.0.0.1:" +
+                std::to_string(server.port()) + "\r\n\r\n");
   EXPECT_EQ(qmtest::readFile(dir / "test.txt"), "hello");
   EXPECT_EQ(outcome.text, "");
   EXPECT_EQ(outcome.progress, (std::vector<int32_t>{0, 100}));
   EXPECT_EQ(r->state.load(), RequestState::Done);
   EXPECT_FALSE(r->exception());
   EXPECT_EQ(r->response()->status, 200);
+}
+
+// The port goes into Host unless it is the scheme's default, so a server that builds a
+// redirect from Host keeps it.
+TEST(RequestWire, HostCarriesThePortUnlessItIsTheDefault) {
+  const struct {
+    std::string uri, host;
+  } cases[] = {
+      {"http://example.org/", "example.org"},
+      {"http://example.org:80/", "example.org"},
+      {"http://example.org:8080/", "example.org:8080"},
+      {"https://example.org/", "example.org"},
+      {"https://example.org:443/", "example.org"},
+      {"https://example.org:80/", "example.org:80"},
+      {"http://example.org:443/", "example.org:443"},
+      {"http://[::1]:8080/x", "[::1]:8080"},
+      {"https://[::1]/", "[::1]"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(qm::Uri::parse(c.uri).hostHeader(), c.host) << c.uri;
+
+  // On the wire, in every attempt of a request that is redirected.
+  FaultServer server(std::vector<FaultServer::Script>{{redirect(301, "http://127.0.0.1:@PORT@/moved")}, {ok("here")}});
+  auto r = std::make_shared<Request>("GET", server.url("/start"), false);
+  Outcome outcome;
+  run(r, outcome);
+  EXPECT_EQ(outcome.text, "here");
+  ASSERT_EQ(server.requests().size(), 2u);
+  for (const auto& request : server.requests())
+    EXPECT_NE(request.find("\r\nhost:127.0.0.1:" + std::to_string(server.port()) + "\r\n"), std::string::npos)
+        << request;
 }
 
 TEST(RequestWire, InMemoryBodyAndStatusesThatAreNotFailures) {
@@ -115,7 +146,8 @@ TEST(RequestRedirects, FollowedStatusesAndHeaders) {
     EXPECT_EQ(outcome.text, "arrived") << status;
     EXPECT_EQ(r->uri().text(), target.url("/next?x=1"));
     ASSERT_EQ(target.requests().size(), 1u);
-    EXPECT_EQ(target.requests()[0], "GET /next?x=1 HTTP/1.1\r\ncontent-type:text/xml\r\nhost:127.0.0.1\r\n\r\n");
+    EXPECT_EQ(target.requests()[0], "GET /next?x=1 HTTP/1.1\r\ncontent-type:text/xml\r\nhost:127.0.0.1:" +
+                                        std::to_string(target.port()) + "\r\n\r\n");
   }
   for (int status : {303, 308}) {
     FaultServer first({redirect(status, "http://127.0.0.1:1/never")});
@@ -270,6 +302,58 @@ TEST(RequestFailures, StalledServerTimesOut) {
   run(r, outcome);
   HTTP::ClientSettings::setReadTimeout(saved);
   EXPECT_NE(r->exceptionMessage().find("timed out"), std::string::npos) << r->exceptionMessage();
+}
+
+// A server that drips bytes never meets the read time-out; fewer than the low-speed minimum
+// within its time ends the transfer, in the head or in the body, and so does silence. One that sends enough in each
+// read is never cut, however the reads are spread.
+TEST(RequestFailures, DrippingServerIsGivenUp) {
+  const auto savedBytes = HTTP::ClientSettings::lowSpeedBytes();
+  const auto savedTime = HTTP::ClientSettings::lowSpeedTime();
+  HTTP::ClientSettings::setLowSpeedBytes(64);
+  HTTP::ClientSettings::setLowSpeedTime(std::chrono::milliseconds(150));
+  const std::string body(4000, 'b');
+  const std::string sized = "HTTP/1.1 200 OK\r\nContent-Length: 4000\r\n\r\n";
+  const std::string chunkedHead = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nfa0\r\n";
+  // One byte a piece from `from` on: 50 bytes a second, far below the minimum.
+  auto drip = [](const std::string& response, size_t from) {
+    FaultServer::Script script{response};
+    for (size_t at = from + 1; at < response.size(); ++at) script.splits.push_back(at);
+    return script;
+  };
+  FaultServer::Script fast{sized + body};
+  for (size_t at = 500; at < fast.response.size(); at += 500) fast.splits.push_back(at);
+  fast.pause = std::chrono::milliseconds(60);
+  const struct {
+    const char* what;
+    FaultServer::Script script;
+    bool givenUp;
+  } cases[] = {
+      {"head", drip("HTTP/1.1 200 OK\r\nX-Pad: " + std::string(4000, 'p') + "\r\n\r\n", 0), true},
+      {"sized body", drip(sized + body, sized.size() + 100), true},
+      {"chunked body", drip(chunkedHead + body + "\r\n0\r\n\r\n", chunkedHead.size()), true},
+      {"silent after the request", {"", {}, std::chrono::milliseconds(20), std::chrono::milliseconds(5000)}, true},
+      {"enough in every read", fast, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    qmtest::TempDir dir;
+    FaultServer server({c.script});
+    auto r = std::make_shared<Request>("GET", server.url(), false);
+    Outcome outcome;
+    run(r, outcome, (dir / "out").string());
+    if (c.givenUp) {
+      EXPECT_NE(r->exceptionMessage().find("Transfer from 127.0.0.1:" + std::to_string(server.port()) +
+                                           " too slow: fewer than 64 bytes in 150 ms"),
+                std::string::npos)
+          << r->exceptionMessage();
+    } else {
+      EXPECT_FALSE(r->exception()) << r->exceptionMessage();
+      EXPECT_EQ(qmtest::readFile(dir / "out"), body);
+    }
+  }
+  HTTP::ClientSettings::setLowSpeedBytes(savedBytes);
+  HTTP::ClientSettings::setLowSpeedTime(savedTime);
 }
 
 TEST(RequestFailures, TlsPeerThatDropsMidBodyFails) {

@@ -172,6 +172,39 @@ TEST(ResponseReader, BodyLimitAndCancelOfAnEndlessChunkedBody) {
   EXPECT_LT(out.str().size(), 1000u);
 }
 
+// Chunk sizes near 2^64 cannot wrap the running total past the limit: each is compared against
+// the room left, alone or after a first small chunk, in memory and streamed.
+TEST(ResponseReader, ChunkSizesCannotWrapPastTheBodyLimit) {
+  const std::string head = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+  const std::string tooLarge = "The body is larger than the limit of 1048576 bytes";
+  const struct {
+    std::string body;
+    std::string error;
+  } cases[] = {
+      {"8000000000000000\r\n", tooLarge},                             // 2^63
+      {"ffffffffffffffff\r\n", tooLarge},                             // 2^64-1
+      {"1\r\n{\r\nffffffffffffffff\r\n", tooLarge},                   // 1 + (2^64-1) wraps to 0
+      {"1\r\n{\r\n8000000000000000\r\n", tooLarge},                   // after a first small chunk
+      {"1\r\n{\r\nfffff\r\n", "Connection closed inside chunk data"}, // exactly the room left
+      {"1\r\n{\r\n100000\r\n", tooLarge},                             // one byte past it
+  };
+  for (const auto& c : cases) {
+    const std::string pieces = head + c.body + std::string(64, 'x');
+    Response inMemory;
+    inMemory.maximumBodyBytes = 1024 * 1024;
+    EXPECT_EQ(errorOf([&] {
+                ScriptedSource source({pieces});
+                auto reader = source.reader();
+                inMemory.ReadFromStream(reader);
+              }),
+              c.error)
+        << c.body;
+    Response streamed;
+    streamed.maximumBodyBytes = 1024 * 1024;
+    EXPECT_EQ(errorOf([&] { readStreamed(streamed, {pieces}); }), c.error) << c.body << " (streamed)";
+  }
+}
+
 TEST(ResponseReader, SizedStreamReportsEveryRead) {
   Response r;
   auto s = readStreamed(r, {"HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n", std::string(300, 'a'),

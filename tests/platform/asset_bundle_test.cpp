@@ -2,6 +2,7 @@
 #include "platform/render/renderer.h"
 #include "platform/scene/asset_bundle.h"
 #include "platform/ui/raw_image.h"
+#include "platform/ui/text.h"
 #include "support/engine_fixture.h"
 #include "support/media_fixtures.h"
 
@@ -63,7 +64,10 @@ void putLe(std::vector<uint8_t>& b, size_t at, uint64_t v, int bytes) {
 
 class AssetBundleTest : public EngineTest {
 protected:
-  ~AssetBundleTest() override { AssetBundle::setMaxBytes(AssetBundle::kDefaultMaxBytes); }
+  ~AssetBundleTest() override {
+    AssetBundle::setMaxBytes(AssetBundle::kDefaultMaxBytes);
+    qm::SceneLoader::setMaxLoadBytes(qm::SceneLoader::kDefaultMaxLoadBytes);
+  }
 };
 
 } // namespace
@@ -198,6 +202,48 @@ TEST_F(AssetBundleTest, ABrokenTemplateOrResourcePlacesNothingAndNamesTheFault) 
       EXPECT_NE(std::string(e.what()).find("test.qmbundle"), std::string::npos) << e.what();
     }
     EXPECT_TRUE(holder.children().empty()) << c.what;
+  }
+}
+
+// A small bundle whose templates repeat one large parameter side x side times: within the
+// instance limit, it is stopped by the load's byte budget (a setting) where the budget runs out,
+// and nothing stays placed; the same shape with a short text loads whole.
+TEST_F(AssetBundleTest, ABundleThatExpandsPastTheLoadBudgetIsRefused) {
+  const struct {
+    const char* what;
+    size_t textBytes;
+    uint64_t budget;
+    bool placed;
+  } cases[] = {
+      {"9801 texts of 1000 bytes", 1000, qm::SceneLoader::kDefaultMaxLoadBytes, true},
+      {"the same over a budget of 1 MiB", 1000, 1024 * 1024, false},
+      {"9801 texts of 100 KB", 100 * 1000, qm::SceneLoader::kDefaultMaxLoadBytes, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    qm::SceneLoader::setMaxLoadBytes(c.budget);
+    const std::string packed = qmtest::bundleBomb(c.textBytes);
+    EXPECT_LT(packed.size(), c.textBytes + 20000);
+    auto bundle = parsed(std::vector<uint8_t>(packed.begin(), packed.end()));
+    ASSERT_TRUE(bundle);
+    auto& holder = engine->createObject(std::string("Holder ") + c.what);
+    try {
+      qm::SceneObject& bomb = qm::SceneLoader(*engine).instantiate(*bundle, &holder);
+      EXPECT_TRUE(c.placed) << "placed";
+      auto* cell = bomb.find("r98/c98");
+      ASSERT_TRUE(cell);
+      EXPECT_EQ(cell->getComponent<qm::Text>()->text.size(), c.textBytes);
+    } catch (const qm::SceneError& e) {
+      EXPECT_FALSE(c.placed) << e.what();
+      const std::string budget = std::to_string(c.budget);
+      EXPECT_NE(std::string(e.what()).find("test.qmbundle:cell.json: object /Holder "), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find("field 'Text.text': the load writes more than " + budget + " bytes"),
+                std::string::npos)
+          << e.what();
+      EXPECT_TRUE(holder.children().empty());
+    }
+    holder.destroy();
+    engine->frame(0.02f);
   }
 }
 

@@ -152,8 +152,9 @@ void FaultServer::serve() {
       first = false;
       const char* p = response.data() + from;
       size_t n = cut - from;
-      if (ssl) SSL_write(ssl, p, static_cast<int>(n));
-      else (void)::send(fd, p, n, MSG_NOSIGNAL);
+      const long sent =
+          ssl ? SSL_write(ssl, p, static_cast<int>(n)) : static_cast<long>(::send(fd, p, n, MSG_NOSIGNAL));
+      if (sent <= 0) break; // the client has gone: the rest of a slow script is not waited out
       from = cut;
     }
     while (!script.endless.empty() && !stop_ && std::chrono::steady_clock::now() < end_) {

@@ -20,7 +20,7 @@ public:
     std::string response; // "@PORT@" stands for the server's own port
 
     // Write the response in pieces ending at these offsets, pausing between them, so the
-    // client sees the bytes arrive in several reads.
+    // client sees the bytes arrive in several reads; the pieces stop once the client has gone.
     std::vector<size_t> splits;
     std::chrono::milliseconds pause{20};
     // Keep the connection open this long after writing (a stalled server).

@@ -1,5 +1,7 @@
 #include "support/media_fixtures.h"
 
+#include "platform/scene/asset_bundle.h"
+
 #include <turbojpeg.h>
 
 #include <random>
@@ -43,6 +45,28 @@ std::string mp4Movie(size_t size, unsigned seed) {
   std::string payload(size - head.size() - 8, '\0');
   for (auto& c : payload) c = static_cast<char>(rng());
   return head + box("mdat", payload);
+}
+
+std::string bundleBomb(size_t textBytes, int side) {
+  auto instances = [side](const std::string& templateName, const std::string& prefix) {
+    std::string list;
+    for (int i = 0; i < side; ++i) {
+      if (i > 0) list += ",";
+      list += R"({"template": ")" + templateName + R"(", "name": ")" + prefix + std::to_string(i) +
+              R"(", "params": {"t": "${t}"}})";
+    }
+    return list;
+  };
+  const std::string main = R"({"params": {"t": ")" + std::string(textBytes, 'x') +
+                           R"("}, "object": {"name": "Bomb", "children": [)" + instances("row.json", "r") + "]}}";
+  const std::string row = R"({"object": {"name": "Row", "children": [)" + instances("cell.json", "c") + "]}}";
+  const std::string cell = R"({"object": {"name": "Cell", "components": [{"type": "Text", "text": "${t}"}]}})";
+  auto bytes = [](const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); };
+  const auto packed = qm::AssetBundle::pack({{qm::AssetBundle::Kind::Template, "main.json", bytes(main)},
+                                             {qm::AssetBundle::Kind::Template, "row.json", bytes(row)},
+                                             {qm::AssetBundle::Kind::Template, "cell.json", bytes(cell)}},
+                                            0);
+  return std::string(packed.begin(), packed.end());
 }
 
 } // namespace qmtest

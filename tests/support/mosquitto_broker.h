@@ -1,7 +1,8 @@
 // A real mosquitto for tests, configured by tools/push_broker.sh (the push service's access list
 // and a fresh sender login) in a temporary directory, listening on free loopback ports: plain,
 // and TLS with a leaf of the test certificates (localhost unless given). Started in the constructor (which waits
-// until both ports accept); stop() and start() take it down and up again on the same ports;
+// until both ports accept); stop() and start() take it down and up again on the same ports,
+// with the sessions it saved on stopping;
 // it also stops by itself after `lifetime`. Use from the test's own thread.
 #pragma once
 

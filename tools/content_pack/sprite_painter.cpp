@@ -71,6 +71,19 @@ Sprite paint(const std::string& name, int w, int h, int border, const std::vecto
   return s;
 }
 
+// A convex polygon, corners in clockwise screen order: the largest distance to an edge's line
+// (exact inside, near enough outside for a one-pixel edge).
+float convex(V2 p, const std::vector<V2>& corners) {
+  float d = -1e9f;
+  for (size_t i = 0; i < corners.size(); ++i) {
+    const V2 a = corners[i], b = corners[(i + 1) % corners.size()];
+    const V2 e{b.x - a.x, b.y - a.y};
+    const float len = length(e);
+    d = std::max(d, ((p.x - a.x) * e.y - (p.y - a.y) * e.x) / len);
+  }
+  return d;
+}
+
 float unite(float a, float b) { return std::min(a, b); }
 float cut(float a, float b) { return std::max(a, -b); }
 
@@ -117,7 +130,8 @@ Sprite SpritePainter::panel() {
 }
 
 const std::vector<std::string>& SpritePainter::iconNames() {
-  static const std::vector<std::string> names = {"back", "close", "settings", "mail", "web", "planets", "body"};
+  static const std::vector<std::string> names = {"back", "close",   "settings", "mail",
+                                                 "web",  "planets", "body",     "speak"};
   return names;
 }
 
@@ -174,6 +188,18 @@ Sprite SpritePainter::icon(const std::string& name) {
       d = unite(d, capsule(p, {80, 50}, {98, 80}, 7));
       d = unite(d, capsule(p, {56, 84}, {50, 114}, 8));
       d = unite(d, capsule(p, {72, 84}, {78, 114}, 8));
+      return d;
+    };
+  } else if (name == "speak") {
+    // A loudspeaker with two sound waves in front of it.
+    shape = [](V2 p) {
+      float d = roundedBox(p, {36, 64}, {11, 14}, 3);
+      d = unite(d, convex(p, {{44, 50}, {70, 28}, {70, 100}, {44, 78}}));
+      const V2 c{70, 64};
+      // Only the waves' parts in front of the speaker, within 45 degrees of its axis.
+      const float front = (std::fabs(p.y - c.y) - (p.x - c.x)) * 0.7071f;
+      d = unite(d, std::max(ring(p, c, 20, 5), front));
+      d = unite(d, std::max(ring(p, c, 38, 5), front));
       return d;
     };
   } else {

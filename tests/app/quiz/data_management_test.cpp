@@ -1,6 +1,7 @@
 // DataManagement against real question files: the table by language, the unanswered-then-all
-// fallback, marks in both tables, percentages, install and refresh of the working copy, and a
-// missing or unreachable package copy.
+// fallback, marks in both tables, percentages, install and refresh of the working copy, a
+// missing or unreachable package copy, a copy another program holds, a damaged copy, a mark in
+// one language only, and a kill of the process while it marks an answer.
 #include "app/quiz/data_management.h"
 #include "app/quiz/sqlite_error.h"
 #include "quiz_fixture.h"
@@ -8,10 +9,16 @@
 #include "support/test_support.h"
 
 #include <chrono>
-#include <sqlite3.h>
+#include <csignal>
+#include <functional>
 #include <gtest/gtest.h>
+#include <optional>
+#include <regex>
 #include <set>
+#include <sqlite3.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -45,9 +52,172 @@ void leaveHotJournal(const std::filesystem::path& file) {
   std::filesystem::rename(journal + ".kept", journal);
 }
 
+// The copies moved aside from `working`, by name.
+std::set<std::filesystem::path> brokenCopies(const std::filesystem::path& working) {
+  std::set<std::filesystem::path> out;
+  for (const auto& e : std::filesystem::directory_iterator(working.parent_path()))
+    if (e.path().filename().string().starts_with(working.filename().string() + ".broken-")) out.insert(e.path());
+  return out;
+}
+
+// Holds the whole file for its own connection (EXCLUSIVE: nobody else reads or writes it) until
+// let go of, as another program writing the quiz would.
+class FileHolder {
+public:
+  explicit FileHolder(const std::filesystem::path& file) {
+    EXPECT_EQ(sqlite3_open(file.string().c_str(), &db_), SQLITE_OK);
+    EXPECT_EQ(
+        sqlite3_exec(db_, "BEGIN EXCLUSIVE; UPDATE quiz SET Question=Question WHERE Id=1;", nullptr, nullptr, nullptr),
+        SQLITE_OK);
+  }
+  ~FileHolder() {
+    letGo();
+    sqlite3_close(db_);
+  }
+  void letGo() {
+    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+  }
+
+private:
+  sqlite3* db_ = nullptr;
+};
+
+void markOnly(const std::filesystem::path& file, const std::string& table, int id) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.string().c_str(), &db), SQLITE_OK);
+  const std::string sql = "UPDATE " + table + " SET Answered=1 WHERE Id=" + std::to_string(id);
+  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+}
+
+// Where the kill test's child dies (see MarkingAnAnswerIsAllOrNothingUnderAKill).
+enum class KillPoint { SecondUpdateStarts, SecondUpdateChangedItsRow, CommitStarts };
+KillPoint killPoint;
+
+int killAtStatement(unsigned, void*, void*, void* sql) {
+  const std::string text = static_cast<const char*>(sql);
+  if ((killPoint == KillPoint::SecondUpdateStarts && text.starts_with("UPDATE quiz_en SET Answered=1 WHERE Id=")) ||
+      (killPoint == KillPoint::CommitStarts && text == "COMMIT"))
+    raise(SIGKILL);
+  return 0;
+}
+
+void killAtRowChange(void*, int, const char*, const char* table, sqlite3_int64) {
+  if (killPoint == KillPoint::SecondUpdateChangedItsRow && std::string(table) == "quiz_en") raise(SIGKILL);
+}
+
+// Put on every connection the child opens (sqlite3_auto_extension).
+int armKill(sqlite3* db, char**, const sqlite3_api_routines*) {
+  sqlite3_trace_v2(db, SQLITE_TRACE_STMT, killAtStatement, nullptr);
+  sqlite3_update_hook(db, killAtRowChange, nullptr);
+  return SQLITE_OK;
+}
+
 } // namespace
 
 using QuizDatabase = QuizTest;
+
+// What a start does with a working copy that holds answers: a lock another program holds is
+// waited for (busy) or outlasted (locked) and the copy kept either way; only a copy that fails
+// the check is moved aside; a mark in one language only (left by a kill between the two marks of
+// an older build) goes into the other table too.
+TEST_F(QuizDatabase, AStartKeepsTheAnswersOfALockedCopyAndRepairsOnlyWhatIsBroken) {
+  enum class Hold { None, Briefly, Throughout };
+  const struct {
+    const char* what;
+    Hold hold;
+    bool corrupt;
+    std::chrono::milliseconds timeout;
+    bool movedAside;
+    std::optional<int> spanishOnlyMarkInEnglish; // question 3's English mark after the start
+  } cases[] = {
+      {"split mark", Hold::None, false, std::chrono::seconds(5), false, 1},
+      {"busy: let go of within the wait", Hold::Briefly, false, std::chrono::seconds(30), false, 1},
+      {"locked past the wait", Hold::Throughout, false, std::chrono::milliseconds(200), false, std::nullopt},
+      {"corrupt", Hold::None, true, std::chrono::seconds(5), true, std::nullopt},
+  };
+  makeQuizDb(packageCopy(), unitRows(1, 1, 40));
+  setLanguage("EN");
+  const auto usualTimeout = SqliteDatabase::busyTimeout();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    data().DB.reset();
+    std::filesystem::remove(workingCopy());
+    for (const auto& f : brokenCopies(workingCopy())) std::filesystem::remove(f);
+    data().startDb();
+    data().SetCorrectAnswer(2);
+    data().DB.reset();
+    markOnly(workingCopy(), "quiz", 3);
+    if (c.corrupt) {
+      const std::string whole = qmtest::readFile(workingCopy());
+      qmtest::writeFile(workingCopy(), whole.substr(0, whole.size() / 2));
+    }
+    SqliteDatabase::setBusyTimeout(c.timeout);
+    log.clear();
+    {
+      std::optional<FileHolder> holder;
+      std::thread lettingGo;
+      if (c.hold != Hold::None) holder.emplace(workingCopy());
+      if (c.hold == Hold::Briefly)
+        lettingGo = std::thread([&] {
+          std::this_thread::sleep_for(std::chrono::milliseconds(300));
+          holder->letGo();
+        });
+      data().startDb();
+      if (lettingGo.joinable()) lettingGo.join();
+    }
+    SqliteDatabase::setBusyTimeout(usualTimeout);
+    EXPECT_EQ(log.contains("is unusable"), c.movedAside);
+    EXPECT_EQ(brokenCopies(workingCopy()).size(), c.movedAside ? 1u : 0u);
+    EXPECT_EQ(log.contains("cannot be checked now"), c.hold == Hold::Throughout);
+    if (c.movedAside) {
+      EXPECT_EQ(data().GetAnsweredQuestion(1), "0%"); // installed again from the package
+      continue;
+    }
+    // The answers are all there, in both languages, once nobody else holds the file.
+    EXPECT_EQ(answeredMark(workingCopy(), "quiz", 2), 1);
+    EXPECT_EQ(answeredMark(workingCopy(), "quiz_en", 2), 1);
+    EXPECT_EQ(answeredMark(workingCopy(), "quiz", 3), 1);
+    EXPECT_EQ(answeredMark(workingCopy(), "quiz_en", 3), c.spanishOnlyMarkInEnglish);
+    EXPECT_EQ(ids(data().GetUnityQuestions(1)).count(2), 0u);
+    if (c.hold == Hold::Throughout) {
+      // The repair waits for a start that can write the file.
+      data().startDb();
+      EXPECT_EQ(answeredMark(workingCopy(), "quiz_en", 3), 1);
+    }
+    EXPECT_EQ(data().GetAnsweredQuestion(1), "5%"); // 2 of 40
+  }
+}
+
+// A real kill of the process that marks an answer, at each point between the first mark and the
+// commit: the next start finds the answer marked in both tables or in neither, never in one.
+TEST_F(QuizDatabase, MarkingAnAnswerIsAllOrNothingUnderAKill) {
+  makeQuizDb(packageCopy(), unitRows(1, 1, 10));
+  data().startDb();
+  data().SetCorrectAnswer(1);
+  for (KillPoint point :
+       {KillPoint::SecondUpdateStarts, KillPoint::SecondUpdateChangedItsRow, KillPoint::CommitStarts}) {
+    SCOPED_TRACE(static_cast<int>(point));
+    data().DB.reset(); // no connection crosses the fork
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      killPoint = point;
+      sqlite3_auto_extension(reinterpret_cast<void (*)()>(armKill));
+      data().startDb();
+      data().SetCorrectAnswer(7);
+      _exit(0); // not killed: the test fails on the status
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+    // The next start plays the cut write back out of its journal.
+    data().startDb();
+    EXPECT_EQ(answeredMark(workingCopy(), "quiz", 7), answeredMark(workingCopy(), "quiz_en", 7));
+    EXPECT_EQ(answeredMark(workingCopy(), "quiz", 7), std::nullopt); // the kill came before the commit
+    EXPECT_EQ(answeredMark(workingCopy(), "quiz_en", 1), 1);         // earlier answers are untouched
+  }
+}
 
 TEST_F(QuizDatabase, TableFollowsLanguageExactly) {
   makeQuizDb(packageCopy(), unitRows(1, 1, 3));
@@ -251,6 +421,7 @@ TEST_F(QuizDatabase, AnUnusableWorkingCopyIsMovedAsideAndInstalledAgain) {
       {"other schema", qmtest::readFile(scratch / "spanish.db"), "no table quiz_en"},
   };
   setLanguage("EN");
+  std::set<std::filesystem::path> asideBefore;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     data().DB.reset();
@@ -260,7 +431,17 @@ TEST_F(QuizDatabase, AnUnusableWorkingCopyIsMovedAsideAndInstalledAgain) {
     data().startDb();
     EXPECT_EQ(log.count("is unusable"), 1u);
     EXPECT_TRUE(log.contains(c.why)) << log.texts().back();
-    EXPECT_EQ(qmtest::readFile(workingCopy().string() + ".broken"), c.bytes);
+    // Each goes to a name of its own (the cases run within a second or two), beside the earlier ones.
+    const auto aside = brokenCopies(workingCopy());
+    ASSERT_EQ(aside.size(), asideBefore.size() + 1);
+    std::filesystem::path added;
+    for (const auto& f : aside)
+      if (!asideBefore.count(f)) added = f;
+    EXPECT_TRUE(
+        std::regex_match(added.filename().string(), std::regex(R"(quillmere_quiz\.db\.broken-\d{8}-\d{6}(-\d+)?)")))
+        << added;
+    EXPECT_EQ(qmtest::readFile(added), c.bytes);
+    asideBefore = aside;
     EXPECT_EQ(ids(data().GetUnityQuestions(1)), range(1, 4));
   }
   // A sound copy is left alone, marks and all.
@@ -269,4 +450,30 @@ TEST_F(QuizDatabase, AnUnusableWorkingCopyIsMovedAsideAndInstalledAgain) {
   data().startDb();
   EXPECT_FALSE(log.contains("is unusable"));
   EXPECT_EQ(answeredMark(workingCopy(), "quiz_en", 3), 1);
+}
+
+// Question files whose tables are endless recursive views: a working copy like that is refused
+// by the check (moved aside, the package copy installed again); one that comes in as the package
+// copy is stopped by the query budget — opening a unit fails with a message instead of hanging.
+TEST_F(QuizDatabase, EndlessViewsAreRefusedOrStoppedNeverRun) {
+  setLanguage("EN");
+  makeQuizDb(packageCopy(), unitRows(1, 1, 4));
+  makeEndlessQuizDb(workingCopy());
+  data().startDb();
+  EXPECT_TRUE(log.contains("quiz is a view, not a table")) << log.texts().front();
+  EXPECT_EQ(ids(data().GetUnityQuestions(1)), range(1, 4));
+
+  data().DB.reset();
+  std::filesystem::remove(workingCopy());
+  makeEndlessQuizDb(packageCopy());
+  data().startDb();
+  for (const auto& query : {std::function<void()>([&] { data().GetUnityQuestions(1); }),
+                            std::function<void()>([&] { data().GetAnsweredQuestion(1); })}) {
+    try {
+      query();
+      ADD_FAILURE() << "an endless view answered";
+    } catch (const SqliteError& e) {
+      EXPECT_NE(std::string(e.what()).find("ran past its budget of 1000000 steps"), std::string::npos) << e.what();
+    }
+  }
 }

@@ -46,6 +46,22 @@ void makeQuizDb(const std::filesystem::path& file, const std::vector<QuizRow>& r
   sqlite3_close(db);
 }
 
+void makeEndlessQuizDb(const std::filesystem::path& file) {
+  std::filesystem::create_directories(file.parent_path());
+  std::filesystem::remove(file);
+  sqlite3* db = nullptr;
+  if (sqlite3_open(file.string().c_str(), &db) != SQLITE_OK) throw std::runtime_error("cannot make " + file.string());
+  std::string sql = "BEGIN;";
+  for (const char* view : {"quiz", "quiz_en"}) {
+    sql += std::string("CREATE VIEW ") + view +
+           " AS WITH RECURSIVE n(Id) AS (SELECT 1 UNION ALL SELECT Id + 1 FROM n)"
+           " SELECT Id, 1 AS Unity, 'Q' AS Question, 'a' AS Answer1, 'b' AS Answer2, 'c' AS Answer3,"
+           " 1 AS GoodAnswer, NULL AS Answered FROM n;";
+  }
+  exec(db, sql + "COMMIT;");
+  sqlite3_close(db);
+}
+
 std::string queryPlan(const std::filesystem::path& file, const std::string& sql) {
   sqlite3* db = nullptr;
   std::string plan;

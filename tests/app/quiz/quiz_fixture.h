@@ -24,6 +24,9 @@ std::vector<QuizRow> unitRows(int unity, int first, int count, int good = 1);
 // package's indexes on the unit. Without English, `quiz_en` is left out (a statement on it
 // cannot be prepared).
 void makeQuizDb(const std::filesystem::path& file, const std::vector<QuizRow>& rows, bool withEnglish = true);
+// A question file whose `quiz` and `quiz_en` are recursive views that never end: endless rows
+// of unit 1, with every column the quiz reads. It passes SQLite's integrity check.
+void makeEndlessQuizDb(const std::filesystem::path& file);
 // How SQLite would run `sql` on the file: the details of its query plan, one a line.
 std::string queryPlan(const std::filesystem::path& file, const std::string& sql);
 // The Answered column of one row, read directly; nothing for NULL or a missing row.

@@ -44,6 +44,12 @@ public:
       if (op == std::string(VelmoraBridgePlugin::kObjectName) + " " + operation) return text;
     return std::nullopt;
   }
+  std::string nth(const std::string& operation, size_t n) {
+    std::lock_guard lock(mutex_);
+    for (auto& [op, text] : messages_)
+      if (op.ends_with(" " + operation) && n-- == 0) return text;
+    return "";
+  }
   size_t count(const std::string& operation) {
     std::lock_guard lock(mutex_);
     return static_cast<size_t>(
@@ -142,6 +148,13 @@ protected:
     p.call("RegisterDevice", {});
   }
   TestClient sender() { return TestClient(broker.url(), "sender", broker.password()); }
+  // Every message of this operation so far.
+  static std::vector<std::string> messagesOf(Deliveries& d, const std::string& operation, size_t count) {
+    std::vector<std::string> out;
+    qmtest::waitFor([&] { return d.count(operation) >= count; });
+    for (size_t i = 0; i < d.count(operation); ++i) out.push_back(d.nth(operation, i));
+    return out;
+  }
 
   qmtest::TempDir dir;
   qm::CapturingLogSink log;
@@ -193,6 +206,55 @@ TEST_F(PushServiceThreads, TokenIsKeptAndNotificationsWaitWhileClosed) {
   auto queued = got.wait("_onReceiveRemoteNotification");
   ASSERT_TRUE(queued);
   EXPECT_EQ(json::parse(*queued).at("message"), "mientras dormías");
+}
+
+// What waits for a device outlives a broker restart: notifications queued before it, and those
+// sent to the session the broker restored from its file, for the device and as a broadcast.
+TEST_F(PushServiceThreads, NotificationsOutliveABrokerRestart) {
+  std::string token;
+  {
+    auto device = plugin(dir / "d", got);
+    startAndRegister(*device, broker.url());
+    token = got.wait("_onRegisterDevice").value_or("");
+    ASSERT_FALSE(token.empty());
+  }
+  {
+    TestClient s = sender();
+    EXPECT_EQ(s.publish(PushTopics::notify(kKey, token), R"({"message":"antes, a ti"})"), 0);
+    EXPECT_EQ(s.publish(PushTopics::broadcast(kKey), R"({"message":"antes, a todos"})"), 0);
+  }
+  broker.stop();
+  broker.start();
+  {
+    TestClient s = sender();
+    // 0, not 16 ("no matching subscribers"): the restored session still takes both.
+    EXPECT_EQ(s.publish(PushTopics::notify(kKey, token), R"({"message":"después, a ti"})"), 0);
+    EXPECT_EQ(s.publish(PushTopics::broadcast(kKey), R"({"message":"después, a todos"})"), 0);
+  }
+
+  got.clear();
+  auto again = plugin(dir / "d", got);
+  startAndRegister(*again, broker.url());
+  std::vector<std::string> messages;
+  for (const auto& n : messagesOf(got, "_onReceiveRemoteNotification", 4))
+    messages.push_back(json::parse(n).at("message"));
+  EXPECT_THAT(messages,
+              ::testing::UnorderedElementsAre("antes, a ti", "antes, a todos", "después, a ti", "después, a todos"));
+}
+
+// With no broker set, "Start" leaves the service off: one information line says how to turn it
+// on, and a registration is answered without another line.
+TEST_F(PushServiceThreads, NoBrokerSetLeavesTheServiceOff) {
+  VelmoraBridgePlugin::Config c;
+  c.storageDir = dir / "d";
+  c.deliver = got.sink();
+  VelmoraBridgePlugin device(c);
+  device.call("Start", {qm::JavaValue(kKey)});
+  device.call("RegisterDevice", {});
+  EXPECT_THAT(got.wait("_onFailToRegisterDevice", 1s).value_or(""), ::testing::HasSubstr("no broker is set"));
+  ASSERT_EQ(log.texts().size(), 1u) << log.texts().back();
+  EXPECT_THAT(log.texts()[0], ::testing::HasSubstr("--set PushBrokerUrl="));
+  EXPECT_FALSE(std::filesystem::exists(dir / "d" / DeviceToken::kFileName)); // nothing made, nothing stored
 }
 
 TEST_F(PushServiceThreads, DeviceDataIsRetainedForTheSender) {
@@ -276,16 +338,19 @@ TEST_F(PushServiceThreads, DevicesReachOnlyTheirOwnTopics) {
   ASSERT_TRUE(tokenA);
   ASSERT_TRUE(b.wait("_onRegisterDevice"));
 
-  // A rogue device: anonymous, its own token as client id, speaking MQTT 5 to see the refusals.
+  // A rogue device: the application's login (the key is no secret), its own token as client id,
+  // speaking MQTT 5 to see the refusals.
   const std::string rogueToken(32, 'e');
-  TestClient rogue(broker.url(), "", "", rogueToken);
+  TestClient rogue(broker.url(), kKey, kKey, rogueToken);
   constexpr int kNotAuthorized = 0x87;
   EXPECT_EQ(rogue.publish(PushTopics::notify(kKey, *tokenA), R"({"message":"fake"})"), kNotAuthorized);
   EXPECT_EQ(rogue.publish(PushTopics::broadcast(kKey), R"({"message":"fake"})"), kNotAuthorized);
   EXPECT_EQ(rogue.publish(PushTopics::data(kKey, *tokenA), R"({"grade":9})", true), kNotAuthorized);
   EXPECT_LT(rogue.publish(PushTopics::data(kKey, rogueToken), R"({"grade":1})", true), 0x80); // its own: accepted
-  // The sender's name with a guessed password is refused.
-  {
+  // The sender's name with a guessed password is refused, and so is a client without a login,
+  // which therefore can never put data where the sender lists devices.
+  for (const auto& [user, password] : {std::pair<std::string, std::string>{"sender", "guess"}, {"", ""}}) {
+    SCOPED_TRACE(user.empty() ? "anonymous" : user);
     std::mutex m;
     std::string refusal;
     MqttClient::Handlers h;
@@ -293,7 +358,7 @@ TEST_F(PushServiceThreads, DevicesReachOnlyTheirOwnTopics) {
       std::lock_guard lock(m);
       if (refused) refusal = why;
     };
-    MqttClient guess({BrokerAddress::parse(broker.url()), "", false, true, "sender", "guess"}, h);
+    MqttClient guess({BrokerAddress::parse(broker.url()), rogueToken, false, true, user, password}, h);
     EXPECT_TRUE(qmtest::waitFor([&] {
       std::lock_guard lock(m);
       return !refusal.empty();

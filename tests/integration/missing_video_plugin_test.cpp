@@ -1,0 +1,93 @@
+// No dead end without a video player: the host runs from a copy beside a plugin folder that has
+// every module but the video player's, once without plugin-video.so and once with a file of that
+// name that cannot be loaded. The script beside this file downloads the Earth video from the local
+// content server (tools/content_server.sh, HTTPS with its own CA), is told in both languages that
+// it cannot be played, and the back key still works; the log names the missing player once and
+// no step of a component fails.
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+const std::string kTools = QM_SOURCE_DIR "/tools/";
+
+size_t count(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+  return n;
+}
+
+class MissingVideoPlugin : public ::testing::Test {
+protected:
+  void SetUp() override {
+    const auto made = qmtest::runCommand({"env", "QM_CONTENT_PACK_EXE=" QM_CONTENT_PACK_EXE, "bash",
+                                          kTools + "make_content_pack.sh", "--picture-size", "512x256", "--video-size",
+                                          "256x128", "--seconds", "1", "--fps", "10", pack.str()},
+                                         "", 120s);
+    ASSERT_EQ(made.exitCode, 0) << made.out << made.err;
+    port = qmtest::freeLoopbackPort();
+    const auto started = server({"start", pack.str()});
+    ASSERT_EQ(started.exitCode, 0) << started.err;
+    std::istringstream lines(started.out);
+    std::getline(lines, baseUrl);
+    std::getline(lines, caFile);
+  }
+  void TearDown() override { server({"stop"}); }
+
+  qmtest::CommandResult server(const std::vector<std::string>& args) {
+    std::vector<std::string> argv = {"env",
+                                     "QM_CONTENT_SERVER_DIR=" + state.str(),
+                                     "QM_CONTENT_SERVER_PORT=" + std::to_string(port),
+                                     "QM_CONTENT_SERVER_LIFETIME=300",
+                                     "bash",
+                                     kTools + "content_server.sh"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return qmtest::runCommand(argv, "", 60s);
+  }
+
+  qmtest::TempDir pack, state, home;
+  int port = 0;
+  std::string baseUrl, caFile;
+};
+
+TEST_F(MissingVideoPlugin, TheVideoIsSaidToBeUnplayableInBothLanguagesAndTheBackKeyWorks) {
+  // The build's modules sit in BUILD/lib/quillmere, one level above its programs' folders.
+  const fs::path modules = fs::path(QM_HOST_EXE).parent_path().parent_path() / "lib" / "quillmere";
+  for (const bool broken : {false, true}) {
+    SCOPED_TRACE(broken ? "plugin-video.so cannot be loaded" : "plugin-video.so is missing");
+    const fs::path run = home / (broken ? "broken" : "missing");
+    fs::create_directories(run / "host");
+    fs::create_directories(run / "lib" / "quillmere");
+    fs::copy_file(QM_HOST_EXE, run / "host" / "quillmere");
+    for (const auto& entry : fs::directory_iterator(modules))
+      if (!entry.path().filename().string().starts_with("plugin-video."))
+        fs::create_symlink(entry.path(), run / "lib" / "quillmere" / entry.path().filename());
+    if (broken) {
+      fs::copy_file(modules / "plugin-video.classes", run / "lib" / "quillmere" / "plugin-video.classes");
+      qmtest::writeFile(run / "lib" / "quillmere" / "plugin-video.so", "not a shared object\n");
+    }
+    const auto r =
+        qmtest::runCommand({(run / "host" / "quillmere").string(), "--headless", "-v", "--frame-time", "0.016",
+                            "--script", QM_SOURCE_DIR "/tests/integration/missing_video_plugin.script", "--data-dir",
+                            (run / "data").string(), "--config-dir", (run / "config").string(), "--cache-dir",
+                            (run / "cache").string(), "--content-url", baseUrl, "--ca-file", caFile},
+                           "", 100s);
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err.substr(r.err.size() > 6000 ? r.err.size() - 6000 : 0);
+    // The video was downloaded whole; only playing it is impossible.
+    EXPECT_TRUE(qmtest::readFile(run / "data" / "VideoEarth.mp4") == qmtest::readFile(pack / "VideoEarth.mp4"));
+    // Said once for the run, over two attempts and hundreds of frames; no step or operation of the
+    // controller or the bridge failed.
+    EXPECT_EQ(count(r.err, "No video player: "), 1u) << r.err;
+    EXPECT_EQ(count(r.err, "com.tarnvelde.libvideo.LibVideo"), broken ? 2u : 1u) << r.err; // + the failed load
+    EXPECT_EQ(count(r.err, " of managerPlain failed"), 0u) << r.err;
+    EXPECT_EQ(count(r.err, " of LibVideo failed"), 0u) << r.err;
+  }
+}
+
+} // namespace
