@@ -67,6 +67,14 @@ Options:
   -h, --help              print this help and exit
       --version           print the version and exit
 
+In the window:
+  A left click or tap presses what is under the pointer; a left drag is a finger (it turns a
+  panorama or video, and scrolls a list); Ctrl+wheel or a trackpad pinch zooms. Arrow keys and
+  a right drag turn the view as turning the device would; in the headset mode a left drag does
+  too. Escape or Backspace is the back key: in the headset mode it ends the stereo view on the
+  touch mode's main menu. Tab and Shift+Tab move a focus through the buttons, Enter or Space
+  presses the focused one.
+
 Fetch command:
   quillmere fetch downloads URL over HTTP or HTTPS with the application's own client (the same
   certificate and host-name checks), into OUT (through OUT.part, renamed once whole) with a

@@ -1,5 +1,6 @@
 #include "app/explorers/human_canvas.h"
 
+#include "app/language/canvas_language_manager.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/render/animator.h"
@@ -106,6 +107,9 @@ void HumanCanvas::setIddlePosition() {
   else qm::Log::warning("setIddlePosition with no organ open");
   ActiveGO = nullptr;
   shownGallery = false;
+  // At rest the card asks for an organ again (the panel's texts hold the prompt) instead of
+  // keeping the last organ's name and paragraphs.
+  if (auto* texts = getComponent<CanvasLanguageManager>()) texts->setLanguage();
 }
 
 void HumanCanvas::reflect(qm::TypeBuilder<HumanCanvas>& t) {

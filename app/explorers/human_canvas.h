@@ -1,6 +1,7 @@
 // The human body panel: six digestive organs around a body. Opening an organ hides the body,
 // plays the organ's own animation and writes its name and two-paragraph description in the
-// stored language (Spanish only for exactly "ES"); `setIddlePosition` returns it to rest. The
+// stored language (Spanish only for exactly "ES"); `setIddlePosition` returns it to rest and
+// gives the panel its texts again (the card's prompt to choose an organ among them). The
 // headset-mode controller opens organs itself from `organTable()` and sets `Menu360`, which
 // selects the headset variants of the rest animations. Main thread only.
 #pragma once

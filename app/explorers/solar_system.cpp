@@ -58,12 +58,24 @@ void SolarSystem::DisableOtherPlanets(qm::SceneObject* activePlanet) {
 void SolarSystem::ActivateIsolationCamera(qm::SceneObject* camera) {
   show(camera, true);
   currentlyActiveIsolationCamera = camera;
+  // The body alone: no orbit ring or start button around it, lit from where it is seen.
+  for (size_t i = 0, n = bounded(planetOrbitListCount, planetOrbitList); i < n; ++i) show(planetOrbitList[i], false);
+  show(StartButton, false);
+  if (light && camera) {
+    if (!lightTurned_) lightRest_ = light->transform().localRotation();
+    lightTurned_ = true;
+    light->transform().setRotation(camera->transform().rotation());
+  }
 }
 
 void SolarSystem::DeactivateIsolationCamera() {
   if (!currentlyActiveIsolationCamera) return;
   show(currentlyActiveIsolationCamera, false);
   currentlyActiveIsolationCamera = nullptr;
+  for (size_t i = 0, n = bounded(planetOrbitListCount, planetOrbitList); i < n; ++i) show(planetOrbitList[i], true);
+  show(StartButton, true);
+  if (light && lightTurned_) light->transform().setLocalRotation(lightRest_);
+  lightTurned_ = false;
 }
 
 void SolarSystem::ReactivateAllPlanets() {
@@ -100,6 +112,7 @@ void SolarSystem::reflect(qm::TypeBuilder<SolarSystem>& t) {
       .field("planetDescriptionList", &SolarSystem::planetDescriptionList)
       .field("StartButton", &SolarSystem::StartButton)
       .field("CloseButton", &SolarSystem::CloseButton)
+      .field("light", &SolarSystem::light)
       .op("RelocatePlanets", &SolarSystem::RelocatePlanets)
       .op("DisableAnimators", &SolarSystem::DisableAnimators)
       .op("OpenDescription", &SolarSystem::OpenDescription)

@@ -18,6 +18,9 @@ public:
   std::vector<qm::SceneObject*> planetDescriptionList;
   qm::SceneObject* StartButton = nullptr;
   qm::SceneObject* CloseButton = nullptr;
+  // The scene's light: while a body is isolated it shines from that body's camera, so the side
+  // seen is lit (Mercury, lit by the Sun from behind, was almost black), and back after.
+  qm::SceneObject* light = nullptr;
 
   qm::SceneObject* currentShowingDescription = nullptr;
   qm::SceneObject* currentlyActiveIsolationCamera = nullptr;
@@ -39,4 +42,8 @@ public:
 
   void start() override;
   static void reflect(qm::TypeBuilder<SolarSystem>& t);
+
+private:
+  glm::quat lightRest_{1, 0, 0, 0};
+  bool lightTurned_ = false;
 };

@@ -5,6 +5,7 @@
 #include "platform/core/log.h"
 #include "platform/render/color.h"
 #include "platform/ui/button.h"
+#include "platform/ui/image.h"
 #include "platform/ui/text.h"
 
 #include <algorithm>
@@ -161,6 +162,11 @@ qm::Task QuizView::WaitSeconds(int answer) {
   qm::Text* label = answer == 1 ? answer1 : answer == 2 ? answer2 : answer3;
   qm::SceneObject* tick = answer == 1 ? Tick1 : answer == 2 ? Tick2 : Tick3;
   qm::SceneObject* cross = answer == 1 ? Cross1 : answer == 2 ? Cross2 : Cross3;
+  if (auto* image = label ? label->gameObject().getComponent<qm::Image>() : nullptr) {
+    marked_ = image;
+    markedRest_ = image->color;
+    image->color = markBacking;
+  }
   if (answer == CorrectAnswer) {
     if (label) label->color = qm::Color::green();
     ++CorrectRespondAnswer;
@@ -175,6 +181,8 @@ qm::Task QuizView::WaitSeconds(int answer) {
   }
   co_await qm::waitSeconds(2);
   if (label) label->color = kBrown;
+  if (marked_) marked_->color = markedRest_;
+  marked_ = nullptr;
   setShown(tick, false);
   setShown(cross, false);
   waitTask_ = 0;
@@ -190,6 +198,8 @@ void QuizView::setAnswersInteractable(bool interactable) {
 void QuizView::clearMarks() {
   for (qm::Text* label : {answer1, answer2, answer3})
     if (label) label->color = kBrown;
+  if (marked_) marked_->color = markedRest_;
+  marked_ = nullptr;
   for (qm::SceneObject* mark : {Tick1, Tick2, Tick3, Cross1, Cross2, Cross3}) setShown(mark, false);
 }
 

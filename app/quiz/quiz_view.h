@@ -1,5 +1,6 @@
 // The quiz screen: the unit choice with its progress labels, a quiz of up to ten questions of
-// the chosen unit drawn in random order, a tick or cross for two seconds after each answer, and
+// the chosen unit drawn in random order, a tick or cross for two seconds after each answer (the
+// answer itself turns pure green or red on a dark backing, `markBacking`, so the colour reads), and
 // the score. Texts follow the stored setting "Language" (exactly "ES" is Spanish). The
 // touch-mode controller resets it with SetStartQuiz and reads activeAnswers and finishQuiz.
 //
@@ -8,6 +9,7 @@
 
 #include "app/quiz/result_table.h"
 #include "platform/core/component.h"
+#include "platform/render/color.h"
 #include "platform/scene/type_registry.h"
 
 #include <cstdint>
@@ -17,6 +19,10 @@
 namespace qm {
 class Text;
 } // namespace qm
+
+namespace qm {
+class Image;
+}
 
 class QuizView : public qm::Component {
 public:
@@ -69,8 +75,13 @@ public:
 
   static void reflect(qm::TypeBuilder<QuizView>& t);
 
+  qm::Color markBacking{0.043f, 0.075f, 0.169f, 1}; // behind a marked answer (#0B132B)
+
 private:
   void setAnswersInteractable(bool interactable);
   void clearMarks();
+  // The marked answer's button image and its own colour, given back when the mark ends.
+  qm::Image* marked_ = nullptr;
+  qm::Color markedRest_;
   uint64_t waitTask_ = 0; // the pending answer wait, 0 when none
 };

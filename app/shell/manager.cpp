@@ -15,6 +15,7 @@
 #include "platform/render/animator.h"
 #include "platform/render/renderer.h"
 
+#include <filesystem>
 #include <vector>
 
 Manager* Manager::Instance = nullptr;
@@ -47,6 +48,16 @@ void Manager::start() {
 
 void Manager::update() {
   if (isImg) time -= engine().time.deltaTime();
+  // The back key in the headset mode: managerPlain shows the touch mode's main menu, which is of no
+  // use under the stereo view, so the headset view ends too and that menu is what the child sees.
+  if (VRMenu && VRMenu->activeInHierarchy() && engine().input.getKeyDown(qm::Key::Back)) leaveHeadset();
+}
+
+void Manager::leaveHeadset() {
+  releaseVideo();
+  for (qm::Renderer* sphere : {videoMatEarth, videoMatWater, videoMatFlower, videoMatAnimal})
+    if (sphere) sphere->gameObject().transform().setLocalEulerAngles({0, 0, 0});
+  Open360();
 }
 
 void Manager::unactiveMenus() {
@@ -116,18 +127,40 @@ qm::Task Manager::getImage(std::string BannerNames) {
   qm::Log::info(BannerNames);
   std::string Path = "file://" + (engine().paths.dataDir / (BannerNames + ".jpeg")).string();
   qm::Log::info(Path);
-  auto fetch = qm::WebFetch::getPicture(Path);
-  co_await fetch;
+  std::error_code error;
+  bool stored = std::filesystem::is_regular_file(engine().paths.dataDir / (BannerNames + ".jpeg"), error);
+  std::shared_ptr<qm::WebFetch> fetch;
+  if (stored) {
+    fetch = qm::WebFetch::getPicture(Path);
+    co_await fetch;
+    if (!Panels::readablePicture(*fetch)) {
+      qm::Log::warning("Picture " + BannerNames +
+                       " cannot be shown: " + (fetch->error().empty() ? std::string("not a picture") : fetch->error()));
+      stored = false;
+    }
+  } else {
+    qm::Log::info("Picture not stored yet: " + BannerNames);
+  }
 
   unactiveMenus();
   Panels::show(loadingPopUp, false);
   // The panel's own copy of the material, so the shared one keeps its picture.
-  if (sphereimage) sphereimage->material().mainTexture = fetch->texture();
+  if (sphereimage && fetch && stored) sphereimage->material().mainTexture = fetch->texture();
   Panels::show(img, true);
   Panels::setLanguage(img);
+  showMissing(img, !stored);
   qm::Log::info(std::to_string(engine().findWithTag("Banner").size()));
   qm::Log::info(BannerNames);
-  Banner::showClosedMatching(engine(), BannerNames);
+  if (stored) Banner::showClosedMatching(engine(), BannerNames);
+  else // a picture not there has no banners to show
+    for (qm::SceneObject* o : engine().findWithTag("Banner"))
+      if (auto* banner = o->getComponent<Banner>()) banner->hideBanner();
+}
+
+void Manager::showMissing(qm::SceneObject* panel, bool missing) {
+  if (!panel) return;
+  Panels::show(panel->find("Missing"), missing);
+  Panels::show(panel->find("Sphere"), !missing);
 }
 
 namespace {
@@ -231,6 +264,16 @@ void Manager::playVideo(qm::SceneObject* panel, const std::string& file, void (M
   releaseVideo();
   Panels::show(panel, true);
   Panels::setLanguage(panel);
+  // This mode downloads nothing: a video not stored says where to get it instead of a blank sphere.
+  const std::string prefix = "file://";
+  std::error_code error;
+  const bool stored = file.rfind(prefix, 0) != 0 ||
+                      std::filesystem::is_regular_file(std::filesystem::path(file.substr(prefix.size())), error);
+  showMissing(panel, !stored);
+  if (!stored) {
+    qm::Log::info("Video not stored: " + file);
+    return;
+  }
   HeldVideo::load(*this, file, onLoad);
 }
 

@@ -3,7 +3,8 @@
 // application's root object ("/App") beside managerPlain, which it finds there. It also drives
 // the headset mode: the gaze pointer's clicks are dispatched by the clicked object's name
 // (gazeRows()) to the topic panels, galleries and panorama pictures, the topic videos, the
-// description banners, the planets and the human body's organs, and back. Main thread only.
+// description banners, the planets and the human body's organs, and back; the device's back key
+// leaves it for the touch mode's main menu. Main thread only.
 #pragma once
 
 #include "platform/core/component.h"
@@ -64,6 +65,9 @@ public:
   void OpenVR();
   void BackMainMenu();
   void unactiveMenus();
+  // The back key while the headset mode is shown: its video stops and the touch mode's main menu
+  // is shown in place of the stereo view.
+  void leaveHeadset();
 
   // Panorama pictures. `image` is "Folder/Name" or "Name"; the file is dataDir/Name.jpeg.
   void open360Image(std::string image);
@@ -122,5 +126,7 @@ private:
   void openOrgan(const char* field);
   void playVideo(qm::SceneObject* panel, const std::string& file, void (Manager::*onLoad)());
   void playOn(qm::Renderer* sphere);
+  // A picture or video panel's "Missing" card in place of its sphere, or the sphere back.
+  void showMissing(qm::SceneObject* panel, bool missing);
   void releaseVideo();
 };

@@ -24,6 +24,7 @@
 #include <uriparser/Uri.h>
 
 #include <cmath>
+#include <filesystem>
 #include <vector>
 
 namespace {
@@ -319,8 +320,24 @@ qm::Task managerPlain::getImage(std::string BannerNames) {
   engine().application.unloadUnusedAssets();
   std::string Path = "file://" + (engine().paths.dataDir / (BannerNames + ".jpeg")).string();
   qm::Log::info(Path);
+  std::error_code missing;
+  if (!std::filesystem::is_regular_file(engine().paths.dataDir / (BannerNames + ".jpeg"), missing)) {
+    // Not downloaded yet: the videos manager fetches it at a start with a network; until then
+    // the child is told so rather than shown the placeholder.
+    qm::Log::info("Picture not stored yet: " + BannerNames);
+    Panels::show(loadingPopUp, false);
+    Panels::show(missingPicturePopUp, true);
+    co_return;
+  }
   auto fetch = qm::WebFetch::getPicture(Path);
   co_await fetch;
+  if (!Panels::readablePicture(*fetch)) {
+    qm::Log::warning("Picture " + BannerNames +
+                     " cannot be shown: " + (fetch->error().empty() ? std::string("not a picture") : fetch->error()));
+    Panels::show(loadingPopUp, false);
+    Panels::show(missingPicturePopUp, true);
+    co_return;
+  }
 
   unactiveMenus();
   // The panel's own copy of the material, so the shared one keeps its picture.
@@ -336,12 +353,19 @@ void managerPlain::MailTo() {
   std::string url =
       "mailto:" + AppSettings::contactMail(engine().settings) + "?subject=" + escapeData("Contacto Quillmere");
   qm::Log::info("Mail to");
-  engine().application.openURL(url);
+  offerAddress(url, AppSettings::contactMail(engine().settings));
 }
 
 void managerPlain::goToUrl() {
   qm::Log::info("Open URL");
-  engine().application.openURL(AppSettings::courseUrl(engine().settings));
+  const std::string url = AppSettings::courseUrl(engine().settings);
+  offerAddress(url, url);
+}
+
+void managerPlain::offerAddress(const std::string& url, const std::string& shown) {
+  if (engine().application.openURL(url)) return;
+  if (addressText) addressText->text = shown;
+  Panels::show(addressPopUp, true);
 }
 
 void managerPlain::reflect(qm::TypeBuilder<managerPlain>& t) {
@@ -367,6 +391,9 @@ void managerPlain::reflect(qm::TypeBuilder<managerPlain>& t) {
       .field("downloadPopUp", &managerPlain::downloadPopUp)
       .field("ProgressText", &managerPlain::ProgressText)
       .field("loadingPopUp", &managerPlain::loadingPopUp)
+      .field("missingPicturePopUp", &managerPlain::missingPicturePopUp)
+      .field("addressPopUp", &managerPlain::addressPopUp)
+      .field("addressText", &managerPlain::addressText)
       .field("videoErrorPopUp", &managerPlain::videoErrorPopUp)
       .field("shownGallery", &managerPlain::shownGallery)
       .op("openEarth", &managerPlain::openEarth)

@@ -60,6 +60,11 @@ public:
   qm::SceneObject* downloadPopUp = nullptr;
   qm::Text* ProgressText = nullptr;
   qm::SceneObject* loadingPopUp = nullptr;
+  // Shown in place of a panorama picture that is not stored (not downloaded yet).
+  qm::SceneObject* missingPicturePopUp = nullptr;
+  // Shown with the address when no program takes the mail or web address; addressText holds it.
+  qm::SceneObject* addressPopUp = nullptr;
+  qm::Text* addressText = nullptr;
   // Says that a video cannot be played (the video player is missing); over the topic menu.
   qm::SceneObject* videoErrorPopUp = nullptr;
   bool shownGallery = false; // kept for the scenes that set it; not read
@@ -120,16 +125,19 @@ public:
   // The cancel button of the download pop-up.
   void cancelDownload();
 
-  // A panorama picture: `image` is "Folder/Name" or "Name"; the file is dataDir/Name.jpeg.
+  // A panorama picture: `image` is "Folder/Name" or "Name"; the file is dataDir/Name.jpeg. A
+  // picture not stored there, or that cannot be read, shows missingPicturePopUp over the gallery.
   void openImage(std::string image);
   qm::Task getImage(std::string BannerNames);
 
+  // With no program to take the address, addressPopUp shows it to copy.
   void MailTo();
   void goToUrl();
 
   static void reflect(qm::TypeBuilder<managerPlain>& t);
 
 private:
+  void offerAddress(const std::string& url, const std::string& shown);
   void showMainMenu();
   void openTopic(qm::SceneObject* menu);
   void openVideo(const std::string& mediaName, void (managerPlain::*show)());

@@ -6,6 +6,18 @@
 
 #include <algorithm>
 
+void TestGyro::onEnable() {
+  // The first showing keeps the designed rotations; every later one goes back to them.
+  if (!restKept_) {
+    if (sphere) sphereRest_ = sphere->transform().localRotation();
+    if (turnsWith) turnsWithRest_ = turnsWith->transform().localRotation();
+    restKept_ = true;
+    return;
+  }
+  if (sphere) sphere->transform().setLocalRotation(sphereRest_);
+  if (turnsWith) turnsWith->transform().setLocalRotation(turnsWithRest_);
+}
+
 void TestGyro::start() { LibSensors::Instance()->startOrientation(); }
 
 void TestGyro::update() {
@@ -21,6 +33,7 @@ void TestGyro::ApplyTouchRotation() {
   const auto& touch = input.touch(0);
   if (touch.phase != qm::TouchPhase::Moved) return;
   sphere->transform().rotate(glm::vec3(0, 1, 0), speed * touch.deltaPosition.x);
+  if (turnsWith) turnsWith->transform().rotate(glm::vec3(0, 1, 0), speed * touch.deltaPosition.x);
 }
 
 void TestGyro::ApplyPinchZoom() {
@@ -37,6 +50,7 @@ void TestGyro::ApplyPinchZoom() {
 void TestGyro::reflect(qm::TypeBuilder<TestGyro>& t) {
   t.field("cam", &TestGyro::cam)
       .field("sphere", &TestGyro::sphere)
+      .field("turnsWith", &TestGyro::turnsWith)
       .field("Touch", &TestGyro::Touch)
       .field("camZoom", &TestGyro::camZoom)
       .field("speed", &TestGyro::speed)

@@ -253,17 +253,28 @@ void GlRenderer::placeReticles(qm::SceneObject& o) {
       const std::optional<float> hit = pointer->hitDistance();
       if (!pointer->enabled() || !from || !hit) continue;
       glm::vec3 origin = from->transform().position();
-      for (qm::Renderer* r : pointer->markers()) {
-        if (!r) continue;
-        glm::mat4 world = r->gameObject().transform().worldMatrix();
-        float rest = glm::distance(glm::vec3(world[3]), origin);
-        if (rest < 1e-4f) continue;
-        // Scaled about the ray's origin: it stays on the ray and as large to the eye, just in
-        // front of what the ray hits, so both eyes see it at that depth.
-        float factor = *hit * 0.97f / rest;
-        placed_[&r->gameObject()] = glm::translate(glm::mat4(1.0f), origin) *
-                                    glm::scale(glm::mat4(1.0f), glm::vec3(factor)) *
-                                    glm::translate(glm::mat4(1.0f), -origin) * world;
+      const std::vector<qm::Renderer*> markers = pointer->markers();
+      // One factor for every marker and their parts (the reticle's ring), taken from the first:
+      // each keeps its place in depth against the others (the indicator behind).
+      float factor = 0;
+      for (qm::Renderer* r : markers) {
+        if (!r || factor > 0) continue;
+        float rest = glm::distance(r->gameObject().transform().position(), origin);
+        if (rest >= 1e-4f) factor = *hit * 0.97f / rest;
+      }
+      if (factor <= 0) continue;
+      // Scaled about the ray's origin: it stays on the ray and as large to the eye, just in
+      // front of what the ray hits, so both eyes see it at that depth.
+      const glm::mat4 shift = glm::translate(glm::mat4(1.0f), origin) * glm::scale(glm::mat4(1.0f), glm::vec3(factor)) *
+                              glm::translate(glm::mat4(1.0f), -origin);
+      std::vector<qm::SceneObject*> parts;
+      for (qm::Renderer* r : markers)
+        if (r) parts.push_back(&r->gameObject());
+      while (!parts.empty()) {
+        qm::SceneObject* part = parts.back();
+        parts.pop_back();
+        placed_[part] = shift * part->transform().worldMatrix();
+        for (auto& c : part->children()) parts.push_back(c.get());
       }
     }
     placeReticles(*child);

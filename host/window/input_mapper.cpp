@@ -55,6 +55,13 @@ InputMapper::Hit resolve(qm::SceneObject* target, const qm::SceneObject* stopAt)
   return hit;
 }
 
+// The headset view is drawn: a stereo camera is among the drawing ones.
+bool headsetShown(qm::Engine& engine) {
+  for (const qm::Camera* cam : CameraView::drawing(engine))
+    if (cam->stereo) return true;
+  return false;
+}
+
 bool focusable(const qm::SceneObject& o) {
   auto* b = o.getComponent<qm::Button>();
   auto* t = o.getComponent<qm::Toggle>();
@@ -196,6 +203,8 @@ void InputMapper::handle(const SDL_Event& ev, const UiLayout& layout) {
     overPressed_ = pressed_ != 0;
     scroll_ = hit.scroll ? hit.scroll->gameObject().id() : 0;
     scrolling_ = false;
+    // In the headset view nothing is pressed by the mouse: a left drag looks around instead.
+    lookingAround_ = !hit.scroll && headsetShown(engine_);
     scrollScale_ = 1;
     if (hit.scroll)
       if (const auto* item = layout.itemOf(&hit.scroll->gameObject()))
@@ -219,6 +228,7 @@ void InputMapper::handle(const SDL_Event& ev, const UiLayout& layout) {
     }
     glm::vec2 step = p - finger_;
     finger_ = p;
+    if (lookingAround_) DeviceOrientation::turn(-step.x * kTurnPerPixel, step.y * kTurnPerPixel);
     auto* scrollObject = scroll_ ? engine_.findById(scroll_) : nullptr;
     auto* scroll = scrollObject ? scrollObject->getComponent<qm::ScrollRect>() : nullptr;
     if (scroll && !scrolling_ && glm::length(p - downAt_) > kDragThreshold) {
@@ -251,7 +261,7 @@ void InputMapper::handle(const SDL_Event& ev, const UiLayout& layout) {
       if (hit.handler == pressedObject) activate(*pressedObject);
     }
     pressed_ = scroll_ = 0;
-    scrolling_ = overPressed_ = false;
+    scrolling_ = overPressed_ = lookingAround_ = false;
     break;
   }
   case SDL_MOUSEWHEEL: {

@@ -3,7 +3,9 @@
 //  - a left click or tap presses the button (or toggle, or click trigger) under the pointer:
 //    down on it, up still on it; the topmost widget under the pointer takes it, as on the phone;
 //  - a left drag is one finger (engine input touches with positions and per-frame movement, in
-//    window pixels with the origin bottom left) and drags the scroll view under it;
+//    window pixels with the origin bottom left) and drags the scroll view under it; while the
+//    headset (stereo) view is drawn, a left drag off any scroll view also turns the device
+//    orientation, as a right drag does;
 //  - Ctrl+wheel and a two-finger trackpad pinch are a pinch; the wheel alone scrolls;
 //  - Escape and Backspace are the back key; arrow keys and a right drag turn the device
 //    orientation; Tab / Shift+Tab move a visible focus through the shown buttons, Enter or
@@ -69,7 +71,8 @@ private:
   bool overPressed_ = false;
   uint64_t scroll_ = 0; // the scroll view a drag may move
   bool scrolling_ = false;
-  float scrollScale_ = 1; // window pixels per canvas unit of that scroll view
+  bool lookingAround_ = false; // this left drag turns the headset view
+  float scrollScale_ = 1;      // window pixels per canvas unit of that scroll view
   // The right button turning the device.
   bool turning_ = false;
   glm::vec2 turnFrom_{0};

@@ -28,10 +28,13 @@ bool opaque(const qm::SceneObject& o) {
   return image && image->enabled() && image->color.a >= 0.5f;
 }
 
+// A button drawn, or one that takes touches where it lies even when nothing of it is drawn (a
+// banner's close button over its red mark): text under it could not be read by a tap.
 bool pressable(const qm::SceneObject& o) {
   auto* b = o.getComponent<qm::Button>();
   auto* t = o.getComponent<qm::Toggle>();
-  return ((b && b->enabled()) || (t && t->enabled())) && solid(o);
+  auto* image = o.getComponent<qm::Image>();
+  return ((b && b->enabled()) || (t && t->enabled())) && (solid(o) || (image && image->enabled()));
 }
 
 bool isAncestor(const qm::SceneObject* a, const qm::SceneObject* of) {
@@ -81,8 +84,9 @@ std::optional<qm::Rect> LayoutCheck::onScreen(const UiLayout::CanvasInfo& c, con
     return w;
   }
   for (qm::Camera* camera : CameraView::drawing(engine_)) {
+    // A headset camera is checked through its left eye: both see the same panels.
     auto eyes = CameraView::eyes(*camera, area_);
-    if (eyes.size() != 1) continue;
+    if (eyes.empty()) continue;
     const UiLayout::Letterbox& v = eyes.front().viewport;
     glm::vec2 lo{1e9f}, hi{-1e9f};
     bool behind = false;
@@ -133,8 +137,16 @@ std::vector<std::string> LayoutCheck::faults(glm::vec2 windowPixels) {
       const bool cut = item.clip && !inside(*item.clip, box, 0, kSlack);
       for (const qm::SceneObject* p = &o; p && !cut && !p->isSceneRoot(); p = p->parent()) { // its own backing first
         if (!solid(*p)) continue;
-        if (const UiLayout::Item* backing = layout_.itemOf(p); backing && !inside(backing->rect, box, kMargin, kSlack))
+        const UiLayout::Item* backing = layout_.itemOf(p);
+        if (backing && !inside(backing->rect, box, kMargin, kSlack))
           found.push_back(describe(o) + ": runs into the edge of " + p->path());
+        // A world panel (an open banner) is itself in the way of what other canvases draw there.
+        if (backing && c.world && p != &o &&
+            std::none_of(shapes.begin(), shapes.end(), [&](const Shape& s) { return s.object == p; })) {
+          bool partly = false;
+          if (auto w = onScreen(c, backing->rect, partly))
+            shapes.push_back({p, *w, false, item.canvas, true, false, backing->rect, true});
+        }
         break;
       }
     } else if (!pressable(o)) {
@@ -149,7 +161,7 @@ std::vector<std::string> LayoutCheck::faults(glm::vec2 windowPixels) {
     auto w = onScreen(c, box, partly);
     if (!w) continue;
     if (partly) found.push_back(describe(o) + ": partly off the screen");
-    shapes.push_back({&o, *w, isText});
+    shapes.push_back({&o, *w, isText, item.canvas, false, !isText && !solid(o), box, c.world});
   }
 
   // Later shapes are drawn over earlier ones (world canvases first, then the screen's in order).
@@ -158,7 +170,15 @@ std::vector<std::string> LayoutCheck::faults(glm::vec2 windowPixels) {
       const Shape &under = shapes[a], &over = shapes[b];
       if (under.object == over.object || isAncestor(under.object, over.object) || isAncestor(over.object, under.object))
         continue;
-      if (!overlap(under.window, over.window)) continue;
+      // A world panel holds its own canvas's texts and buttons; only others' are in its way.
+      if ((under.panel || over.panel) && under.canvas == over.canvas) continue;
+      // On one world canvas the canvas's own plane tells, not the bounds of two slanted shapes.
+      const bool onePlane = under.world && under.canvas == over.canvas;
+      const qm::Rect& u = onePlane ? under.local : under.window;
+      const qm::Rect& v = onePlane ? over.local : over.window;
+      if (!overlap(u, v)) continue;
+      // A button that draws nothing round the mark drawn for it (a banner's ✕) is one control.
+      if ((over.bare && inside(v, u, 0, kSlack)) || (under.bare && inside(u, v, 0, kSlack))) continue;
       bool covered = false; // by a panel of the later one's own, drawn between the two
       for (const qm::SceneObject* p = over.object; p && !p->isSceneRoot() && !covered; p = p->parent()) {
         if (isAncestor(p, under.object)) break;

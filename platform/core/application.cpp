@@ -9,6 +9,7 @@
 #include <net/if.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 extern char** environ;
 
@@ -20,20 +21,43 @@ Application::Application() {
   setDeviceLanguage(lang && *lang ? lang : "en");
 }
 
-void Application::openURL(const std::string& url) {
+namespace {
+// The program as posix_spawnp would find it: an executable file in one of the PATH's folders.
+bool onPath(const char* program) {
+  const char* path = std::getenv("PATH");
+  std::string folders = path ? path : "/usr/bin:/bin";
+  size_t from = 0;
+  while (from <= folders.size()) {
+    size_t to = folders.find(':', from);
+    if (to == std::string::npos) to = folders.size();
+    std::string folder = folders.substr(from, to - from);
+    if (folder.empty()) folder = ".";
+    if (access((folder + "/" + program).c_str(), X_OK) == 0) return true;
+    from = to + 1;
+  }
+  return false;
+}
+} // namespace
+
+bool Application::openURL(const std::string& url) {
   openedUrls_.push_back(url);
   Log::info("Open URL " + url);
-  if (headless) return;
+  if (!onPath("xdg-open")) {
+    Log::info("No xdg-open to take " + url);
+    return false;
+  }
+  if (headless) return true;
   // Arguments go straight to the program: nothing in the URL reaches a shell.
   pid_t pid = 0;
   const char* argv[] = {"xdg-open", url.c_str(), nullptr};
   if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0) {
     Log::warning("Cannot start xdg-open for " + url);
-    return;
+    return false;
   }
   // Reap it without blocking the frame: xdg-open returns at once after handing over.
   int status = 0;
   waitpid(pid, &status, WNOHANG);
+  return true;
 }
 
 void Application::setDeviceLanguage(const std::string& code) {

@@ -23,8 +23,10 @@ public:
 
   bool headless = true;
 
-  // Desktop: hands the URL to xdg-open (as one argument, no shell). Always recorded.
-  void openURL(const std::string& url);
+  // Desktop: hands the URL to xdg-open (as one argument, no shell). Always recorded. False when
+  // no such program is on the PATH (headless runs only look for it and start nothing), so the
+  // caller can show the address instead.
+  bool openURL(const std::string& url);
   const std::vector<std::string>& openedUrls() const { return openedUrls_; }
 
   // The device language as an ISO 639-1 code in lower case ("es", "en"), from the host's

@@ -50,6 +50,30 @@ TEST_F(MainScene, AStoredTopicVideoPlaysToItsEndOnTheRealPlayerAndIsDeletedInThe
   EXPECT_FALSE(std::filesystem::exists(dir / "data" / "VideoEarth.mp4"));
 }
 
+TEST_F(MainScene, APictureNotStoredAndAnAddressNoProgramOpensAreToldToTheChild) {
+  auto r = qmtest::runCommand({"/usr/bin/env", "PATH=" + (dir / "no-programs").string(), QM_HOST_EXE, "--headless",
+                               "--script", hostScript("quiet_failures.script"), "--data-dir", (dir / "data").string(),
+                               "--config-dir", (dir / "config").string(), "--cache-dir", (dir / "cache").string(),
+                               "--offline"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err.find("rror"), std::string::npos) << "a picture not downloaded yet is no error: " << r.err;
+}
+
+TEST_F(MainScene, DragsAloneBringEveryBannerIntoViewAndNoTurnIsCarriedOver) {
+  std::filesystem::create_directories(dir / "data");
+  // Videos as long as the topic videos, so every timed banner comes up; tiny, so they decode at once.
+  for (const char* name : {"VideoEarth", "VideoWater", "VideoFlower", "VideoAnimals"}) {
+    auto made = qmtest::runCommand({"ffmpeg", "-hide_banner", "-loglevel", "error", "-f", "lavfi", "-i",
+                                    "testsrc=size=64x32:rate=2:duration=64", "-c:v", "libx264", "-pix_fmt", "yuv420p",
+                                    (dir / "data" / (std::string(name) + ".mp4")).string()});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+  }
+  qmtest::writeFile(dir / "data/Earth2.jpeg",
+                    qmtest::readFile(std::string(QM_SOURCE_DIR) + "/tests/host/tiny_panorama.jpeg"));
+  auto r = run(hostScript("banners_by_drag.script"));
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+}
+
 TEST_F(MainScene, TheHeadsetModeIsDrivenByGazeAloneAndLeadsBackToTheTouchMode) {
   std::filesystem::create_directories(dir / "data");
   auto made = qmtest::runCommand({"ffmpeg", "-hide_banner", "-loglevel", "error", "-f", "lavfi", "-i",

@@ -1,6 +1,7 @@
 // The headset mode in a window: the view drawn once per eye side by side, each half bent by the
-// lens distortion (the corners outside the bent image stay black), the reticle in both eyes; and
-// with image effects off, the same two views copied unchanged.
+// lens distortion (the corners outside the bent image stay black), the reticle (a white dot in a
+// dark ring) in both eyes and the hint on looking around over them; and with image effects off,
+// the same two views copied unchanged.
 #include "window_test_fixture.h"
 
 namespace {
@@ -25,12 +26,17 @@ TEST_F(WindowHeadset, EachEyeDrawnAndBentByTheLensDistortion) {
   for (int eye : {0, 960}) {
     SCOPED_TRACE(eye == 0 ? "left eye" : "right eye");
     const int reticle = eye == 0 ? 492 : 1422; // each eye sees it from its own place
-    EXPECT_GT(share(*view, eye + 0, 0, 20, 20, black, 8), 0.99) << "top corner outside the bent image";
+    const int outer = eye == 0 ? 0 : 1900;     // the inner top corners lie under the hint
+    EXPECT_GT(share(*view, outer, 0, 20, 20, black, 8), 0.99) << "top corner outside the bent image";
     EXPECT_GT(share(*view, eye + 940, 1060, 20, 20, black, 8), 0.99) << "bottom corner outside the bent image";
     EXPECT_GT(share(*view, eye + 400, 60, 160, 40, sky, 12), 0.95) << "the bent image reaches the top edge's middle";
     EXPECT_GT(share(*view, eye + 400, 380, 160, 40, panel, 12), 0.9) << "the main menu's panel ahead";
     EXPECT_GT(share(*view, reticle, 537, 4, 4, white, 30), 0.9) << "the reticle";
+    // A dark ring round the white dot, some 25 pixels across: it reads on light and dark alike.
+    EXPECT_GT(share(*view, reticle - 12, 525, 30, 30, hex("#0B132B"), 24), 0.1) << "the reticle's ring";
   }
+  // Over both eyes at the top, how to look around with a mouse and how to leave.
+  EXPECT_GT(inked(*view, 400, 12, 1120, 36, hex("#0D1B2A"), 120), 0.04) << "the hint's text";
 }
 
 TEST_F(WindowHeadset, WithoutImageEffectsEachEyeIsCopiedUnchanged) {
@@ -42,7 +48,8 @@ TEST_F(WindowHeadset, WithoutImageEffectsEachEyeIsCopiedUnchanged) {
   for (int eye : {0, 960}) {
     SCOPED_TRACE(eye == 0 ? "left eye" : "right eye");
     const int reticle = eye == 0 ? 492 : 1422; // each eye sees it from its own place
-    EXPECT_GT(share(*view, eye + 0, 0, 20, 20, sky, 12), 0.99) << "corners show the scene";
+    const int outer = eye == 0 ? 0 : 1900;     // the inner top corners lie under the hint
+    EXPECT_GT(share(*view, outer, 0, 20, 20, sky, 12), 0.99) << "corners show the scene";
     EXPECT_GT(share(*view, eye + 940, 1060, 20, 20, sky, 12), 0.99);
     EXPECT_GT(share(*view, eye + 400, 380, 160, 40, panel, 12), 0.9) << "the main menu's panel ahead";
     EXPECT_GT(share(*view, reticle, 537, 4, 4, white, 30), 0.9) << "the reticle";

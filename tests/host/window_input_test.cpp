@@ -5,6 +5,7 @@
 #include "host/device_orientation.h"
 #include "host/window/input_mapper.h"
 #include "host/window/ui_layout.h"
+#include "platform/render/camera.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
@@ -257,6 +258,30 @@ TEST_F(WindowInput, ArrowsAndARightDragTurnTheDeviceOrientation) {
   EXPECT_TRUE(same(DeviceOrientation::current(), glm::angleAxis(glm::radians(-10.0f), glm::vec3(0, 1, 0))))
       << "40 px to the right turns the view 10° right";
   EXPECT_TRUE(frame().empty()) << "the right button is no finger";
+}
+
+TEST_F(WindowInput, ALeftDragTurnsTheHeadsetViewButOnlyThere) {
+  auto same = [](glm::quat p, glm::quat q) { return std::abs(glm::dot(p, q)) > 1 - 1e-5f; };
+  auto drag = [&](int x, int y, int dx) {
+    mouse(SDL_MOUSEBUTTONDOWN, x, y);
+    mouse(SDL_MOUSEMOTION, x + dx, y);
+    mouse(SDL_MOUSEBUTTONUP, x + dx, y);
+  };
+  drag(100, 100, 40);
+  EXPECT_TRUE(same(DeviceOrientation::current(), glm::quat(1, 0, 0, 0))) << "no headset view: a drag is a finger only";
+
+  auto& rig = engine->createObject("CameraVR");
+  rig.addComponent<qm::Camera>().stereo = true;
+  drag(100, 100, 40);
+  EXPECT_TRUE(same(DeviceOrientation::current(), glm::angleAxis(glm::radians(-10.0f), glm::vec3(0, 1, 0))))
+      << "40 px to the right turns the headset view 10° right, as a right drag does";
+  const float before = scroll->content->anchoredPosition.y;
+  mouse(SDL_MOUSEBUTTONDOWN, 1660, 540);
+  mouse(SDL_MOUSEMOTION, 1660, 440);
+  mouse(SDL_MOUSEBUTTONUP, 1660, 440);
+  EXPECT_NE(scroll->content->anchoredPosition.y, before) << "a scroll view under the pointer still scrolls";
+  EXPECT_TRUE(same(DeviceOrientation::current(), glm::angleAxis(glm::radians(-10.0f), glm::vec3(0, 1, 0))))
+      << "and the view does not turn";
 }
 
 } // namespace

@@ -29,6 +29,8 @@ TEST_F(WindowPresent, ThePanoramaOnScreenIsTheFrameTheScreenshotShows) {
                                      "-video_size", std::to_string(w) + "x" + std::to_string(h), "-i", at, "-t", "12",
                                      (dir / "screen%02d.png").string()},
                                     dir / "capture.log", std::chrono::seconds(60));
+  std::filesystem::create_directories(dir / "data");
+  std::filesystem::copy_file(source("tests/host/tiny_panorama.jpeg"), dir / "data/Earth2.jpeg");
   auto r = run(source("assets/scenes/main.json"), script, {}, {"QM_WINDOW_SIZE=640x360"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   capture.stop();

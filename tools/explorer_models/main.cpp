@@ -182,8 +182,10 @@ void solarSystem(const std::filesystem::path& out) {
     const char* name;
     int pixels;
   };
-  const Body bodies[] = {{"Sun", 256},     {"Mercury", 128}, {"Venus", 128},  {"Earth", 256},   {"Mars", 128},
-                         {"Jupiter", 256}, {"Saturn", 256},  {"Uranus", 128}, {"Neptune", 128}, {"Pluto", 128}};
+  // Each body fills half the height of the screen when it is isolated: 256 pixels round so that
+  // none of them shows blocky texels there (Neptune and Pluto did at 128).
+  const Body bodies[] = {{"Sun", 256},     {"Mercury", 256}, {"Venus", 256},  {"Earth", 256},   {"Mars", 256},
+                         {"Jupiter", 256}, {"Saturn", 256},  {"Uranus", 256}, {"Neptune", 256}, {"Pluto", 256}};
   for (const Body& b : bodies) {
     const bool sun = std::string(b.name) == "Sun";
     int material = w.addMaterial(b.name, colour(0xFFFFFF), PlanetPainter::png(PlanetPainter::surface(b.name, b.pixels)),

@@ -89,8 +89,10 @@ glm::vec3 paint(const std::string& body, glm::vec3 d, float lat) {
         body == "Mercury" ? glm::mix(rgb(0x6B635B), rgb(0xA8A29E), n) : glm::mix(rgb(0x7C6A58), rgb(0xC9B8A6), n);
     if (body == "Pluto") {
       // The bright plain of the southern hemisphere's face.
+      // Its edge fades over a band, so it stays smooth when the body fills the screen.
       glm::vec3 heart = glm::normalize(glm::vec3(0.2f, 0.1f, -1.0f));
-      if (glm::dot(d, heart) > 0.85f + 0.06f * fractal(d * 6.0f, 5)) base = rgb(0xEDE4D8);
+      const float edge = 0.85f + 0.06f * fractal(d * 6.0f, 5);
+      base = glm::mix(base, rgb(0xEDE4D8), glm::smoothstep(edge - 0.02f, edge + 0.02f, glm::dot(d, heart)));
     }
     return base * (1.0f + craters(d, body == "Mercury" ? 21u : 23u, 7.0f));
   }
@@ -134,7 +136,8 @@ glm::vec3 paint(const std::string& body, glm::vec3 d, float lat) {
     glm::vec3 c = glm::mix(rgb(0x1E40AF), rgb(0x3B82F6), 0.5f + 0.25f * std::sin(lat * 9.0f + 2.0f * n));
     float lon = std::atan2(d.z, -d.x);
     float dl = (lon + 1.2f) / 0.3f, dt = (lat + 0.35f) / 0.12f;
-    if (dl * dl + dt * dt < 1.0f) c = rgb(0x172554); // the great dark spot
+    // The great dark spot, its edge faded so it stays smooth when the body fills the screen.
+    c = glm::mix(c, rgb(0x172554), 1.0f - glm::smoothstep(0.75f, 1.1f, dl * dl + dt * dt));
     return c;
   }
   throw std::invalid_argument("no picture for " + body);

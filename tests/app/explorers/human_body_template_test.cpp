@@ -24,6 +24,10 @@ TEST_F(HumanBodyTemplateTest, OrganButtonsOpenEveryOrganInBothModesWithoutAMissi
     EXPECT_EQ(text(panel, "UI/Title"), es ? "El aparato digestivo" : "The digestive system");
     EXPECT_EQ(text(panel, "Arrows/LargeArrow/Label"), es ? "Intestino grueso" : "Large intestine");
     EXPECT_EQ(controllerCall(at(panel, "UI/BackButton")), "backMainMenu(" + panel.path() + ")");
+    // At rest the card asks for an organ; it asks again after each organ.
+    const std::string prompt = es ? "Elige un órgano" : "Choose an organ";
+    EXPECT_EQ(canvas->OrganName->text, prompt);
+    EXPECT_FALSE(canvas->OrganDescription->text.empty());
 
     for (const auto& [arrow, field] : kArrows) {
       const HumanCanvas::Organ& organ = *HumanCanvas::organ(field);
@@ -43,6 +47,8 @@ TEST_F(HumanBodyTemplateTest, OrganButtonsOpenEveryOrganInBothModesWithoutAMissi
       EXPECT_GT(object->transform().localScale().x, 1.3f);
       EXPECT_FLOAT_EQ(canvas->Body->getComponent<qm::Renderer>()->material().color.a, 0);
       canvas->setIddlePosition();
+      EXPECT_EQ(canvas->OrganName->text, prompt);
+      EXPECT_NE(canvas->OrganDescription->text, es ? organ.descriptionES : organ.descriptionEN);
       EXPECT_EQ(animator->currentState(), object->name() + "Iddle");
       EXPECT_EQ(canvas->BackButton->getComponent<qm::Animator>()->currentState(), "ShowButton");
       frames(10);

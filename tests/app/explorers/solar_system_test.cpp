@@ -69,10 +69,20 @@ TEST_F(SolarSystemTest, TouchChoiceIsolatesTheBodyAndCloseRestoresAll) {
     solar->DisableOtherPlanets(solar->planetList[i]);
     solar->ActivateIsolationCamera(cameras[i]);
   };
+  // The light shines from the chosen body's camera while it is isolated.
+  qm::SceneObject& light = engine->createObject("Light", solar->planetList[0]->parent()->parent());
+  light.transform().setLocalEulerAngles({30, 40, 0});
+  const glm::quat rest = light.transform().localRotation();
+  solar->light = &light;
+  cameras[mars]->transform().setLocalEulerAngles({8, 0, 0});
+  solar->planetList[mars]->parent()->transform().setLocalEulerAngles({0, 120, 0});
   choose(mars);
   EXPECT_EQ(shown(solar->planetDescriptionList), only(mars, true));
   EXPECT_EQ(shown(solar->planetList), only(mars, true));
   EXPECT_EQ(shown(cameras), only(mars, true));
+  EXPECT_EQ(shown(solar->planetOrbitList), all(false)) << "no ring round the isolated body";
+  EXPECT_FALSE(solar->StartButton->activeSelf());
+  EXPECT_GT(glm::dot(light.transform().forward(), cameras[mars]->transform().forward()), 0.9999f);
   EXPECT_EQ(solar->currentShowingDescription, solar->planetDescriptionList[mars]);
 
   // A second body while Mars's description is open opens no new description.
@@ -85,6 +95,9 @@ TEST_F(SolarSystemTest, TouchChoiceIsolatesTheBodyAndCloseRestoresAll) {
   EXPECT_EQ(shown(cameras), all(false));
   EXPECT_EQ(solar->currentShowingDescription, nullptr);
   EXPECT_EQ(solar->currentlyActiveIsolationCamera, nullptr);
+  EXPECT_EQ(shown(solar->planetOrbitList), all(true));
+  EXPECT_TRUE(solar->StartButton->activeSelf());
+  EXPECT_GT(std::abs(glm::dot(light.transform().localRotation(), rest)), 1 - 1e-6f) << "the light back as designed";
 
   // Without an isolation camera shown, closing still hides the description and shows every body.
   solar->OpenDescription(solar->planetDescriptionList[venus]);

@@ -3,6 +3,7 @@
 #include "app/app_components.h"
 #include "app/quiz/quiz_view.h"
 #include "platform/ui/button.h"
+#include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "quiz_fixture.h"
 
@@ -98,12 +99,17 @@ TEST_F(QuizScreen, TenOfTwentyFiveEachOnceWithMarksThenScore) {
     frames(15); // 1.5 s into the result
     const std::string n = std::to_string(chosen);
     EXPECT_EQ(label(answer(chosen)).color, correct ? qm::Color::green() : qm::Color::red());
+    auto* backing = object(kPanel + std::string("/") + answer(chosen)).getComponent<qm::Image>();
+    ASSERT_NE(backing, nullptr);
+    const qm::Color rest = backing->color;
+    EXPECT_EQ(rest, quiz->markBacking) << "the pure colour on a dark backing";
     EXPECT_EQ(shown("SelectAnswerContainer/Tick" + n), correct);
     EXPECT_EQ(shown("SelectAnswerContainer/Cross" + n), !correct);
     EXPECT_FALSE(anyAnswerInteractable());
     EXPECT_FALSE(press(answer(chosen))); // no second answer meanwhile
     frames(6);
     EXPECT_EQ(label(answer(chosen)).color, kBrown);
+    EXPECT_NE(backing->color, quiz->markBacking) << "and its own colour back";
     EXPECT_FALSE(shown("SelectAnswerContainer/Tick" + n) || shown("SelectAnswerContainer/Cross" + n));
   }
   EXPECT_EQ(asked.size(), 10u);

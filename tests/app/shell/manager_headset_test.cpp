@@ -26,6 +26,9 @@ class ManagerHeadset : public MainSceneTest {
 protected:
   void SetUp() override {
     plugin = FakeVideoPlugin::install();
+    // The topic videos stored, as this mode needs them; the fake plugin reads none of them.
+    for (const char* video : {"VideoEarth", "VideoWater", "VideoFlower", "VideoAnimals"})
+      qmtest::writeFile(paths.dataDir / (std::string(video) + ".mp4"), "stored");
     load();
     manager->OpenVR();
   }
@@ -149,25 +152,25 @@ std::vector<GazeCase> gazeCases() {
       {"ImageEarth2",
        {"MainMenu/OpenEarthButton", "Earth/Content/Buttons/ImageButton"},
        "Earth/Gallery/ImageEarth2",
-       {"/VRMenu/LoadingPopUp"},
+       {"/VRMenu/Image", "/VRMenu/Image/Missing"},
        {},
        "/Earth2.jpeg"},
       {"ImageWater3",
        {"MainMenu/OpenWaterButton", "Water/Content/Buttons/ImageButton"},
        "Water/Gallery/ImageWater3",
-       {"/VRMenu/LoadingPopUp"},
+       {"/VRMenu/Image", "/VRMenu/Image/Missing"},
        {},
        "/Water3.jpeg"},
       {"ImagePlant2",
        {"MainMenu/OpenFlowerButton", "Flower/Content/Buttons/ImageButton"},
        "Flower/Gallery/ImagePlant2",
-       {"/VRMenu/LoadingPopUp"},
+       {"/VRMenu/Image", "/VRMenu/Image/Missing"},
        {},
        "/Plants2.jpeg"},
       {"ImageAnimal3",
        {"MainMenu/OpenAnimalButton", "Animal/Content/Buttons/ImageButton"},
        "Animal/Gallery/ImageAnimal3",
-       {"/VRMenu/LoadingPopUp"},
+       {"/VRMenu/Image", "/VRMenu/Image/Missing"},
        {},
        "/Animals3.jpeg"},
       {"VideoEarth",
@@ -342,27 +345,40 @@ TEST_F(ManagerHeadset, OrganOpenThenBackTwiceReturnsToRestThenToTheMainMenu) {
   EXPECT_TRUE(shown("/VRMenu/MainMenu"));
 }
 
-// The rig's waiting indicator fills over the two seconds of the dwell: from the reticle's size
-// and faint to its own size and strong, then holds.
+// The rig's waiting indicator fills over the two seconds of the dwell: from the edge of the
+// reticle's ring to more than twice that, then holds.
 TEST_F(ManagerHeadset, TheWaitingIndicatorFillsOverTheDwell) {
   // The pointer itself hides the indicator while its ray meets no button; here only the clip plays.
   at("/CameraVR")->getComponent<EyePointer>()->setEnabled(false);
   qm::SceneObject* wait = at("/CameraVR/PointerWait");
   wait->setActive(true);
   animator("/CameraVR/PointerWait")->play("clickAnimation");
-  auto look = [&] {
-    return glm::vec2(wait->transform().localScale().x, wait->getComponent<qm::Renderer>()->material().color.a);
-  };
-  const glm::vec2 start = look();
+  auto look = [&] { return wait->transform().localScale().x; };
+  const float ring =
+      at("/CameraVR/Pointer")->transform().localScale().x * at("/CameraVR/Pointer/Ring")->transform().localScale().x;
+  const float start = look();
   frames(60);
-  const glm::vec2 half = look();
+  const float half = look();
   frames(90);
-  const glm::vec2 end = look();
-  EXPECT_NEAR(start.x, 0.025f, 1e-4f);
-  EXPECT_GT(half.x, start.x + 0.01f);
-  EXPECT_GT(half.y, start.y);
-  EXPECT_NEAR(end.x, 0.07f, 1e-4f);
-  EXPECT_GT(end.y, half.y);
+  const float end = look();
+  EXPECT_NEAR(start, ring, 1e-4f);
+  EXPECT_GT(half, start + 0.03f);
+  EXPECT_NEAR(end, 0.18f, 1e-4f);
+  EXPECT_GT(end, 2 * ring);
+  EXPECT_EQ(wait->getComponent<qm::Renderer>()->material().color.a, 1.0f) << "opaque, so it shows over any panel";
+}
+
+TEST_F(ManagerHeadset, AVideoNotStoredSaysWhereToGetItAndLoadsNothing) {
+  std::filesystem::remove(paths.dataDir / "VideoWater.mp4");
+  gaze("MainMenu/OpenWaterButton");
+  gaze("Water/Content/Buttons/VideoButtonWater");
+  EXPECT_TRUE(shown("/VRMenu/VideoWater/Missing"));
+  EXPECT_FALSE(shown("/VRMenu/VideoWater/Sphere"));
+  EXPECT_EQ(text("/VRMenu/VideoWater/Missing/Text").rfind("Este vídeo aún no está descargado.", 0), 0u);
+  EXPECT_TRUE(plugin->withoutRefresh().empty());
+  EXPECT_EQ(manager->vid, nullptr);
+  gaze("VideoWater/Controls/CloseImageVideo");
+  EXPECT_TRUE(shown("/VRMenu/Water"));
 }
 
 TEST_F(ManagerHeadset, ATopicVideoPlaysOnItsSphereAndItsEndResetsTheFourSpheres) {
@@ -385,6 +401,7 @@ TEST_F(ManagerHeadset, ATopicVideoPlaysOnItsSphereAndItsEndResetsTheFourSpheres)
   EXPECT_EQ(Strings(calls.end() - 2, calls.end()), (Strings{"Stop(1)", "Unload(1)"}));
   EXPECT_TRUE(shown("/VRMenu/Water"));
   EXPECT_FALSE(shown("/VRMenu/VideoWater"));
+  EXPECT_FALSE(activeSelf("/VRMenu/VideoWater/Missing"));
   for (const char* s : {"VideoEarth", "VideoWater", "VideoAnimals", "VideoFlowers"}) {
     glm::quat q = at(std::string("/VRMenu/") + s + "/Sphere")->transform().localRotation();
     EXPECT_NEAR(std::abs(q.w), 1.0f, 1e-6f) << s;

@@ -211,14 +211,18 @@ TEST_F(ManagerPlainTest, BackKeyReturnsToTheMainMenuFromANestedPanel) {
   EXPECT_TRUE(shown("/PlainMenu/Canvas/MainMenu"));
 }
 
-TEST_F(ManagerPlainTest, BackKeyInTheHeadsetModeActsOnTheTouchPanelsOnly) {
+// The touch main menu alone would stay hidden under the stereo view: the headset view ends too.
+TEST_F(ManagerPlainTest, BackKeyInTheHeadsetModeEndsItOnTheTouchMainMenu) {
   plain->openEarth();
   manager->OpenVR();
+  manager->OpenWater();
   engine->input.queueKeyDown(qm::Key::Back);
   frames(1);
   EXPECT_EQ(shownPanels(), std::vector<std::string>{"MainMenu"});
-  EXPECT_TRUE(shown("/VRMenu/MainMenu"));
-  EXPECT_FALSE(shown("/PlainMenu"));
+  EXPECT_TRUE(shown("/PlainMenu/Canvas/MainMenu"));
+  EXPECT_FALSE(shown("/VRMenu"));
+  EXPECT_FALSE(shown("/CameraVR"));
+  EXPECT_FALSE(activeSelf("/VRMenu/Water"));
 }
 
 TEST_F(ManagerPlainTest, VideoPopUpsShowAndHideThePopUpTheyAreGiven) {
@@ -262,6 +266,8 @@ TEST_F(ManagerPlainImageThreads, OpenImageShowsThePanoramaWithOnlyThatPicturesBa
   Banner& mine = banner("Earth2Info");
   Banner& longer = banner("Earth21Info"); // plain containment: a longer name that begins alike
   Banner& other = banner("Water1Info");
+  qmtest::writeFile(paths.dataDir / "Earth2.jpeg",
+                    qmtest::readFile(std::string(QM_SOURCE_DIR) + "/tests/host/tiny_panorama.jpeg"));
   plain->openEarth();
   auto picture = std::make_shared<qm::Texture>();
   plain->sphereimage->sharedMaterial->mainTexture = picture;
@@ -278,7 +284,7 @@ TEST_F(ManagerPlainImageThreads, OpenImageShowsThePanoramaWithOnlyThatPicturesBa
   EXPECT_FALSE(longer.hidingBanner);
   EXPECT_TRUE(other.hidingBanner);
   EXPECT_FALSE(other.image->activeSelf());
-  // The missing file gives the placeholder, on the panel's own material.
+  // The stored picture, on the panel's own material.
   EXPECT_TRUE(plain->sphereimage->hasOwnMaterial());
   EXPECT_NE(plain->sphereimage->material().mainTexture, nullptr);
   EXPECT_EQ(plain->sphereimage->sharedMaterial->mainTexture, picture);
@@ -290,12 +296,38 @@ TEST_F(ManagerPlainImageThreads, OpenImageShowsThePanoramaWithOnlyThatPicturesBa
 }
 
 TEST_F(ManagerPlainImageThreads, AReferenceWithoutAFolderIsUsedWhole) {
+  qmtest::writeFile(paths.dataDir / "Water3.jpeg",
+                    qmtest::readFile(std::string(QM_SOURCE_DIR) + "/tests/host/tiny_panorama.jpeg"));
   plain->openImage("Water3");
   ASSERT_TRUE(qmtest::waitFor([&] {
     frames(1);
     return plain->imageEarth->activeSelf();
   }));
   EXPECT_TRUE(log.contains((paths.dataDir / "Water3.jpeg").string()));
+}
+
+// Not downloaded yet, or not a picture: a card says so over the gallery instead of the placeholder,
+// and the panorama stays closed. The missing file is no error.
+TEST_F(ManagerPlainImageThreads, APictureNotStoredOrUnreadableShowsTheCardAndOpensNothing) {
+  for (const char* stored : {"", "not a picture"}) {
+    SCOPED_TRACE(*stored ? "unreadable" : "missing");
+    if (*stored) qmtest::writeFile(paths.dataDir / "Earth3.jpeg", stored);
+    log.clear();
+    plain->openEarth();
+    plain->openImage("Earth/Earth3");
+    ASSERT_TRUE(qmtest::waitFor([&] {
+      frames(1);
+      return plain->missingPicturePopUp->activeSelf();
+    }));
+    EXPECT_FALSE(plain->loadingPopUp->activeSelf());
+    EXPECT_FALSE(plain->imageEarth->activeSelf());
+    EXPECT_EQ(shownPanels(), std::vector<std::string>{"MenuEarth"});
+    if (!*stored) {
+      EXPECT_TRUE(log.contains("Picture not stored yet: Earth3"));
+      for (const auto& line : log.lines()) EXPECT_NE(line.level, qm::LogLevel::Error) << line.text;
+    }
+    plain->closePopUpVideo(plain->missingPicturePopUp);
+  }
 }
 
 } // namespace

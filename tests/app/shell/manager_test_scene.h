@@ -20,8 +20,8 @@ protected:
     paths.configDir = dir / "config";
     paths.cacheDir = dir / "cache";
     // The built package content, so the quiz database installs as it does in a run.
-    paths.packageDir = std::string(QM_BINARY_DIR) + "/package";
-    paths.assetsDir = std::string(QM_SOURCE_DIR) + "/assets";
+    paths.packageDir = std::filesystem::path(QM_BINARY_DIR) / "package";
+    paths.assetsDir = std::filesystem::path(QM_SOURCE_DIR) / "assets";
     paths.ensureWritable();
   }
 
