@@ -20,6 +20,7 @@ PACKAGES=(
   nginx xvfb xauth libgl1-mesa-dri
   clang-14 libclang-rt-14-dev clang-format-14
   python3
+  nodejs npm chromium # the teacher's console (tools/console.sh) and its test in the browser
   dpkg-dev file help2man desktop-file-utils
 )
 
@@ -30,8 +31,11 @@ for p in "${PACKAGES[@]}"; do
   fi
 done
 
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 if [ ${#missing[@]} -eq 0 ]; then
   echo "setup: every package is installed"
+  # The console's npm packages, exactly as locked.
+  bash "$here/tools/console.sh" deps
   exit 0
 fi
 
@@ -45,3 +49,4 @@ $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
 if command -v systemctl >/dev/null 2>&1; then $SUDO systemctl disable --now nginx >/dev/null 2>&1 || true; fi
 $SUDO service nginx stop >/dev/null 2>&1 || true
 $SUDO service mosquitto stop >/dev/null 2>&1 || true
+bash "$here/tools/console.sh" deps

@@ -3,7 +3,8 @@
 // (the sender's login, as the console logs in) sends a picture and a point; each opens the
 // picture, shows the arrow toward the point and publishes where it looks, which the teacher
 // reads; a device that joins late opens the picture at once; a device cannot publish a
-// command; the end of the tour takes every device out of it.
+// command; the end of the tour takes every device out of it. Then the same with the teacher's
+// console page in Debian's Chromium, through the console server's WebSocket pipe.
 #include "support/background_process.h"
 #include "support/mosquitto_broker.h"
 #include "support/test_certificates.h"
@@ -169,6 +170,81 @@ TEST_F(TourEndToEnd, ClassFollowsTheTeacher) {
     if (h.topic.ends_with("/presence")) present[h.topic] = h.payload;
   EXPECT_EQ(present.size(), 4u);
   for (const auto& [topic, payload] : present) EXPECT_EQ(payload, "") << topic;
+}
+
+// The console page in Chromium (tour_console_driver.mjs) leads three devices: its picture opens
+// on each within 1 s of the click, its point shows as the arrow, each device's direction is a
+// dot on its map, and its end takes them out of the tour.
+TEST_F(TourEndToEnd, ClassFollowsTheConsoleInChromium) {
+  const std::filesystem::path console = QM_SOURCE_DIR "/console";
+  if (!std::filesystem::exists("/usr/bin/chromium")) GTEST_SKIP() << "no /usr/bin/chromium (scripts/setup.sh installs it)";
+  if (!std::filesystem::exists(console / "dist/console.bundle.js") ||
+      !std::filesystem::exists(console / "node_modules/puppeteer-core"))
+    GTEST_SKIP() << "the console is not built (tools/console.sh build)";
+  const auto& certs = qmtest::TestCertificates::get();
+  const auto pack = dir / "pack";
+  std::filesystem::create_directories(pack);
+  qmtest::writeFile(pack / "manifest.json", R"({"files": [{"name": "Earth2.jpeg"}, {"name": "Earth3.jpeg"}]})");
+  for (const std::string name : {"Earth2", "Earth3"})
+    std::filesystem::copy_file(QM_SOURCE_DIR "/assets/textures/ui/thumb_" + name + ".jpeg", pack / (name + ".jpeg"));
+  const int port = qmtest::freeLoopbackPort();
+  qmtest::BackgroundProcess server(
+      {"env", "QM_CONSOLE_PORT=" + std::to_string(port), "QM_CONSOLE_CERT=" + certs.localhost.cert.string(),
+       "QM_CONSOLE_KEY=" + certs.localhost.key.string(), "QM_CONSOLE_CA=" + certs.caFile.string(),
+       "QM_CONSOLE_BROKER=localhost:" + std::to_string(broker.tlsPort()), "QM_CONSOLE_PACK=" + pack.string(),
+       "QM_CONSOLE_LIFETIME=120", "node", (console / "server.mjs").string()},
+      dir / "console.log", 130s);
+  server.waitForOutput("console: https://");
+  qmtest::writeFile(dir / "password", broker.password());
+  std::filesystem::permissions(dir / "password", std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  std::vector<std::string> driver = {"node",
+                                     QM_SOURCE_DIR "/tests/integration/tour_console_driver.mjs",
+                                     console.string(),
+                                     "https://localhost:" + std::to_string(port) + "/",
+                                     certs.localhost.cert.string(),
+                                     (dir / "password").string(),
+                                     "3",
+                                     "Earth2",
+                                     (dir / "end").string()};
+  if (const char* shots = std::getenv("QM_TOUR_SCREENSHOTS")) driver.push_back(std::string(shots) + "/console");
+  qmtest::BackgroundProcess page(driver, dir / "driver.log", 120s);
+  ASSERT_TRUE(qmtest::waitFor([&] { return page.log().find("code ") != std::string::npos || !page.running(); }, 40s))
+      << page.log();
+  if (page.log().find("skip: ") != std::string::npos) GTEST_SKIP() << page.log();
+  ASSERT_THAT(page.log(), ::testing::HasSubstr("code ")) << page.log() << server.log();
+  code = page.log().substr(page.log().find("code ") + 5, 6);
+  auto teacher = listen();
+
+  const std::string follow = "wait-log Picture shown: Earth2\nwait-shown /Tour/Arrow\nframes 3\ndump\n"
+                             "wait-log tour: the teacher ended the tour\n";
+  std::vector<std::future<qmtest::CommandResult>> runs;
+  for (const std::string name : {"ANA", "BEA", "CARLOS"})
+    runs.push_back(std::async(std::launch::async, [&, name] { return qmtest::runCommand(app(name, follow), "", 90s); }));
+  ASSERT_NO_THROW(page.waitForOutput("devices 3", 60000ms)) << page.log();
+  ASSERT_NO_THROW(page.waitForOutput("chose ", 10000ms)) << page.log();
+  const std::string log = page.log();
+  const double chose = std::stod(log.substr(log.find("chose ") + 6));
+  std::map<std::string, double> opened;
+  ASSERT_TRUE(qmtest::waitFor(
+      [&] {
+        for (const auto& h : heard(teacher->log()))
+          if (h.topic.ends_with("/direction") && h.at >= chose) opened.emplace(h.topic, h.at);
+        return opened.size() == 3;
+      },
+      10s))
+      << teacher->log();
+  for (const auto& [topic, at] : opened) EXPECT_LT(at - chose, 1.0) << topic;
+  ASSERT_NO_THROW(page.waitForOutput("dots 3", 20000ms)) << page.log();
+  for (const std::string name : {"ANA", "BEA", "CARLOS"}) EXPECT_THAT(page.log(), ::testing::HasSubstr(name + "@0,0"));
+
+  qmtest::writeFile(dir / "end", "");
+  ASSERT_NO_THROW(page.waitForOutput("ended", 20000ms)) << page.log();
+  for (auto& run : runs) {
+    auto r = run.get();
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_THAT(r.out, ::testing::HasSubstr("/Tour/Arrow/Bearing text=\"90°\""));
+  }
+  EXPECT_EQ(server.log().find(broker.password()), std::string::npos) << "the console must never log the password";
 }
 
 } // namespace
