@@ -262,6 +262,7 @@ void TourGuide::update() {
     return;
   }
   updateArrow();
+  if (picture_.empty()) return; // the teacher has not chosen a picture yet
   if (auto view = viewDirection())
     if (auto send = throttle_.next(*view, engine().time.time())) TourClient::sendDirection(*send);
 }
