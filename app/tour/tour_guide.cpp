@@ -227,8 +227,7 @@ void TourGuide::updateArrow() {
   auto view = viewDirection();
   if (point_ && view && cam && ball && DirectionThrottle::degreesBetween(*point_, *view) > kOnTargetDegrees) {
     // The point in the camera's frame: x right, y up, z ahead.
-    const glm::vec3 c =
-        glm::inverse(cam->transform().rotation()) * (ball->transform().rotation() * unit(*point_));
+    const glm::vec3 c = glm::inverse(cam->transform().rotation()) * (ball->transform().rotation() * unit(*point_));
     float b = glm::degrees(std::atan2(c.x, c.y));
     if (std::fabs(c.x) < 1e-4f && std::fabs(c.y) < 1e-4f) b = 90; // straight behind: turn right
     bearing_ = b;

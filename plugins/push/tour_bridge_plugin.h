@@ -67,6 +67,6 @@ private:
   std::shared_ptr<MqttClient> client_;
   std::string code_, id_, name_;
   int subscribeMid_ = -1;
-  bool joined_ = false;      // "_onJoined" sent for this join
+  bool joined_ = false;       // "_onJoined" sent for this join
   bool reportedDown_ = false; // the warning for this outage is written
 };

@@ -16,9 +16,8 @@ std::optional<std::string> TourTopics::normalCode(std::string_view typed) {
 }
 
 bool TourTopics::validClientId(std::string_view id) {
-  return id.size() == 33 && id[0] == 't' && std::all_of(id.begin() + 1, id.end(), [](char c) {
-           return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
-         });
+  return id.size() == 33 && id[0] == 't' &&
+         std::all_of(id.begin() + 1, id.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
 std::string TourTopics::command(const std::string& code) { return "tour/" + code + "/command"; }

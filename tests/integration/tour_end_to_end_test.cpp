@@ -32,9 +32,7 @@ std::string randomCode() {
   return code;
 }
 
-double unixNow() {
-  return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
-}
+double unixNow() { return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count(); }
 
 // One message the teacher read: when (Unix seconds), on which topic, what.
 struct Heard {
@@ -99,14 +97,22 @@ protected:
     const auto data = dir / name / "data";
     std::filesystem::create_directories(data);
     std::filesystem::copy_file(QM_SOURCE_DIR "/assets/textures/ui/thumb_Earth2.jpeg", data / "Earth2.jpeg");
-    return {QM_HOST_EXE,          "--headless",
-            "-v",                 "--script",
-            script(name, then),   "--data-dir",
-            data.string(),        "--config-dir",
-            (dir / name / "config").string(), "--cache-dir",
-            (dir / name / "cache").string(),  "--content-url",
-            "https://127.0.0.1:1/quillmere360/", "--set",
-            "PushBrokerUrl=" + broker.tlsUrl(), "--ca-file",
+    return {QM_HOST_EXE,
+            "--headless",
+            "-v",
+            "--script",
+            script(name, then),
+            "--data-dir",
+            data.string(),
+            "--config-dir",
+            (dir / name / "config").string(),
+            "--cache-dir",
+            (dir / name / "cache").string(),
+            "--content-url",
+            "https://127.0.0.1:1/quillmere360/",
+            "--set",
+            "PushBrokerUrl=" + broker.tlsUrl(),
+            "--ca-file",
             qmtest::TestCertificates::get().caFile.string()};
   }
 
@@ -122,7 +128,8 @@ TEST_F(TourEndToEnd, ClassFollowsTheTeacher) {
                              "expect-hidden /Tour/Arrow\n";
   std::vector<std::future<qmtest::CommandResult>> runs;
   for (const std::string name : {"ANA", "BEA", "CARLOS"})
-    runs.push_back(std::async(std::launch::async, [&, name] { return qmtest::runCommand(app(name, follow), "", 90s); }));
+    runs.push_back(
+        std::async(std::launch::async, [&, name] { return qmtest::runCommand(app(name, follow), "", 90s); }));
   ASSERT_TRUE(qmtest::waitFor([&] { return names(heard(teacher->log())).size() == 3; }, 40s)) << teacher->log();
 
   const double sent = unixNow();
@@ -177,7 +184,8 @@ TEST_F(TourEndToEnd, ClassFollowsTheTeacher) {
 // dot on its map, and its end takes them out of the tour.
 TEST_F(TourEndToEnd, ClassFollowsTheConsoleInChromium) {
   const std::filesystem::path console = QM_SOURCE_DIR "/console";
-  if (!std::filesystem::exists("/usr/bin/chromium")) GTEST_SKIP() << "no /usr/bin/chromium (scripts/setup.sh installs it)";
+  if (!std::filesystem::exists("/usr/bin/chromium"))
+    GTEST_SKIP() << "no /usr/bin/chromium (scripts/setup.sh installs it)";
   if (!std::filesystem::exists(console / "dist/console.bundle.js") ||
       !std::filesystem::exists(console / "node_modules/puppeteer-core"))
     GTEST_SKIP() << "the console is not built (tools/console.sh build)";
@@ -196,7 +204,8 @@ TEST_F(TourEndToEnd, ClassFollowsTheConsoleInChromium) {
       dir / "console.log", 130s);
   server.waitForOutput("console: https://");
   qmtest::writeFile(dir / "password", broker.password());
-  std::filesystem::permissions(dir / "password", std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  std::filesystem::permissions(dir / "password",
+                               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
   std::vector<std::string> driver = {"node",
                                      QM_SOURCE_DIR "/tests/integration/tour_console_driver.mjs",
                                      console.string(),
@@ -219,7 +228,8 @@ TEST_F(TourEndToEnd, ClassFollowsTheConsoleInChromium) {
                              "wait-log tour: the teacher ended the tour\n";
   std::vector<std::future<qmtest::CommandResult>> runs;
   for (const std::string name : {"ANA", "BEA", "CARLOS"})
-    runs.push_back(std::async(std::launch::async, [&, name] { return qmtest::runCommand(app(name, follow), "", 90s); }));
+    runs.push_back(
+        std::async(std::launch::async, [&, name] { return qmtest::runCommand(app(name, follow), "", 90s); }));
   ASSERT_NO_THROW(page.waitForOutput("devices 3", 60000ms)) << page.log();
   ASSERT_NO_THROW(page.waitForOutput("chose ", 10000ms)) << page.log();
   const std::string log = page.log();

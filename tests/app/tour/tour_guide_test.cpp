@@ -128,9 +128,9 @@ TEST_F(TourGuideTest, ArrowPointsTowardTheTeachersPoint) {
       {45, 45, still, still, 35.26f},
       {180, 0, still, still, 90.0f}, // straight behind: turn right
       {5, 3, still, still, std::nullopt},
-      {90, 0, turn(90, up), still, std::nullopt},   // the device turned to it
-      {90, 0, still, turn(-90, up), std::nullopt},  // the picture dragged round to it
-      {0, 0, turn(-30, right), still, 180.0f},      // looking up: the point is below
+      {90, 0, turn(90, up), still, std::nullopt},  // the device turned to it
+      {90, 0, still, turn(-90, up), std::nullopt}, // the picture dragged round to it
+      {0, 0, turn(-30, right), still, 180.0f},     // looking up: the point is below
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.yaw) + " " + std::to_string(c.pitch));

@@ -381,10 +381,15 @@ TEST_F(PushServiceThreads, DevicesReachOnlyTheirOwnTopics) {
 
 TEST(TourTopics, ClassCodes) {
   const std::vector<std::pair<std::string, std::optional<std::string>>> cases = {
-      {"ABC234", "ABC234"},     {" abc-234 ", "ABC234"}, {"ABCDEFGHJKMN", "ABCDEFGHJKMN"},
-      {"ABC23", std::nullopt},  {"ABCDEFGHJKMNP", std::nullopt}, // too short, too long
-      {"ABCO23", std::nullopt}, {"ABC1I2", std::nullopt},        // letters read as digits
-      {"AB/C#+", std::nullopt}, {"", std::nullopt},
+      {"ABC234", "ABC234"},
+      {" abc-234 ", "ABC234"},
+      {"ABCDEFGHJKMN", "ABCDEFGHJKMN"},
+      {"ABC23", std::nullopt},
+      {"ABCDEFGHJKMNP", std::nullopt}, // too short, too long
+      {"ABCO23", std::nullopt},
+      {"ABC1I2", std::nullopt}, // letters read as digits
+      {"AB/C#+", std::nullopt},
+      {"", std::nullopt},
   };
   for (const auto& [typed, code] : cases) EXPECT_EQ(TourTopics::normalCode(typed), code) << typed;
 }
@@ -468,8 +473,8 @@ TEST_F(TourBridgeThreads, JoinFollowAndLeave) {
   })) << ::testing::PrintToString(teacher.messages());
   EXPECT_TRUE(TourTopics::validClientId(id)) << id;
   const auto messages = teacher.messages();
-  EXPECT_THAT(messages, ::testing::Contains(TourTopics::presence("ABC234", id) +
-                                            R"( {"name":"Ana María José de la "})"));
+  EXPECT_THAT(messages,
+              ::testing::Contains(TourTopics::presence("ABC234", id) + R"( {"name":"Ana María José de la "})"));
   EXPECT_THAT(messages, ::testing::Contains(TourTopics::direction("ABC234", id) + R"( {"yaw":12.5,"pitch":-3.0})"));
   EXPECT_EQ(std::count_if(messages.begin(), messages.end(), [](auto& m) { return m.ends_with("not json"); }), 0);
 
