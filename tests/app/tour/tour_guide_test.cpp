@@ -4,8 +4,10 @@
 // the ways out of a tour.
 #include "app/app_components.h"
 #include "app/tour/tour_guide.h"
+#include "media/content_settings.h"
 #include "push/tour_client.h"
 #include "support/engine_fixture.h"
+#include "support/nginx_server.h"
 
 #include "platform/java/java_bridge.h"
 #include "platform/java/java_object.h"
@@ -196,6 +198,29 @@ TEST_F(TourGuideTest, WaysOutOfTheTour) {
     deliver("_onCommand", R"({"picture": "Earth3", "point": {"yaw": 90, "pitch": 0}})"); // no longer followed
     EXPECT_FALSE(arrow->activeSelf());
   }
+}
+
+// A picture the device has not stored yet is downloaded first, with the download pop-up, from
+// the content server (a real nginx), and opened once it is stored whole.
+TEST_F(TourGuideTest, DownloadsAMissingPictureWithThePopUp) {
+  qmtest::NginxServer server;
+  std::filesystem::create_directories(server.root() / "quillmere360");
+  const std::filesystem::path picture = QM_SOURCE_DIR "/assets/textures/ui/thumb_Earth3.jpeg";
+  std::filesystem::copy_file(picture, server.root() / "quillmere360" / "Water1.jpeg");
+  engine->settings.setOverride(ContentSettings::kContentBaseUrl,
+                               "http://127.0.0.1:" + std::to_string(server.port()) + "/quillmere360/");
+  auto& popUp = engine->createObject("DownloadPopUp");
+  popUp.setActive(false);
+  guide->downloadPopUp = &popUp;
+  joinAs("ABC234", "ANA");
+  deliver("_onCommand", R"({"picture": "Water1"})");
+  EXPECT_TRUE(popUp.activeSelf());
+  EXPECT_TRUE(qmtest::waitFor([&] {
+    frames(1);
+    return log.contains("tour: opening Water1");
+  })) << log.texts().back();
+  EXPECT_FALSE(popUp.activeSelf());
+  EXPECT_EQ(qmtest::readFile(engine->paths.dataDir / "Water1.jpeg"), qmtest::readFile(picture));
 }
 
 } // namespace
