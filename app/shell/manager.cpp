@@ -7,6 +7,7 @@
 #include "app/shell/held_video.h"
 #include "app/shell/image_menu360.h"
 #include "app/shell/manager_plain.h"
+#include "app/tour/tour_guide.h"
 #include "app/shell/panels.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -351,6 +352,14 @@ const std::vector<Manager::GazeRow>& Manager::gazeRows() {
       {37, "LargeArrow", false, [](Manager& m, O) { m.openOrgan("LargeInt"); }},
       {38, "SmallArrow", false, [](Manager& m, O) { m.openOrgan("SmallInt"); }},
       {39, "rectumArrow", false, [](Manager& m, O) { m.openOrgan("Rectum"); }},
+      // A class code is typed on the touch screen: the touch mode's join panel opens.
+      {40, "JoinClassButton", false,
+       [](Manager& m, O) {
+         auto* tour = m.getComponent<TourGuide>();
+         if (!tour || tour->joined()) return;
+         m.Open360();
+         tour->openJoinPanel();
+       }},
   };
   return rows;
 }

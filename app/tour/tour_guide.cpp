@@ -260,6 +260,8 @@ void TourGuide::update() {
     leaveClass();
     return;
   }
+  // The banner is drawn over the screen, which the headset splits in two: touch mode only.
+  show(banner, !headsetMode());
   updateArrow();
   if (picture_.empty()) return; // the teacher has not chosen a picture yet
   if (auto view = viewDirection())

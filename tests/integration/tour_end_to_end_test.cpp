@@ -127,9 +127,15 @@ TEST_F(TourEndToEnd, ClassFollowsTheTeacher) {
                              "wait-log tour: the teacher ended the tour\nexpect-hidden /Tour/Banner\n"
                              "expect-hidden /Tour/Arrow\n";
   std::vector<std::future<qmtest::CommandResult>> runs;
+  // CARLOS goes on in the headset mode, where its menu's button leads back to the join panel.
+  const std::string headset = "click /PlainMenu/Canvas/MainMenu/BackButton\nclick /FirstMenu/HeadsetModeButton\n"
+                              "wait-shown /VRMenu/MainMenu\nexpect-shown /VRMenu/MainMenu/JoinClassButton\n"
+                              "wait-shown /VRMenu/Image\nframes 3\nexpect-hidden /Tour/Banner\n"
+                              "expect-hidden /Tour/Arrow\nwait-log tour: the teacher ended the tour\n";
   for (const std::string name : {"ANA", "BEA", "CARLOS"})
-    runs.push_back(
-        std::async(std::launch::async, [&, name] { return qmtest::runCommand(app(name, follow), "", 90s); }));
+    runs.push_back(std::async(std::launch::async, [&, name] {
+      return qmtest::runCommand(app(name, name == "CARLOS" ? headset : follow), "", 90s);
+    }));
   ASSERT_TRUE(qmtest::waitFor([&] { return names(heard(teacher->log())).size() == 3; }, 40s)) << teacher->log();
 
   const double sent = unixNow();
@@ -164,9 +170,10 @@ TEST_F(TourEndToEnd, ClassFollowsTheTeacher) {
   EXPECT_EQ(late.exitCode, 0) << late.out << late.err;
 
   ASSERT_EQ(publish("tour/" + code + "/command", R"({"end": true})").exitCode, 0);
-  for (auto& run : runs) {
-    auto r = run.get();
+  for (size_t i = 0; i < runs.size(); ++i) {
+    auto r = runs[i].get();
     EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    if (i == 2) continue; // the headset: no arrow or banner over its split screen
     // The arrow points a quarter turn to the right, at the screen's right edge.
     EXPECT_THAT(r.out, ::testing::HasSubstr("/Tour/Arrow/Bearing text=\"90°\""));
     EXPECT_THAT(r.out, ::testing::HasSubstr("/Tour/Banner/Text text=\"Tu docente está guiando a la clase\""));
