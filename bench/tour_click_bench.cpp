@@ -202,8 +202,13 @@ void BM_TourMosquittoSub(benchmark::State& state) {
     std::vector<std::filesystem::path> outs;
     for (size_t i = 0; i < n; ++i) {
       outs.push_back(dir / (std::to_string(i) + ".out"));
-      std::vector<std::string> args = {"stdbuf", "-oL", "mosquitto_sub", "-h", host, "-p", port, "-u", kKey, "-P", kKey,
-                                       "-q", "1", "-t", TourTopics::command(kCode), "-F", "%U %p", "-d", "-W", "120"};
+      std::vector<std::string> args = {"stdbuf", "-oL",   "mosquitto_sub",
+                                       "-h",     host,    "-p",
+                                       port,     "-u",    kKey,
+                                       "-P",     kKey,    "-q",
+                                       "1",      "-t",    TourTopics::command(kCode),
+                                       "-F",     "%U %p", "-d",
+                                       "-W",     "120"};
       std::vector<char*> argv;
       for (auto& a : args) argv.push_back(a.data());
       argv.push_back(nullptr);
