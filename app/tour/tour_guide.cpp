@@ -237,7 +237,11 @@ void TourGuide::updateArrow() {
   const float r = glm::radians(*bearing_);
   if (auto* rect = arrow->getComponent<qm::RectTransform>())
     rect->anchoredPosition = {kEdgeX * std::sin(r), kEdgeY * std::cos(r)};
-  arrow->transform().localRotation = glm::angleAxis(-r, glm::vec3(0, 0, 1));
+  // The glyph of the nearest of the four directions: the interface draws text unrotated.
+  if (auto* glyph = arrow->getComponent<qm::Text>()) {
+    const float b = *bearing_;
+    glyph->text = b >= -45 && b < 45 ? "▲" : b >= 45 && b < 135 ? "▶" : b >= -135 && b < -45 ? "◀" : "▼";
+  }
   const float pulse = 1.0f + 0.15f * std::sin(static_cast<float>(engine().time.time()) * 6.0f);
   arrow->transform().localScale = glm::vec3(pulse, pulse, 1);
   if (bearingText) {

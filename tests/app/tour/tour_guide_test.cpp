@@ -46,6 +46,7 @@ protected:
     banner->setActive(false);
     arrow = &engine->createObject("Arrow");
     arrow->addComponent<qm::RectTransform>();
+    glyph = &arrow->addComponent<qm::Text>();
     bearing = &engine->createObject("Bearing", arrow).addComponent<qm::Text>();
     arrow->setActive(false);
     guide = &app.addComponent<TourGuide>();
@@ -90,6 +91,7 @@ protected:
   std::shared_ptr<FakeTourPlugin> plugin = std::make_shared<FakeTourPlugin>();
   qm::SceneObject *camera = nullptr, *sphere = nullptr, *banner = nullptr, *arrow = nullptr;
   qm::Text* bearing = nullptr;
+  qm::Text* glyph = nullptr;
   TourGuide* guide = nullptr;
 };
 
@@ -149,6 +151,9 @@ TEST_F(TourGuideTest, ArrowPointsTowardTheTeachersPoint) {
     char text[16];
     std::snprintf(text, sizeof text, "%.0f°", static_cast<double>(std::round(*c.bearing)));
     EXPECT_EQ(bearing->text, text);
+    // Drawn unrotated: the glyph of the nearest of the four directions.
+    const float b = *c.bearing;
+    EXPECT_EQ(glyph->text, b < -135 || b >= 135 ? "▼" : b >= 45 ? "▶" : b < -45 ? "◀" : "▲");
   }
 }
 
