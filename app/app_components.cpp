@@ -5,6 +5,7 @@
 #include "app/language/language_components.h"
 #include "app/quiz/quiz_components.h"
 #include "app/shell/shell_components.h"
+#include "app/tour/tour_components.h"
 #include "media/media_components.h"
 #include "platform/scene/type_registry.h"
 #include "push/push_components.h"
@@ -18,4 +19,5 @@ void registerAppComponents(qm::TypeRegistry& registry) {
   registerExplorersComponents(registry);
   registerQuizComponents(registry);
   registerPushComponents(registry);
+  registerTourComponents(registry);
 }

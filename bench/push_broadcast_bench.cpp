@@ -8,7 +8,7 @@
 // connections. bench/push_vs_mosquitto_sub.sh starts the broker and prints the ratios.
 // Environment: QM_BENCH_BROKER (mqtt://host:port), QM_BENCH_CREDENTIALS (the sender's login),
 // QM_BENCH_BROKER_PID, QM_BENCH_DIR (scratch space).
-#include "child_usage.h"
+#include "broker_usage.h"
 
 #include "plugins/push/push_sender.h"
 #include "plugins/push/push_topics.h"
@@ -37,31 +37,11 @@ extern char** environ;
 namespace {
 
 using namespace std::chrono_literals;
+using bench::brokerCpu;
+using bench::brokerRssMiB;
+using bench::nowNs;
+using bench::percentile;
 const std::string kKey = "a8c3e0b7d19f6e2a5b4d";
-
-int64_t nowNs() {
-  timespec t{};
-  clock_gettime(CLOCK_REALTIME, &t);
-  return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
-}
-
-// The broker's CPU seconds so far and its resident memory in MiB, from /proc.
-double brokerCpu() {
-  std::ifstream in("/proc/" + bench::env("QM_BENCH_BROKER_PID") + "/stat");
-  std::string text((std::istreambuf_iterator<char>(in)), {});
-  std::istringstream fields(text.substr(text.rfind(')') + 2));
-  std::vector<std::string> f;
-  for (std::string s; fields >> s;) f.push_back(s);
-  if (f.size() < 13) return 0;
-  return static_cast<double>(std::stoll(f[11]) + std::stoll(f[12])) / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
-
-double brokerRssMiB() {
-  std::ifstream in("/proc/" + bench::env("QM_BENCH_BROKER_PID") + "/status");
-  for (std::string line; std::getline(in, line);)
-    if (line.starts_with("VmRSS:")) return std::stod(line.substr(6)) / 1024.0;
-  return 0;
-}
 
 template <class Done> bool waitFor(Done done, std::chrono::seconds deadline) {
   const auto until = std::chrono::steady_clock::now() + deadline;
@@ -70,11 +50,6 @@ template <class Done> bool waitFor(Done done, std::chrono::seconds deadline) {
     std::this_thread::sleep_for(5ms);
   }
   return true;
-}
-
-double percentile(std::vector<double> v, double p) {
-  std::sort(v.begin(), v.end());
-  return v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())))];
 }
 
 // Receivers ready; one broadcast; the receivers' arrival times (ns, 0: none) gathered by `collect`.

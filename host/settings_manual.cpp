@@ -35,6 +35,8 @@ std::vector<SettingsManual::Entry> make() {
       {"Speech", "off: nothing is read aloud (one warning says so); headless runs never sound, they log each text as "
                  "\"speak (es): TEXT\""},
       {"SpeechRate", "the voice's speed, 0.8 to 1.2 of espeak-ng's normal rate (default 0.9)"},
+      {"TourDeviceName", "the short name this device shows in a guided tour; the join panel asks for it once and "
+                         "keeps it"},
       {AppSettings::kContactMail,
        cat("the publisher's address for the mail button (default ", AppSettings::kContactMailDefault, ")")},
       {AppSettings::kCourseUrl,

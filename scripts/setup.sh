@@ -22,6 +22,7 @@ PACKAGES=(
   xfonts-base # the X server's fonts, which the window's dialogs (SDL's message box) are drawn in
   clang-14 libclang-rt-14-dev clang-format-14 clang-tidy-14
   python3
+  nodejs npm chromium # the teacher's console (tools/console.sh) and its test in the browser
   dpkg-dev file help2man desktop-file-utils
   lintian appstream binutils # the package's checks; strip for the package
 )
@@ -33,8 +34,11 @@ for p in "${PACKAGES[@]}"; do
   fi
 done
 
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 if [ ${#missing[@]} -eq 0 ]; then
   echo "setup: every package is installed"
+  # The console's npm packages, exactly as locked.
+  bash "$here/tools/console.sh" deps
   exit 0
 fi
 
@@ -48,3 +52,4 @@ $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
 if command -v systemctl >/dev/null 2>&1; then $SUDO systemctl disable --now nginx >/dev/null 2>&1 || true; fi
 $SUDO service nginx stop >/dev/null 2>&1 || true
 $SUDO service mosquitto stop >/dev/null 2>&1 || true
+bash "$here/tools/console.sh" deps

@@ -21,7 +21,9 @@
 # Access: a device logs in with its application key as name and password (no secret: it tells
 # the application's devices from any other client, which the broker refuses) and its token as
 # client id; it reads only its own topic and its application's broadcast and writes only its own
-# data. Only the sender's login writes notifications and reads every device's data.
+# data. Only the sender's login writes notifications and reads every device's data. In a guided
+# tour (tour/CODE/...) only the sender's login, the teacher's console, writes the command; a
+# device writes only its own presence and view direction.
 set -euo pipefail
 
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -101,11 +103,20 @@ configure() {
 pattern read velmora/%u/broadcast
 pattern read velmora/%u/devices/%c/notify
 pattern write velmora/%u/devices/%c/data
+# A guided tour: every device reads its class's command and writes only its own presence and
+# view direction, under its client id for the tour.
+pattern read tour/+/command
+pattern write tour/+/devices/%c/presence
+pattern write tour/+/devices/%c/direction
 
 user sender
 topic write velmora/+/devices/+/notify
 topic write velmora/+/broadcast
 topic read velmora/+/devices/+/data
+# The teacher's console logs in as the sender: it alone writes a class's command.
+topic readwrite tour/+/command
+topic read tour/+/devices/+/presence
+topic read tour/+/devices/+/direction
 ACL
 
   local password

@@ -7,6 +7,7 @@
 #include "app/shell/held_video.h"
 #include "app/shell/image_menu360.h"
 #include "app/shell/manager_plain.h"
+#include "app/tour/tour_guide.h"
 #include "app/shell/panels.h"
 #include "app/shell/speak_button.h"
 #include "platform/core/engine.h"
@@ -398,6 +399,14 @@ const std::vector<Manager::GazeRow>& Manager::gazeRows() {
       {40, "SpeakButton", false,
        [](Manager&, O o) {
          if (auto* speaker = o->getComponent<SpeakButton>()) speaker->toggle();
+       }},
+      // A class code is typed on the touch screen: the touch mode's join panel opens.
+      {41, "JoinClassButton", false,
+       [](Manager& m, O) {
+         auto* tour = m.getComponent<TourGuide>();
+         if (!tour || tour->joined()) return;
+         m.Open360();
+         tour->openJoinPanel();
        }},
   };
   return rows;

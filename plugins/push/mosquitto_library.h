@@ -22,6 +22,7 @@
   X(mosquitto_threaded_set)                                                                                            \
   X(mosquitto_int_option)                                                                                              \
   X(mosquitto_username_pw_set)                                                                                         \
+  X(mosquitto_will_set)                                                                                                \
   X(mosquitto_tls_set)                                                                                                 \
   X(mosquitto_tls_opts_set)                                                                                            \
   X(mosquitto_log_callback_set)                                                                                        \

@@ -57,6 +57,9 @@ MqttClient::MqttClient(Options options, Handlers handlers)
   lib_.mosquitto_int_option(mosq_, MOSQ_OPT_TCP_NODELAY, 1);
   if (!options_.username.empty())
     lib_.mosquitto_username_pw_set(mosq_, options_.username.c_str(), options_.password.c_str());
+  if (!options_.willTopic.empty())
+    lib_.mosquitto_will_set(mosq_, options_.willTopic.c_str(), static_cast<int>(options_.willPayload.size()),
+                            options_.willPayload.data(), 1, options_.willRetain);
   if (options_.broker.tls) {
     // The system's authorities, and the given file's in addition.
     const char* file = options_.caFile.empty() ? nullptr : options_.caFile.c_str();

@@ -31,6 +31,9 @@ public:
     bool version5 = false;          // MQTT 5 (reason codes on publish); else 3.1.1
     std::string username, password; // empty: anonymous
     std::string caFile;             // for mqtts: trusted authorities; empty: the system's store
+    // Published by the broker when the connection is lost without a DISCONNECT (QoS 1).
+    std::string willTopic, willPayload;
+    bool willRetain = false;
     std::chrono::milliseconds retryDelayMin{1000};
     std::chrono::milliseconds retryDelayMax{30000};
     std::chrono::milliseconds connectTimeout{10000}; // for one attempt, up to the broker's answer

@@ -4,3 +4,8 @@ void registerPushPlugin(std::function<VelmoraBridgePlugin::Config()> config, qm:
   bridge.registerSingleton(VelmoraBridgePlugin::kClassName,
                            [config = std::move(config)] { return std::make_shared<VelmoraBridgePlugin>(config()); });
 }
+
+void registerTourPlugin(std::function<TourBridgePlugin::Config()> config, qm::JavaBridge& bridge) {
+  bridge.registerSingleton(TourBridgePlugin::kClassName,
+                           [config = std::move(config)] { return std::make_shared<TourBridgePlugin>(config()); });
+}

@@ -78,7 +78,7 @@ TEST_F(ManagerHeadset, EveryRowIsReachedByAGazeButtonAndEveryGazeButtonReachesOn
     EXPECT_EQ(rows.size(), 1u) << b->path() << " reaches " << rows.size() << " rows";
     reached.insert(rows.begin(), rows.end());
   }
-  ASSERT_EQ(Manager::gazeRows().size(), 40u);
+  ASSERT_EQ(Manager::gazeRows().size(), 41u);
   for (const auto& row : Manager::gazeRows())
     EXPECT_TRUE(reached.count(row.number)) << "row " << row.number << " " << row.name;
   // The pointer the controller listens to is the headset rig's.

@@ -1,8 +1,10 @@
-// The push-service plugin against a real mosquitto on loopback, configured with the service's
-// access list by tools/push_broker.sh.
+// The push-service plugin, and the guided-tour plugin beside it, against a real mosquitto on
+// loopback, configured with the service's access list by tools/push_broker.sh.
 #include "plugins/push/device_token.h"
 #include "plugins/push/mqtt_client.h"
 #include "plugins/push/push_topics.h"
+#include "plugins/push/tour_bridge_plugin.h"
+#include "plugins/push/tour_topics.h"
 #include "plugins/push/velmora_bridge_plugin.h"
 
 #include "platform/core/log.h"
@@ -375,6 +377,117 @@ TEST_F(PushServiceThreads, DevicesReachOnlyTheirOwnTopics) {
   EXPECT_EQ(json::parse(*toA).at("message"), "solo A");
   EXPECT_FALSE(b.wait("_onReceiveRemoteNotification", 500ms));
   EXPECT_TRUE(rogue.messages().empty()) << rogue.messages().front();
+}
+
+TEST(TourTopics, ClassCodes) {
+  const std::vector<std::pair<std::string, std::optional<std::string>>> cases = {
+      {"ABC234", "ABC234"},
+      {" abc-234 ", "ABC234"},
+      {"ABCDEFGHJKMN", "ABCDEFGHJKMN"},
+      {"ABC23", std::nullopt},
+      {"ABCDEFGHJKMNP", std::nullopt}, // too short, too long
+      {"ABCO23", std::nullopt},
+      {"ABC1I2", std::nullopt}, // letters read as digits
+      {"AB/C#+", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& [typed, code] : cases) EXPECT_EQ(TourTopics::normalCode(typed), code) << typed;
+}
+
+class TourBridgeThreads : public PushServiceThreads {
+protected:
+  std::unique_ptr<TourBridgePlugin> tour(std::string url = "") {
+    TourBridgePlugin::Config c;
+    c.brokerUrl = url.empty() ? broker.url() : url;
+    c.retryDelayMin = 100ms;
+    c.retryDelayMax = 300ms;
+    c.deliver = got.sink();
+    return std::make_unique<TourBridgePlugin>(c);
+  }
+  static void join(TourBridgePlugin& p, const std::string& code, const std::string& name) {
+    p.call("Join", {qm::JavaValue(kKey), qm::JavaValue(code), qm::JavaValue(name)});
+  }
+  // The text of the first answer of this operation, waiting for it.
+  std::optional<std::string> answer(const std::string& operation) {
+    if (!qmtest::waitFor([&] { return got.count(operation) > 0; })) return std::nullopt;
+    return got.nth(operation, 0);
+  }
+  // Logged in as a device of the application, with its own client id.
+  TestClient device(const std::string& id) { return TestClient(broker.url(), kKey, kKey, id); }
+};
+
+TEST_F(TourBridgeThreads, JoinRefusals) {
+  struct Case {
+    std::string code, name, url, why;
+  };
+  const std::vector<Case> cases = {
+      {"ABO123", "Ana", "", "not a class code"},
+      {"ABC234", "  ", "", "no device name"},
+      {"ABC234", "Ana\n[error]", "", "no device name"},
+      {"ABC234", "Ana", "mqtt://127.0.0.1:1", ""}, // unreachable: no answer yet, the plugin keeps trying
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code + " " + c.name);
+    got.clear();
+    auto p = tour(c.url);
+    join(*p, c.code, c.name);
+    if (c.why.empty()) {
+      std::this_thread::sleep_for(300ms);
+      EXPECT_EQ(got.count("_onJoined") + got.count("_onJoinFailed"), 0u);
+    } else {
+      EXPECT_EQ(answer("_onJoinFailed").value_or(""), c.why);
+    }
+  }
+  TourBridgePlugin::Config off;
+  off.deliver = got.sink();
+  got.clear();
+  TourBridgePlugin none(off);
+  join(none, "ABC234", "Ana");
+  EXPECT_THAT(answer("_onJoinFailed").value_or(""), ::testing::HasSubstr("no push broker is set"));
+}
+
+// A joined device gets the retained command first and every later one, lists itself with its
+// name (cut to 24 bytes, never inside a character) and empties that on leaving; the teacher
+// reads its direction. A device can write neither the command nor another device's presence.
+TEST_F(TourBridgeThreads, JoinFollowAndLeave) {
+  TestClient teacher = sender();
+  ASSERT_TRUE(teacher.subscribe("tour/ABC234/devices/+/+"));
+  EXPECT_LT(teacher.publish(TourTopics::command("ABC234"), R"({"picture":"Earth2"})", true), 0x80);
+  auto p = tour();
+  const std::string longName = "Ana María José de la ñ"; // 25 bytes, the last letter two of them
+  join(*p, "abc-234", longName);
+  EXPECT_EQ(answer("_onJoined").value_or(""), "ABC234");
+  ASSERT_TRUE(answer("_onCommand"));
+  EXPECT_EQ(got.nth("_onCommand", 0), R"({"picture":"Earth2"})");
+  teacher.publish(TourTopics::command("ABC234"), R"({"end":true})", true);
+  EXPECT_TRUE(qmtest::waitFor([&] { return got.count("_onCommand") == 2; }));
+  EXPECT_EQ(got.nth("_onCommand", 1), R"({"end":true})");
+
+  p->call("SendDirection", {qm::JavaValue(R"({"yaw":12.5,"pitch":-3.0})")});
+  p->call("SendDirection", {qm::JavaValue("not json")}); // dropped
+  std::string id;
+  ASSERT_TRUE(qmtest::waitFor([&] {
+    for (const auto& m : teacher.messages())
+      if (m.find("/direction ") != std::string::npos) id = m.substr(20, 33);
+    return !id.empty();
+  })) << ::testing::PrintToString(teacher.messages());
+  EXPECT_TRUE(TourTopics::validClientId(id)) << id;
+  const auto messages = teacher.messages();
+  EXPECT_THAT(messages,
+              ::testing::Contains(TourTopics::presence("ABC234", id) + R"( {"name":"Ana María José de la "})"));
+  EXPECT_THAT(messages, ::testing::Contains(TourTopics::direction("ABC234", id) + R"( {"yaw":12.5,"pitch":-3.0})"));
+  EXPECT_EQ(std::count_if(messages.begin(), messages.end(), [](auto& m) { return m.ends_with("not json"); }), 0);
+
+  TestClient rogue = device("t" + std::string(32, 'f'));
+  EXPECT_EQ(rogue.publish(TourTopics::command("ABC234"), R"({"picture":"Water1"})", true), 135); // not authorised
+  EXPECT_EQ(rogue.publish(TourTopics::presence("ABC234", id), "", true), 135);
+  EXPECT_LT(rogue.publish(TourTopics::presence("ABC234", "t" + std::string(32, 'f')), R"({"name":"R"})", true), 0x80);
+
+  p->call("Leave", {});
+  EXPECT_TRUE(qmtest::waitFor([&] {
+    auto all = teacher.messages();
+    return std::find(all.begin(), all.end(), TourTopics::presence("ABC234", id) + " ") != all.end();
+  })) << ::testing::PrintToString(teacher.messages());
 }
 
 } // namespace
