@@ -15,6 +15,7 @@ PACKAGES=(
   libmosquitto-dev mosquitto mosquitto-clients
   libcpp-httplib-dev libtinygltf-dev
   assimp-utils # the peer loader of the explorers benchmark
+  mpv # a peer player of the window video benchmark
   libgtest-dev libgmock-dev libbenchmark-dev
   nginx xvfb xauth libgl1-mesa-dri
   clang-14 libclang-rt-14-dev clang-format-14
