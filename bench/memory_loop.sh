@@ -137,8 +137,12 @@ if kill "$pid" 2>/dev/null; then
 else
   # It ended before its time was up: a command of a round failed, or the rounds ran out.
   wait "$pid" && status=0 || status=$?
-  echo "the host ended after $round rounds (status $status); it said last:"
-  grep -v '^\[info\]' "$work/host.err" | tail -5
+  if [ "$status" = 0 ]; then
+    echo "the script's $round rounds are done before the time"
+  else
+    echo "the host ended after $round rounds (status $status); it said last:"
+    grep -v '^\[info\]' "$work/host.err" | tail -5
+  fi
 fi
 [ "$round" -gt 0 ] || exit 1
 # The first and the last tenth of the rounds after the first, side by side: no growth when their
