@@ -69,8 +69,9 @@ void addBlock(Pool& p, SizeClass& s, std::size_t rounded) {
   b.freeSlots = b.slots;
   b.free.assign((b.slots + 63) / 64, ~uint64_t{0});
   if (b.slots % 64) b.free.back() = (uint64_t{1} << (b.slots % 64)) - 1;
-  s.blocks.reserve(s.blocks.size() + 1);
-  s.byAddress.reserve(s.byAddress.size() + 1);
+  // Room first, so that nothing after the block's allocation can throw and lose it.
+  if (s.blocks.size() == s.blocks.capacity()) s.blocks.reserve(2 * s.blocks.size() + 4);
+  if (s.byAddress.size() == s.byAddress.capacity()) s.byAddress.reserve(2 * s.byAddress.size() + 4);
   b.base = static_cast<char*>(::operator new(s.blockBytes));
   const char* base = b.base;
   s.blocks.push_back(std::move(b));
