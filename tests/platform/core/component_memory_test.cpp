@@ -1,6 +1,7 @@
 // Components share blocks of memory by size: whatever their size or alignment, each keeps its
 // own bytes, and a destroyed one's place serves the next without disturbing its neighbours; a
 // scene made where another was taken apart in any order lies in memory in its own order.
+#include "platform/core/component_memory.h"
 #include "support/engine_fixture.h"
 
 #include <algorithm>
@@ -79,6 +80,8 @@ TEST_F(ComponentMemoryTest, ASceneMadeInFreedMemoryLiesInItsOwnOrder) {
     first.push_back(&engine->createObject("F" + std::to_string(i)));
     first.back()->addComponent<Sized<40>>();
   }
+  // Address sanitizer builds give each component its own heap block: no blocks, no order.
+  if (qm::ComponentMemory::reserved() == 0) GTEST_SKIP() << "components come from the ordinary heap";
   std::shuffle(first.begin(), first.end(), std::mt19937(7));
   for (qm::SceneObject* o : first) engine->destroyImmediate(*o);
   std::vector<uintptr_t> at;
