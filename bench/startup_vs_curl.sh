@@ -3,8 +3,10 @@
 #   fetch small file     `quillmere fetch` of a 6-byte file against `curl`, over HTTP and over
 #                        HTTPS with the same CA file (goals: wall time <= 1.2x curl's, peak
 #                        memory <= curl's + 4 MiB);
-#   headless first frame `quillmere --headless --frames 1` of the default scene, alone (goal
-#                        <= 20 ms);
+#   headless first frame `quillmere --headless --frames 1 --offline` of the default scene,
+#                        against the start of an interpreter that does nothing, `python3 -c pass`
+#                        (the system's /usr/bin/python3: a python3 of a virtual environment or
+#                        pyenv may import packages at start), goal <= 1.2x;
 #   parallel transfers   N files of 1 MiB at once, N = 1, 4, 12 and 32, by `quillmere fetch`
 #                        with N URLs against `curl --parallel --parallel-max N`, over HTTP and
 #                        HTTPS (the scaling table; goal for twelve over HTTPS: <= 1.0x curl).
@@ -48,11 +50,13 @@ echo "nginx on $port (http) and $tls_port (https); $(nproc) cores, pinned to $QM
 
 # The headless run keeps its state in the temporary directory, as a first start would.
 headless="$exe --headless --frames 1 --offline --data-dir $work/home/d --config-dir $work/home/c --cache-dir $work/home/k"
+python=/usr/bin/python3
+[ -x "$python" ] || python=$(command -v python3)
 python3 "$repo/bench/cold_runs.py" --runs "$runs" --title "== start-up" \
   --case "fetch 6 B http" "$exe fetch $http/small.txt $work/out/a" "curl -sf -o $work/out/b $http/small.txt" \
   --case "fetch 6 B https" "$exe fetch --ca-file $work/ca.pem $https/small.txt $work/out/a" \
          "curl -sf --cacert $work/ca.pem -o $work/out/b $https/small.txt" \
-  --case "headless first frame" "$headless" "-"
+  --case "headless first frame" "$headless" "$python -c pass"
 
 cases=()
 for scheme in http https; do

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # A stored topic video played in the window (Xvfb, Mesa's software renderer) for N seconds,
-# against `ffmpeg -i CLIP -frames:v FRAMES -f null -` decoding the same pictures, in one run:
+# against the players a person would use on the same renderer, `mpv --vo=gpu` and `ffplay`, each
+# showing the same clip for the same time in a window of the same size, and against
+# `ffmpeg -i CLIP -frames:v FRAMES -f null -` decoding the same pictures, in one run:
 # whole cold processes, alternating, medians of the runs; CPU time (user + system) and peak
-# memory of each, and their ratio. The window runs as a user has it (`live`: frames at the
+# memory of each, and their ratio (goals at 1920x1080: at most 0.9x mpv's CPU, 1.0x ffplay's). The window runs as a user has it (`live`: frames at the
 # display's rate, unchanged frames not drawn); its figures include its start, the clicks to the
 # video and its end. It runs at 1920×1080 and at 320×180: the software renderer draws on the
 # CPU, and the small window shows what the playback itself (decoding, hand-off, upload) costs
@@ -58,6 +60,19 @@ ours() {
   grep -o 'Window: [0-9]* frames at.*' "$tmp/ours.err" | tail -1 >"$tmp/window-$3.line" || true
   awk '/^cold_spawn/ { print $3, $4 }' "$tmp/ours.err" | tail -1
 }
+# The players, on the same display and renderer as ours (Mesa's software GL), without sound; mpv
+# takes a software renderer only when told (--gpu-sw), through EGL on X.
+mpv_run() {
+  env DISPLAY="$display" LIBGL_ALWAYS_SOFTWARE=1 "$spawn" mpv --no-config --really-quiet --vo=gpu --gpu-sw --gpu-context=x11egl --hwdec=no \
+    --ao=null --no-audio --length="$seconds" --geometry="$1" --no-border "$clip" 2>&1 >/dev/null |
+    awk '/^cold_spawn/ { print $3, $4 }' | tail -1
+}
+ffplay_run() {
+  local w=${1%x*} h=${1#*x}
+  env DISPLAY="$display" LIBGL_ALWAYS_SOFTWARE=1 SDL_RENDER_DRIVER=opengl SDL_AUDIODRIVER=dummy "$spawn" ffplay \
+    -hide_banner -loglevel error -autoexit -an -t "$seconds" -x "$w" -y "$h" -noborder "$clip" 2>&1 >/dev/null |
+    awk '/^cold_spawn/ { print $3, $4 }' | tail -1
+}
 peer() {
   "$spawn" ffmpeg -hide_banner -loglevel error -i "$clip" -frames:v "$frames" -f null - 2>&1 >/dev/null |
     awk '/^cold_spawn/ { print $3, $4 }' | tail -1
@@ -76,10 +91,16 @@ builds="now"
 [ -z "$before" ] || builds="before now"
 program() { if [ "$1" = before ]; then echo "$before"; else echo "$host"; fi; }
 : >"$tmp/peer.txt"
-for size in $sizes; do for b in $builds; do : >"$tmp/ours-$b-$size.txt"; done; done
+players="mpv ffplay"
+for size in $sizes; do
+  for b in $builds; do : >"$tmp/ours-$b-$size.txt"; done
+  for p in $players; do : >"$tmp/$p-$size.txt"; done
+done
 for _ in $(seq "$runs"); do
   for size in $sizes; do
     for b in $builds; do ours "$size" "$(program "$b")" "$b-$size" >>"$tmp/ours-$b-$size.txt"; done
+    mpv_run "$size" >>"$tmp/mpv-$size.txt"
+    ffplay_run "$size" >>"$tmp/ffplay-$size.txt"
   done
   peer >>"$tmp/peer.txt"
 done
@@ -97,5 +118,13 @@ for size in $sizes; do
       printf "%-29s CPU %6.0f ms  peak %5.0f MiB   CPU ratio %.2f, memory %+.0f MiB\n", label, oc, ok / 1024, oc / pc, (ok - pk) / 1024
     }'
     echo "  last run: $(sed 's/^Window: //' "$tmp/window-$b-$size.line")"
+    for p in $players; do
+      pc=$(awk '{ print $1 }' "$tmp/$p-$size.txt" | median)
+      pk=$(awk '{ print $2 }' "$tmp/$p-$size.txt" | median)
+      awk -v name="$p" -v size="$size" -v oc="$cpu" -v ok="$kib" -v pc="$pc" -v pk="$pk" 'BEGIN {
+        printf "  %-27s CPU %6.0f ms  peak %5.0f MiB   ours / %s: CPU %.2f, memory %+.0f MiB\n", name " " size ":", pc,
+          pk / 1024, name, oc / pc, (ok - pk) / 1024
+      }'
+    done
   done
 done

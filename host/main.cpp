@@ -14,6 +14,9 @@
 #include <cstdio>
 #include <exception>
 #include <iostream>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #if defined(__SANITIZE_THREAD__)
 // The application plays videos: FFmpeg's own hand-offs are not races.
@@ -38,6 +41,14 @@ int main(int argc, char** argv) {
   if (!args.empty() && args[0] == "picture")
     return runPictureCommand({args.begin() + 1, args.end()}, std::cout, std::cerr);
 
+#if defined(__GLIBC__)
+  // Two allocation arenas for the whole application. By default each new thread may get an arena
+  // of its own (up to eight a core), and what a thread frees stays in its arena: every video's
+  // decoder threads and every transfer's worker left tens of MiB behind, and a session that
+  // plays one video after another grew by hundreds of MiB. Threads mostly allocate from their
+  // own small caches, so sharing arenas costs them little.
+  mallopt(M_ARENA_MAX, 2);
+#endif
   HostOptions options;
   try {
     options = HostOptions::parse(args);

@@ -64,7 +64,8 @@ void ScriptRunner::dump(qm::Engine& engine, std::ostream& out) { dumpBelow(engin
 
 int ScriptRunner::play(const std::string& source, qm::Engine& engine, float frameTime, Hooks hooks, std::ostream& out,
                        std::ostream& err) {
-  qm::CapturingLogSink log;
+  // wait-log and expect-log ask whether a line was ever written: repeats need not be kept.
+  qm::CapturingLogSink log(qm::CapturingLogSink::Keep::Distinct);
   Script script;
   try {
     script = Script::load(source);
@@ -257,8 +258,8 @@ ScriptRunner::Outcome ScriptRunner::run(const Script& script, const qm::Capturin
     }
     case ScriptVerb::ExpectLog: {
       if (!log.contains(c.args[0])) {
-        auto lines = log.texts();
-        std::string last = lines.empty() ? "no log lines" : "last log line " + jsonQuoted(lines.back());
+        std::string lastText = log.lastText();
+        std::string last = lastText.empty() ? "no log lines" : "last log line " + jsonQuoted(lastText);
         ok = fail(c, script.name(), "no log line contains " + jsonQuoted(c.args[0]) + " (" + last + ")");
       }
       break;

@@ -17,6 +17,7 @@ PACKAGES=(
   libespeak-ng-dev espeak-ng-data espeak-ng # speech; the command is the peer of its benchmark
   libcpp-httplib-dev libtinygltf-dev
   assimp-utils # the peer loader of the explorers benchmark
+  mpv # a peer player of the window video benchmark
   libgtest-dev libgmock-dev libbenchmark-dev
   nginx xvfb xauth libgl1-mesa-dri
   xfonts-base # the X server's fonts, which the window's dialogs (SDL's message box) are drawn in

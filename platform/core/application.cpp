@@ -6,6 +6,9 @@
 #include <cctype>
 #include <cstdlib>
 #include <ifaddrs.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <net/if.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -14,6 +17,13 @@
 extern char** environ;
 
 namespace qm {
+
+void Application::unloadUnusedAssets() {
+  ++unloadRequests_;
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
+}
 
 Application::Application() {
   const char* lang = std::getenv("LC_ALL");

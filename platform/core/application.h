@@ -48,7 +48,11 @@ public:
   int sleepTimeout() const { return sleepTimeout_; }
   void setSleepTimeout(int timeout) { sleepTimeout_ = timeout; }
 
-  void unloadUnusedAssets() { ++unloadRequests_; }
+  // Called when a view closes or gives way to another: the heap's free pages go back to the
+  // system. Memory a closed video's decoder threads or a dropped picture freed would otherwise
+  // stay with the process (each thread's allocation arena keeps what it freed), and a session
+  // that opens one video after another would keep growing.
+  void unloadUnusedAssets();
   int unloadRequests() const { return unloadRequests_; }
 
   // Whether the renderer can run camera image effects (and offers a depth texture to them);

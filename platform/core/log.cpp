@@ -87,9 +87,11 @@ void Log::setStderrLevel(LogLevel minimum, bool enabled) {
   s.stderrEnabled = enabled;
 }
 
-CapturingLogSink::CapturingLogSink() {
-  token_ = Log::addSink([this](LogLevel level, const std::string& text) {
+CapturingLogSink::CapturingLogSink(Keep keep) {
+  token_ = Log::addSink([this, keep](LogLevel level, const std::string& text) {
     std::lock_guard lock(mutex_);
+    last_ = text;
+    if (keep == Keep::Distinct && !seen_.insert(std::string(logLevelName(level)) + ' ' + text).second) return;
     lines_.push_back({level, text});
   });
 }
@@ -118,9 +120,16 @@ size_t CapturingLogSink::count(std::string_view fragment) const {
   return n;
 }
 
+std::string CapturingLogSink::lastText() const {
+  std::lock_guard lock(mutex_);
+  return last_;
+}
+
 void CapturingLogSink::clear() {
   std::lock_guard lock(mutex_);
   lines_.clear();
+  seen_.clear();
+  last_.clear();
 }
 
 } // namespace qm

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace qm {
@@ -32,15 +33,19 @@ public:
   static void setStderrLevel(LogLevel minimum, bool enabled = true);
 };
 
-// Keeps every line written while it lives; tests and the script driver read it.
+// Keeps the lines written while it lives; tests and the script driver read it. Keep::Distinct
+// keeps a line only the first time its level and text are written (a long scripted session
+// repeats the same lines for hours: download percentages, the same screens' names), so memory
+// and the time to search the lines follow what the session did that was new.
 class CapturingLogSink {
 public:
   struct Line {
     LogLevel level;
     std::string text;
   };
+  enum class Keep { Every, Distinct };
 
-  CapturingLogSink();
+  explicit CapturingLogSink(Keep keep = Keep::Every);
   ~CapturingLogSink();
   CapturingLogSink(const CapturingLogSink&) = delete;
   CapturingLogSink& operator=(const CapturingLogSink&) = delete;
@@ -49,11 +54,15 @@ public:
   std::vector<std::string> texts() const;
   bool contains(std::string_view fragment) const;
   size_t count(std::string_view fragment) const;
+  // The text of the last line written, kept or not; empty before any.
+  std::string lastText() const;
   void clear();
 
 private:
   mutable std::mutex mutex_;
   std::vector<Line> lines_;
+  std::unordered_set<std::string> seen_; // Keep::Distinct: level name and text of each kept line
+  std::string last_;
   int token_ = 0;
 };
 

@@ -1,10 +1,13 @@
 // Components share blocks of memory by size: whatever their size or alignment, each keeps its
-// own bytes, and a destroyed one's place serves the next without disturbing its neighbours.
+// own bytes, and a destroyed one's place serves the next without disturbing its neighbours; a
+// scene made where another was taken apart in any order lies in memory in its own order.
+#include "platform/core/component_memory.h"
 #include "support/engine_fixture.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <random>
 #include <vector>
 
 namespace {
@@ -67,6 +70,29 @@ TEST_F(ComponentMemoryTest, EachComponentKeepsItsOwnBytesThroughReuse) {
   makeRound(1);
   for (size_t i = before; i < made.size(); ++i) made[i].fill(static_cast<unsigned char>(i));
   checkAll();
+}
+
+TEST_F(ComponentMemoryTest, ASceneMadeInFreedMemoryLiesInItsOwnOrder) {
+  // Enough for several blocks of this size; the first scene goes in a shuffled order.
+  constexpr int kCount = 3000;
+  std::vector<qm::SceneObject*> first;
+  for (int i = 0; i < kCount; ++i) {
+    first.push_back(&engine->createObject("F" + std::to_string(i)));
+    first.back()->addComponent<Sized<40>>();
+  }
+  // Address sanitizer builds give each component its own heap block: no blocks, no order.
+  if (qm::ComponentMemory::reserved() == 0) GTEST_SKIP() << "components come from the ordinary heap";
+  std::shuffle(first.begin(), first.end(), std::mt19937(7));
+  for (qm::SceneObject* o : first) engine->destroyImmediate(*o);
+  std::vector<uintptr_t> at;
+  for (int i = 0; i < kCount; ++i)
+    at.push_back(reinterpret_cast<uintptr_t>(&engine->createObject("S" + std::to_string(i)).addComponent<Sized<40>>()));
+  // Within each block the places rise one after another; a new block is the only jump.
+  const uintptr_t stride = (sizeof(Sized<40>) + 15) / 16 * 16;
+  size_t next = 0;
+  for (size_t i = 1; i < at.size(); ++i)
+    if (at[i] == at[i - 1] + stride) ++next;
+  EXPECT_GT(next, at.size() * 9 / 10) << "of " << at.size() << " components";
 }
 
 } // namespace
