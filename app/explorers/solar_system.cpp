@@ -61,6 +61,7 @@ void SolarSystem::ActivateIsolationCamera(qm::SceneObject* camera) {
   // The body alone: no orbit ring or start button around it, lit from where it is seen.
   for (size_t i = 0, n = bounded(planetOrbitListCount, planetOrbitList); i < n; ++i) show(planetOrbitList[i], false);
   show(StartButton, false);
+  show(hint, false);
   if (light && camera) {
     if (!lightTurned_) lightRest_ = light->transform().localRotation();
     lightTurned_ = true;
@@ -74,6 +75,7 @@ void SolarSystem::DeactivateIsolationCamera() {
   currentlyActiveIsolationCamera = nullptr;
   for (size_t i = 0, n = bounded(planetOrbitListCount, planetOrbitList); i < n; ++i) show(planetOrbitList[i], true);
   show(StartButton, true);
+  show(hint, true);
   if (light && lightTurned_) light->transform().setLocalRotation(lightRest_);
   lightTurned_ = false;
 }
@@ -92,6 +94,7 @@ void SolarSystem::Show360Description(int j) {
   for (size_t i = 0, n = bounded(planetOrbitListCount, planetOrbitList); i < n; ++i) show(planetOrbitList[i], false);
   shownGallery = true;
   show(StartButton, false);
+  show(hint, false);
   show(CloseButton, false);
   show(planetDescriptionList[static_cast<size_t>(j)], true);
 }
@@ -102,6 +105,7 @@ void SolarSystem::Hide360Description() {
     show(planetDescriptionList[i], false);
   shownGallery = false;
   show(StartButton, true);
+  show(hint, true);
   show(CloseButton, true);
 }
 
@@ -112,6 +116,7 @@ void SolarSystem::reflect(qm::TypeBuilder<SolarSystem>& t) {
       .field("planetDescriptionList", &SolarSystem::planetDescriptionList)
       .field("StartButton", &SolarSystem::StartButton)
       .field("CloseButton", &SolarSystem::CloseButton)
+      .field("hint", &SolarSystem::hint)
       .field("light", &SolarSystem::light)
       .op("RelocatePlanets", &SolarSystem::RelocatePlanets)
       .op("DisableAnimators", &SolarSystem::DisableAnimators)

@@ -18,6 +18,8 @@ public:
   std::vector<qm::SceneObject*> planetDescriptionList;
   qm::SceneObject* StartButton = nullptr;
   qm::SceneObject* CloseButton = nullptr;
+  // The line that says to press the start button: hidden whenever the start button is.
+  qm::SceneObject* hint = nullptr;
   // The scene's light: while a body is isolated it shines from that body's camera, so the side
   // seen is lit (Mercury, lit by the Sun from behind, was almost black), and back after.
   qm::SceneObject* light = nullptr;

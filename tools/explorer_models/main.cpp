@@ -39,6 +39,16 @@ Primitive withMaterial(Primitive p, int material) {
 
 float smoothBump(float t) { return std::sin(3.14159265f * std::clamp(t, 0.0f, 1.0f)); }
 
+// A radius factor that rounds a tube's ends over the first `start` and the last `end` of its
+// length, like half a ball (no rounding where the length given is 0).
+float roundedEnds(float t, float start, float end) {
+  auto ball = [](float d) { return std::sqrt(std::max(0.0f, 1.0f - d * d)); };
+  float f = 1.0f;
+  if (start > 0 && t < start) f *= ball((start - t) / start);
+  if (end > 0 && t > 1 - end) f *= ball((t - (1 - end)) / end);
+  return std::max(f, 0.08f);
+}
+
 void humanBody(const std::filesystem::path& out) {
   GlbWriter w;
   const int skin = w.addMaterial("Skin", colour(0xF2C7A5, 0.33f), {}, true);
@@ -67,15 +77,29 @@ void humanBody(const std::filesystem::path& out) {
                                                  {0.93f, 0.001f}},
                                                 0.5f, 40));
   for (float side : {-1.0f, 1.0f}) {
+    // An arm narrowing from a rounded shoulder to the wrist, and a hand.
     ShapeBuilder::merge(body, ShapeBuilder::tube(
-                                  {{side * 0.52f, 0.78f, 0},
-                                   {side * 0.64f, 0.4f, 0.02f},
-                                   {side * 0.68f, 0.0f, 0},
-                                   {side * 0.7f, -0.4f, -0.03f}},
-                                  [](float t) { return 0.1f - 0.035f * t; }, 24, 16));
-    ShapeBuilder::merge(body, ShapeBuilder::tube(
-                                  {{side * 0.2f, -0.85f, 0}, {side * 0.22f, -1.3f, 0}, {side * 0.23f, -1.7f, 0}},
-                                  [](float t) { return 0.16f - 0.05f * t; }, 16, 18));
+                                  {{side * 0.54f, 0.76f, 0},
+                                   {side * 0.63f, 0.4f, 0.02f},
+                                   {side * 0.67f, 0.05f, 0},
+                                   {side * 0.7f, -0.36f, -0.03f}},
+                                  [](float t) {
+                                    float upper = 0.012f * std::exp(-(t - 0.2f) * (t - 0.2f) / 0.02f);
+                                    float forearm = 0.01f * std::exp(-(t - 0.62f) * (t - 0.62f) / 0.015f);
+                                    return (0.098f - 0.045f * t + upper + forearm) * roundedEnds(t, 0.08f, 0.0f);
+                                  },
+                                  32, 16));
+    ShapeBuilder::merge(body, ShapeBuilder::ellipsoid({side * 0.705f, -0.46f, -0.035f}, {0.05f, 0.1f, 0.028f}, 16, 10));
+    // A leg: the thigh narrowing to the knee, the calf, the ankle, and a foot pointing forwards.
+    ShapeBuilder::merge(body,
+                        ShapeBuilder::tube(
+                            {{side * 0.2f, -0.82f, 0}, {side * 0.215f, -1.27f, 0}, {side * 0.225f, -1.68f, 0.01f}},
+                            [](float t) {
+                              float calf = 0.022f * std::exp(-(t - 0.66f) * (t - 0.66f) / 0.012f);
+                              return (0.175f - 0.12f * t + calf) * roundedEnds(t, 0.15f, 0.0f);
+                            },
+                            32, 18));
+    ShapeBuilder::merge(body, ShapeBuilder::ellipsoid({side * 0.23f, -1.69f, -0.06f}, {0.065f, 0.045f, 0.13f}, 16, 10));
   }
   w.addNode("Body", {0, 0, 0}, {withMaterial(body, skin)});
 
@@ -119,14 +143,28 @@ void humanBody(const std::filesystem::path& out) {
                                                   }),
                           liver)});
 
+  // The pancreas lies across behind the stomach: a broad head on the figure's right, a body
+  // over the middle and a tail tapering up to the left; its surface is lumpy, as a gland's is.
   const glm::vec3 pancreasCentre{0.1f, 0.14f, 0.08f};
-  w.addNode("Pancreas", pancreasCentre,
-            {withMaterial(
-                around(ShapeBuilder::tube(
-                           {{-0.08f, 0.1f, 0.08f}, {0.05f, 0.13f, 0.09f}, {0.18f, 0.16f, 0.08f}, {0.3f, 0.19f, 0.07f}},
-                           [](float t) { return 0.05f - 0.025f * t; }, 32, 14),
-                       pancreasCentre),
-                pancreas)});
+  Primitive gland = ShapeBuilder::tube(
+      {{-0.11f, 0.07f, 0.075f},
+       {-0.06f, 0.1f, 0.085f},
+       {0.02f, 0.12f, 0.1f},
+       {0.12f, 0.14f, 0.1f},
+       {0.22f, 0.17f, 0.09f},
+       {0.29f, 0.2f, 0.08f},
+       {0.33f, 0.22f, 0.07f}},
+      [](float t) {
+        float head = 0.022f * std::exp(-t * t / 0.012f);
+        return (0.04f - 0.022f * t + head) * roundedEnds(t, 0.13f, 0.08f);
+      },
+      64, 18);
+  ShapeBuilder::roughen(gland, [](glm::vec3 q) {
+    return 0.0032f *
+           (std::sin(q.x * 71.0f + q.y * 23.0f) * std::sin(q.y * 59.0f - q.z * 67.0f + q.x * 13.0f) +
+            0.7f * std::sin(q.z * 89.0f - q.x * 37.0f + q.y * 101.0f) + 0.5f * std::sin(q.x * 143.0f - q.z * 29.0f));
+  });
+  w.addNode("Pancreas", pancreasCentre, {withMaterial(around(gland, pancreasCentre), pancreas)});
 
   // The large intestine frames the small one: up the figure's right, across, down its left,
   // then into the rectum.
@@ -166,13 +204,22 @@ void humanBody(const std::filesystem::path& out) {
                                  smallCentre),
                           small)});
 
+  // The rectum goes on from the large intestine's end, bowing backwards as it runs down, swollen
+  // in its middle and narrowing to its outlet, with the faint rings of its folds.
   const glm::vec3 rectumCentre{0.0f, -0.7f, 0.0f};
-  w.addNode("Rectum", rectumCentre,
-            {withMaterial(around(ShapeBuilder::tube(
-                                     {{0.0f, -0.6f, 0.0f}, {0.0f, -0.7f, 0.01f}, {0.0f, -0.8f, 0.0f}},
-                                     [](float t) { return 0.055f - 0.015f * t; }, 12, 16),
-                                 rectumCentre),
-                          rectum)});
+  Primitive rectumTube = ShapeBuilder::tube(
+      {{0.0f, -0.59f, 0.0f},
+       {0.006f, -0.65f, 0.022f},
+       {0.004f, -0.72f, 0.032f},
+       {0.0f, -0.78f, 0.014f},
+       {0.0f, -0.82f, -0.01f}},
+      [](float t) {
+        float swelling = 0.02f * std::exp(-(t - 0.5f) * (t - 0.5f) / 0.05f);
+        float folds = 0.0025f * std::sin(t * 3.14159265f * 7.0f);
+        return (0.05f - 0.026f * t + swelling + folds) * roundedEnds(t, 0.15f, 0.1f);
+      },
+      40, 18);
+  w.addNode("Rectum", rectumCentre, {withMaterial(around(rectumTube, rectumCentre), rectum)});
   w.write((out / "human_body.glb").string());
 }
 

@@ -1,6 +1,8 @@
 #include "tools/explorer_models/shape_builder.h"
 
 #include <cmath>
+#include <map>
+#include <tuple>
 
 namespace {
 
@@ -141,6 +143,21 @@ GlbWriter::Primitive ShapeBuilder::ring(float inner, float outer, int segments) 
     p.indices.insert(p.indices.end(), {i, i + 1, i + 2, i + 2, i + 1, i + 3});
   }
   return p;
+}
+
+void ShapeBuilder::roughen(Primitive& p, const std::function<float(glm::vec3)>& offset) {
+  for (auto& v : p.vertices) v.position += v.normal * offset(v.position);
+  smoothNormals(p);
+  // Vertices at one place (a seam, a cap's rim) share the sum of their normals.
+  auto key = [](glm::vec3 q) {
+    return std::make_tuple(std::lround(q.x * 1e5f), std::lround(q.y * 1e5f), std::lround(q.z * 1e5f));
+  };
+  std::map<std::tuple<long, long, long>, glm::vec3> sums;
+  for (const auto& v : p.vertices) sums[key(v.position)] += v.normal;
+  for (auto& v : p.vertices) {
+    glm::vec3 n = sums[key(v.position)];
+    if (glm::length(n) > 1e-12f) v.normal = glm::normalize(n);
+  }
 }
 
 void ShapeBuilder::merge(Primitive& a, const Primitive& b) {

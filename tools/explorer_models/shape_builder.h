@@ -1,6 +1,7 @@
 // Triangle meshes for the generated models: spheres and ellipsoids (optionally bent by a
 // function of the unit direction), tubes along a smooth curve through control points (closed
-// with caps), bodies of revolution with an elliptic cross-section, and flat rings. Pure
+// with caps), bodies of revolution with an elliptic cross-section, flat rings, and uneven
+// surfaces made from any of them. Pure
 // functions of their arguments.
 #pragma once
 
@@ -24,6 +25,9 @@ public:
                          glm::vec3 offset = glm::vec3(0));
   // A flat ring in the xz plane; u runs from the inner edge (0) to the outer (1).
   static Primitive ring(float inner, float outer, int segments);
+  // Moves every vertex along its normal by offset(position), then recomputes smooth normals (the
+  // same on both sides of a seam), for organs with an uneven surface.
+  static void roughen(Primitive& p, const std::function<float(glm::vec3)>& offset);
   // Appends b's triangles to a (same material).
   static void merge(Primitive& a, const Primitive& b);
 };

@@ -29,6 +29,7 @@ protected:
     }
     solar->StartButton = &engine->createObject("StartButton", &panel);
     solar->CloseButton = &engine->createObject("CloseButtonPlanets", &panel);
+    solar->hint = &engine->createObject("Hint", &panel);
     for (qm::Animator* a : solar->animatorsToActivate) a->setBool("Orbiting", true); // as a previous visit left them
     solar->currentlyActiveIsolationCamera = cameras[0];
     engine->frame(0.1f);
@@ -82,6 +83,7 @@ TEST_F(SolarSystemTest, TouchChoiceIsolatesTheBodyAndCloseRestoresAll) {
   EXPECT_EQ(shown(cameras), only(mars, true));
   EXPECT_EQ(shown(solar->planetOrbitList), all(false)) << "no ring round the isolated body";
   EXPECT_FALSE(solar->StartButton->activeSelf());
+  EXPECT_FALSE(solar->hint->activeSelf()) << "no hint about a hidden start button";
   EXPECT_GT(glm::dot(light.transform().forward(), cameras[mars]->transform().forward()), 0.9999f);
   EXPECT_EQ(solar->currentShowingDescription, solar->planetDescriptionList[mars]);
 
@@ -97,6 +99,7 @@ TEST_F(SolarSystemTest, TouchChoiceIsolatesTheBodyAndCloseRestoresAll) {
   EXPECT_EQ(solar->currentlyActiveIsolationCamera, nullptr);
   EXPECT_EQ(shown(solar->planetOrbitList), all(true));
   EXPECT_TRUE(solar->StartButton->activeSelf());
+  EXPECT_TRUE(solar->hint->activeSelf());
   EXPECT_GT(std::abs(glm::dot(light.transform().localRotation(), rest)), 1 - 1e-6f) << "the light back as designed";
 
   // Without an isolation camera shown, closing still hides the description and shows every body.
@@ -113,6 +116,7 @@ TEST_F(SolarSystemTest, HeadsetDescriptionsHideOrbitsAndButtonsUntilHidden) {
   EXPECT_EQ(shown(solar->planetOrbitList), all(false));
   EXPECT_EQ(shown(solar->planetDescriptionList), only(3, true));
   EXPECT_FALSE(solar->StartButton->activeSelf());
+  EXPECT_FALSE(solar->hint->activeSelf());
   EXPECT_FALSE(solar->CloseButton->activeSelf());
   EXPECT_TRUE(solar->shownGallery);
   solar->Show360Description(9); // earlier descriptions stay
@@ -122,6 +126,7 @@ TEST_F(SolarSystemTest, HeadsetDescriptionsHideOrbitsAndButtonsUntilHidden) {
   EXPECT_EQ(shown(solar->planetOrbitList), all(true));
   EXPECT_EQ(shown(solar->planetDescriptionList), all(false));
   EXPECT_TRUE(solar->StartButton->activeSelf());
+  EXPECT_TRUE(solar->hint->activeSelf());
   EXPECT_TRUE(solar->CloseButton->activeSelf());
   EXPECT_FALSE(solar->shownGallery);
 }
