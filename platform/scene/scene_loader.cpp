@@ -355,6 +355,9 @@ private:
   // else the filled-in copy, kept in `scratch`.
   static const json& filled(const json& value, Scope scope, json& scratch) {
     if (scope.passes == 0 || scope.params->empty() || !hasPlaceholder(value)) return value;
+    // A whole parameter ("${name}") is the parameter's own value, read where it is kept.
+    if (const json* p = wholeParameter(value, *scope.params); p && (scope.passes == 1 || !hasPlaceholder(*p)))
+      return *p;
     scratch = substitute(value, *scope.params);
     for (int i = 1; i < scope.passes && hasPlaceholder(scratch); ++i) scratch = substitute(scratch, *scope.params);
     return scratch;
@@ -369,14 +372,21 @@ private:
     return whole;
   }
 
+  // The parameter a text that is exactly one "${name}" stands for; null for any other value.
+  static const json* wholeParameter(const json& value, const Params& params) {
+    if (!value.is_string()) return nullptr;
+    const std::string& s = value.get_ref<const std::string&>();
+    if (s.size() > 3 && s.rfind("${", 0) == 0 && s.back() == '}' && s.find("${", 2) == std::string::npos)
+      return params.find(std::string_view(s).substr(2, s.size() - 3));
+    return nullptr;
+  }
+
   static json substitute(const json& value, const Params& params) {
     if (params.empty()) return value;
     if (value.is_string()) {
       const std::string& s = value.get_ref<const std::string&>();
       if (s.find("${") == std::string::npos) return value;
-      if (s.size() > 3 && s.rfind("${", 0) == 0 && s.back() == '}' && s.find("${", 2) == std::string::npos) {
-        if (const json* p = params.find(std::string_view(s).substr(2, s.size() - 3))) return *p;
-      }
+      if (const json* p = wholeParameter(value, params)) return *p;
       std::string out;
       size_t i = 0;
       while (i < s.size()) {
