@@ -127,42 +127,39 @@ void GlRenderer::render(qm::Engine& engine, const UiLayout& layout, glm::ivec2 s
     if (effects_)
       for (auto* e : camera->gameObject().getComponents<qm::PostEffect>())
         if (e->enabled()) effects.push_back(e);
-    const std::vector<CameraView::Eye> eyes = CameraView::eyes(*camera, area, eyeSeparation);
-    auto drawView = [&](const CameraView::Eye& eye, GLbitfield clear) {
-      glClearColor(camera->backgroundColor.r, camera->backgroundColor.g, camera->backgroundColor.b, 1);
-      if (clear) glClear(clear);
-      glm::mat4 vp = eye.projection * eye.view;
-      glEnable(GL_DEPTH_TEST);
-      glDepthFunc(GL_LEQUAL);
-      glDepthMask(GL_TRUE);
-      drawMeshes(engine.root(), eye.view, eye.projection);
-      // World canvases lie flat in their plane: later widgets win over earlier ones there.
-      glDepthMask(GL_FALSE);
-      for (const auto& item : layout.items()) {
-        const auto& c = layout.canvases()[static_cast<size_t>(item.canvas)];
-        if (c.world) drawItem(item, vp * c.model, 1.0f, {});
-      }
-      glDepthMask(GL_TRUE);
-      glDisable(GL_DEPTH_TEST);
-    };
-    if (effects.empty()) {
-      for (const CameraView::Eye& eye : eyes) {
-        const auto& v = eye.viewport;
+    for (const CameraView::Eye& eye : CameraView::eyes(*camera, area, eyeSeparation)) {
+      auto drawView = [&](GLbitfield clear) {
+        glClearColor(camera->backgroundColor.r, camera->backgroundColor.g, camera->backgroundColor.b, 1);
+        glClear(clear);
+        glm::mat4 vp = eye.projection * eye.view;
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_TRUE);
+        drawMeshes(engine.root(), eye.view, eye.projection);
+        // World canvases lie flat in their plane: later widgets win over earlier ones there.
+        glDepthMask(GL_FALSE);
+        for (const auto& item : layout.items()) {
+          const auto& c = layout.canvases()[static_cast<size_t>(item.canvas)];
+          if (c.world) drawItem(item, vp * c.model, 1.0f, {});
+        }
+        glDepthMask(GL_TRUE);
+        glDisable(GL_DEPTH_TEST);
+      };
+      const auto& v = eye.viewport;
+      if (effects.empty()) {
         glViewport(static_cast<GLint>(v.x), static_cast<GLint>(v.y), static_cast<GLsizei>(v.width),
                    static_cast<GLsizei>(v.height));
         scissor(v);
-        drawView(eye, first ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_DEPTH_BUFFER_BIT);
-      }
-    } else {
-      // The eyes side by side in one image, then through the effects into their area of the frame.
-      std::vector<UiLayout::Letterbox> places;
-      for (const CameraView::Eye& eye : eyes) places.push_back(eye.viewport);
-      const glm::vec3 background(camera->backgroundColor.r, camera->backgroundColor.g, camera->backgroundColor.b);
-      effects_->drawEyes(places, background, effects, [&](size_t i) {
+        drawView(first ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_DEPTH_BUFFER_BIT);
+      } else {
+        // The eye's own image, then through the effects into its area of the frame.
+        effects_->drawEye(v, effects, [&] {
+          shader_.use();
+          drawView(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        });
         shader_.use();
-        drawView(eyes[i], 0);
-      });
-      shader_.use();
+        scissor(v);
+      }
     }
     first = false;
   }
