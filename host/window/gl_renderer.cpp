@@ -127,10 +127,26 @@ void GlRenderer::render(qm::Engine& engine, const UiLayout& layout, glm::ivec2 s
     if (effects_)
       for (auto* e : camera->gameObject().getComponents<qm::PostEffect>())
         if (e->enabled()) effects.push_back(e);
-    for (const CameraView::Eye& eye : CameraView::eyes(*camera, area, eyeSeparation)) {
+    const std::vector<CameraView::Eye> eyes = CameraView::eyes(*camera, area, eyeSeparation);
+    if (effects.empty() && !eyes.empty()) {
+      // One clear over all the eyes: a clear of part of the frame is drawn pixel by pixel, so a
+      // clear per eye would cost a pass each.
+      float x0 = eyes[0].viewport.x, y0 = eyes[0].viewport.y;
+      float x1 = x0 + eyes[0].viewport.width, y1 = y0 + eyes[0].viewport.height;
+      for (const CameraView::Eye& eye : eyes) {
+        x0 = std::min(x0, eye.viewport.x);
+        y0 = std::min(y0, eye.viewport.y);
+        x1 = std::max(x1, eye.viewport.x + eye.viewport.width);
+        y1 = std::max(y1, eye.viewport.y + eye.viewport.height);
+      }
+      scissor({x0, y0, x1 - x0, y1 - y0});
+      glClearColor(camera->backgroundColor.r, camera->backgroundColor.g, camera->backgroundColor.b, 1);
+      glClear(first ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_DEPTH_BUFFER_BIT);
+    }
+    for (const CameraView::Eye& eye : eyes) {
       auto drawView = [&](GLbitfield clear) {
         glClearColor(camera->backgroundColor.r, camera->backgroundColor.g, camera->backgroundColor.b, 1);
-        glClear(clear);
+        if (clear) glClear(clear);
         glm::mat4 vp = eye.projection * eye.view;
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
@@ -150,7 +166,7 @@ void GlRenderer::render(qm::Engine& engine, const UiLayout& layout, glm::ivec2 s
         glViewport(static_cast<GLint>(v.x), static_cast<GLint>(v.y), static_cast<GLsizei>(v.width),
                    static_cast<GLsizei>(v.height));
         scissor(v);
-        drawView(first ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_DEPTH_BUFFER_BIT);
+        drawView(0);
       } else {
         // The eye's own image, then through the effects into its area of the frame.
         effects_->drawEye(v, effects, [&] {
