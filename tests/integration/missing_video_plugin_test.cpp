@@ -4,6 +4,7 @@
 // content server (tools/content_server.sh, HTTPS with its own CA), is told in both languages that
 // it cannot be played, and the back key still works; the log names the missing player once and
 // no step of a component fails.
+#include "integration/local_content_server.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -15,8 +16,6 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-const std::string kTools = QM_SOURCE_DIR "/tools/";
-
 size_t count(const std::string& text, const std::string& part) {
   size_t n = 0;
   for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
@@ -26,33 +25,16 @@ size_t count(const std::string& text, const std::string& part) {
 class MissingVideoPlugin : public ::testing::Test {
 protected:
   void SetUp() override {
-    const auto made = qmtest::runCommand({"env", "QM_CONTENT_PACK_EXE=" QM_CONTENT_PACK_EXE, "bash",
-                                          kTools + "make_content_pack.sh", "--picture-size", "512x256", "--video-size",
-                                          "256x128", "--seconds", "1", "--fps", "10", pack.str()},
-                                         "", 120s);
+    const auto made = content.makePack(1);
     ASSERT_EQ(made.exitCode, 0) << made.out << made.err;
-    port = qmtest::freeLoopbackPort();
-    const auto started = server({"start", pack.str()});
+    const auto started = content.start();
     ASSERT_EQ(started.exitCode, 0) << started.err;
-    std::istringstream lines(started.out);
-    std::getline(lines, baseUrl);
-    std::getline(lines, caFile);
-  }
-  void TearDown() override { server({"stop"}); }
-
-  qmtest::CommandResult server(const std::vector<std::string>& args) {
-    std::vector<std::string> argv = {"env",
-                                     "QM_CONTENT_SERVER_DIR=" + state.str(),
-                                     "QM_CONTENT_SERVER_PORT=" + std::to_string(port),
-                                     "QM_CONTENT_SERVER_LIFETIME=300",
-                                     "bash",
-                                     kTools + "content_server.sh"};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return qmtest::runCommand(argv, "", 60s);
+    baseUrl = content.baseUrl();
+    caFile = content.caFile();
   }
 
-  qmtest::TempDir pack, state, home;
-  int port = 0;
+  qmtest::LocalContentServer content;
+  qmtest::TempDir home;
   std::string baseUrl, caFile;
 };
 
@@ -80,7 +62,8 @@ TEST_F(MissingVideoPlugin, TheVideoIsSaidToBeUnplayableInBothLanguagesAndTheBack
                            "", 100s);
     EXPECT_EQ(r.exitCode, 0) << r.out << r.err.substr(r.err.size() > 6000 ? r.err.size() - 6000 : 0);
     // The video was downloaded whole; only playing it is impossible.
-    EXPECT_TRUE(qmtest::readFile(run / "data" / "VideoEarth.mp4") == qmtest::readFile(pack / "VideoEarth.mp4"));
+    EXPECT_TRUE(qmtest::readFile(run / "data" / "VideoEarth.mp4") ==
+                qmtest::readFile(content.pack() / "VideoEarth.mp4"));
     // Said once for the run, over two attempts and hundreds of frames; no step or operation of the
     // controller or the bridge failed.
     EXPECT_EQ(count(r.err, "No video player: "), 1u) << r.err;

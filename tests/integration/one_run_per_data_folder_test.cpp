@@ -4,6 +4,7 @@
 // running with DATA-DIR", touching nothing; the first goes on and stores all twelve pictures
 // whole. The first run reads its script from a pipe, so the second start comes while the first
 // provably holds the folder (the test sees the lock taken) and before it has done anything else.
+#include "integration/local_content_server.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +23,6 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-const std::string kTools = QM_SOURCE_DIR "/tools/";
 const char* const kPictures[] = {"Animals1", "Animals2", "Animals3", "Earth2", "Earth3", "Plants1",
                                  "Plants2",  "Plants3",  "Water1",   "Water2", "Water3", "Water4"};
 
@@ -38,29 +38,12 @@ bool heldByAnother(const fs::path& lockFile) {
 class OneRunPerDataFolder : public ::testing::Test {
 protected:
   void SetUp() override {
-    const auto made = qmtest::runCommand({"env", "QM_CONTENT_PACK_EXE=" QM_CONTENT_PACK_EXE, "bash",
-                                          kTools + "make_content_pack.sh", "--picture-size", "512x256", "--video-size",
-                                          "256x128", "--seconds", "1", "--fps", "10", pack.str()},
-                                         "", 120s);
+    const auto made = content.makePack(1);
     ASSERT_EQ(made.exitCode, 0) << made.out << made.err;
-    port = qmtest::freeLoopbackPort();
-    const auto started = server({"start", pack.str()});
+    const auto started = content.start();
     ASSERT_EQ(started.exitCode, 0) << started.err;
-    std::istringstream lines(started.out);
-    std::getline(lines, baseUrl);
-    std::getline(lines, caFile);
-  }
-  void TearDown() override { server({"stop"}); }
-
-  qmtest::CommandResult server(const std::vector<std::string>& args) {
-    std::vector<std::string> argv = {"env",
-                                     "QM_CONTENT_SERVER_DIR=" + state.str(),
-                                     "QM_CONTENT_SERVER_PORT=" + std::to_string(port),
-                                     "QM_CONTENT_SERVER_LIFETIME=300",
-                                     "bash",
-                                     kTools + "content_server.sh"};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return qmtest::runCommand(argv, "", 60s);
+    baseUrl = content.baseUrl();
+    caFile = content.caFile();
   }
 
   qmtest::CommandResult runHost(const std::string& script, const std::string& config) {
@@ -70,8 +53,8 @@ protected:
                               "", 100s);
   }
 
-  qmtest::TempDir pack, state, home;
-  int port = 0;
+  qmtest::LocalContentServer content;
+  qmtest::TempDir home;
   std::string baseUrl, caFile;
 };
 
@@ -119,7 +102,8 @@ TEST_F(OneRunPerDataFolder, ASecondStartOnTheFolderEndsWithItsMessageAndTheFirst
   int stored = 0;
   for (const char* name : kPictures) {
     const std::string file = std::string(name) + ".jpeg";
-    if (fs::exists(home / "data" / file) && qmtest::readFile(home / "data" / file) == qmtest::readFile(pack / file))
+    if (fs::exists(home / "data" / file) &&
+        qmtest::readFile(home / "data" / file) == qmtest::readFile(content.pack() / file))
       ++stored;
   }
   EXPECT_EQ(stored, 12) << "of 12 pictures stored whole";

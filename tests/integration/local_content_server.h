@@ -1,0 +1,40 @@
+// For the integration tests: a content pack served as the README's run serves it: tools/make_content_pack.sh makes a small
+// pack in a temporary folder and tools/content_server.sh serves it with nginx over HTTPS on a free
+// loopback port, with its own certificate authority. The server stops with this object, and by
+// itself after five minutes should a test die first. Test threads only.
+#pragma once
+
+#include "support/test_support.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace qmtest {
+
+class LocalContentServer {
+public:
+  LocalContentServer() = default;
+  ~LocalContentServer();
+  LocalContentServer(const LocalContentServer&) = delete;
+  LocalContentServer& operator=(const LocalContentServer&) = delete;
+
+  // Makes the pack: small pictures and videos of `seconds` each.
+  CommandResult makePack(int seconds);
+  // Serves the pack; on success baseUrl() and caFile() are set.
+  CommandResult start();
+  // Runs tools/content_server.sh with this server's state, port and lifetime.
+  CommandResult server(const std::vector<std::string>& args);
+
+  const std::filesystem::path& pack() const { return pack_.path(); }
+  int port() const { return port_; }
+  const std::string& baseUrl() const { return baseUrl_; }
+  const std::string& caFile() const { return caFile_; }
+
+private:
+  TempDir pack_, state_;
+  int port_ = 0;
+  std::string baseUrl_, caFile_;
+};
+
+} // namespace qmtest
