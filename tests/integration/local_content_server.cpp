@@ -10,7 +10,7 @@ const std::string kTools = QM_SOURCE_DIR "/tools/";
 }
 
 LocalContentServer::~LocalContentServer() {
-  if (port_ != 0) server({"stop"});
+  if (port_ != 0) stop();
 }
 
 CommandResult LocalContentServer::makePack(int seconds) {
@@ -20,15 +20,25 @@ CommandResult LocalContentServer::makePack(int seconds) {
                     "", std::chrono::seconds(120));
 }
 
-CommandResult LocalContentServer::start() {
-  port_ = freeLoopbackPort();
-  CommandResult started = server({"start", pack_.str()});
+CommandResult LocalContentServer::start(const std::filesystem::path& folder) {
+  if (port_ == 0) port_ = freeLoopbackPort();
+  CommandResult started = server({"start", folder.empty() ? pack_.str() : folder.string()});
   if (started.exitCode == 0) {
     std::istringstream lines(started.out);
     std::getline(lines, baseUrl_);
     std::getline(lines, caFile_);
   }
   return started;
+}
+
+CommandResult LocalContentServer::stop() { return server({"stop"}); }
+
+::testing::AssertionResult LocalContentServer::serve(int seconds) {
+  if (const auto made = makePack(seconds); made.exitCode != 0)
+    return ::testing::AssertionFailure() << "make_content_pack.sh: " << made.out << made.err;
+  if (const auto started = start(); started.exitCode != 0)
+    return ::testing::AssertionFailure() << "content_server.sh start: " << started.err;
+  return ::testing::AssertionSuccess();
 }
 
 CommandResult LocalContentServer::server(const std::vector<std::string>& args) {

@@ -6,6 +6,8 @@
 
 #include "support/test_support.h"
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -21,17 +23,22 @@ public:
 
   // Makes the pack: small pictures and videos of `seconds` each.
   CommandResult makePack(int seconds);
-  // Serves the pack; on success baseUrl() and caFile() are set.
-  CommandResult start();
-  // Runs tools/content_server.sh with this server's state, port and lifetime.
-  CommandResult server(const std::vector<std::string>& args);
+  // Serves `folder` (by default the pack made here); on success baseUrl() and caFile() are set.
+  CommandResult start(const std::filesystem::path& folder = {});
+  CommandResult stop();
+  // makePack, then start: a failure names the step and what the script said.
+  ::testing::AssertionResult serve(int seconds);
 
   const std::filesystem::path& pack() const { return pack_.path(); }
+  // The server's state folder: its CA, nginx configuration and access.log.
+  const std::filesystem::path& state() const { return state_.path(); }
   int port() const { return port_; }
   const std::string& baseUrl() const { return baseUrl_; }
   const std::string& caFile() const { return caFile_; }
 
 private:
+  CommandResult server(const std::vector<std::string>& args);
+
   TempDir pack_, state_;
   int port_ = 0;
   std::string baseUrl_, caFile_;

@@ -5,6 +5,7 @@
 // finds them all. Beside it, the ends of a run and the data folder's hard cases on the same
 // road: a stop signal while the pictures are on their way, an offline start, a disk that fills
 // during a video download.
+#include "integration/local_content_server.h"
 #include "support/nginx_server.h"
 #include "support/test_certificates.h"
 #include "support/test_support.h"
@@ -46,32 +47,15 @@ protected:
     delete pack;
     pack = nullptr;
   }
-  void TearDown() override {
-    if (port != 0) server({"stop"});
-  }
-
-  // tools/content_server.sh with its state in a temporary directory; it stops by itself after
-  // five minutes should the test die before its teardown.
-  qmtest::CommandResult server(const std::vector<std::string>& args) {
-    std::vector<std::string> argv = {"env",
-                                     "QM_CONTENT_SERVER_DIR=" + state.str(),
-                                     "QM_CONTENT_SERVER_PORT=" + std::to_string(port),
-                                     "QM_CONTENT_SERVER_LIFETIME=300",
-                                     "bash",
-                                     kTools + "content_server.sh"};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return qmtest::runCommand(argv, "", 60s);
-  }
   void startServer() {
-    port = qmtest::freeLoopbackPort();
-    const auto started = server({"start", pack->str()});
+    const auto started = content.start(pack->path());
     ASSERT_EQ(started.exitCode, 0) << started.err;
-    std::istringstream lines(started.out);
-    std::getline(lines, baseUrl);
-    std::getline(lines, caFile);
+    baseUrl = content.baseUrl();
+    caFile = content.caFile();
   }
   std::string accessLog() const {
-    return fs::exists(state / "access.log") ? qmtest::readFile(state / "access.log") : std::string();
+    const fs::path log = content.state() / "access.log";
+    return fs::exists(log) ? qmtest::readFile(log) : std::string();
   }
 
   // The host's command line as scripts/run.sh makes it (plus -v, for the information lines).
@@ -112,8 +96,8 @@ protected:
   }
 
   static qmtest::TempDir* pack;
-  qmtest::TempDir state, home, data;
-  int port = 0;
+  qmtest::LocalContentServer content; // serves the suite's pack, or a copy of it
+  qmtest::TempDir home, data;
   std::string baseUrl, caFile;
 };
 
@@ -241,8 +225,8 @@ TEST_F(MainJob, AFullDiskDuringAVideoDownloadSaysSoAndFreesThePart) {
        "json.dump(m,open(p+'/manifest.json','w'))\n",
        pack->str(), (home / "pack").string()});
   ASSERT_EQ(grown.exitCode, 0) << grown.err;
-  server({"stop"});
-  const auto started = server({"start", (home / "pack").string()});
+  content.stop();
+  const auto started = content.start(home / "pack");
   ASSERT_EQ(started.exitCode, 0) << started.err;
 
   const std::string video = script("video.script", "click /FirstMenu/TouchModeButton\n"

@@ -24,18 +24,10 @@ size_t count(const std::string& text, const std::string& part) {
 
 class MissingVideoPlugin : public ::testing::Test {
 protected:
-  void SetUp() override {
-    const auto made = content.makePack(1);
-    ASSERT_EQ(made.exitCode, 0) << made.out << made.err;
-    const auto started = content.start();
-    ASSERT_EQ(started.exitCode, 0) << started.err;
-    baseUrl = content.baseUrl();
-    caFile = content.caFile();
-  }
+  void SetUp() override { ASSERT_TRUE(content.serve(1)); }
 
   qmtest::LocalContentServer content;
   qmtest::TempDir home;
-  std::string baseUrl, caFile;
 };
 
 TEST_F(MissingVideoPlugin, TheVideoIsSaidToBeUnplayableInBothLanguagesAndTheBackKeyWorks) {
@@ -54,12 +46,12 @@ TEST_F(MissingVideoPlugin, TheVideoIsSaidToBeUnplayableInBothLanguagesAndTheBack
       fs::copy_file(modules / "plugin-video.classes", run / "lib" / "quillmere" / "plugin-video.classes");
       qmtest::writeFile(run / "lib" / "quillmere" / "plugin-video.so", "not a shared object\n");
     }
-    const auto r =
-        qmtest::runCommand({(run / "host" / "quillmere").string(), "--headless", "-v", "--frame-time", "0.016",
-                            "--script", QM_SOURCE_DIR "/tests/integration/missing_video_plugin.script", "--data-dir",
-                            (run / "data").string(), "--config-dir", (run / "config").string(), "--cache-dir",
-                            (run / "cache").string(), "--content-url", baseUrl, "--ca-file", caFile},
-                           "", 100s);
+    const auto r = qmtest::runCommand(
+        {(run / "host" / "quillmere").string(), "--headless", "-v", "--frame-time", "0.016", "--script",
+         QM_SOURCE_DIR "/tests/integration/missing_video_plugin.script", "--data-dir", (run / "data").string(),
+         "--config-dir", (run / "config").string(), "--cache-dir", (run / "cache").string(), "--content-url",
+         content.baseUrl(), "--ca-file", content.caFile()},
+        "", 100s);
     EXPECT_EQ(r.exitCode, 0) << r.out << r.err.substr(r.err.size() > 6000 ? r.err.size() - 6000 : 0);
     // The video was downloaded whole; only playing it is impossible.
     EXPECT_TRUE(qmtest::readFile(run / "data" / "VideoEarth.mp4") ==

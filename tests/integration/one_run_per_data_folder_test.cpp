@@ -37,25 +37,18 @@ bool heldByAnother(const fs::path& lockFile) {
 
 class OneRunPerDataFolder : public ::testing::Test {
 protected:
-  void SetUp() override {
-    const auto made = content.makePack(1);
-    ASSERT_EQ(made.exitCode, 0) << made.out << made.err;
-    const auto started = content.start();
-    ASSERT_EQ(started.exitCode, 0) << started.err;
-    baseUrl = content.baseUrl();
-    caFile = content.caFile();
-  }
+  void SetUp() override { ASSERT_TRUE(content.serve(1)); }
 
   qmtest::CommandResult runHost(const std::string& script, const std::string& config) {
     return qmtest::runCommand({QM_HOST_EXE, "--headless", "-v", "--script", script, "--data-dir",
                                (home / "data").string(), "--config-dir", (home / config).string(), "--cache-dir",
-                               (home / ("cache-" + config)).string(), "--content-url", baseUrl, "--ca-file", caFile},
+                               (home / ("cache-" + config)).string(), "--content-url", content.baseUrl(), "--ca-file",
+                               content.caFile()},
                               "", 100s);
   }
 
   qmtest::LocalContentServer content;
   qmtest::TempDir home;
-  std::string baseUrl, caFile;
 };
 
 TEST_F(OneRunPerDataFolder, ASecondStartOnTheFolderEndsWithItsMessageAndTheFirstStoresEveryPicture) {
@@ -93,7 +86,7 @@ TEST_F(OneRunPerDataFolder, ASecondStartOnTheFolderEndsWithItsMessageAndTheFirst
   EXPECT_EQ(second.err.find("quillmere360/"), std::string::npos) << second.err;
 
   std::string script = "click /FirstMenu/TouchModeButton\nframes 1\n";
-  for (const char* name : kPictures) script += "wait-log Added video " + baseUrl + name + ".jpeg\n";
+  for (const char* name : kPictures) script += "wait-log Added video " + content.baseUrl() + name + ".jpeg\n";
   { std::ofstream(pipe) << script; }
   firstRun.join();
 

@@ -12,6 +12,7 @@
 // thing read from samples taken in wall time (the server sends at full speed); the rest of the
 // road the script waits for with wait-log.
 #include "media/content_manifest.h"
+#include "integration/local_content_server.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +28,6 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-const std::string kTools = QM_SOURCE_DIR "/tools/";
 const char* const kPictures[] = {"Animals1", "Animals2", "Animals3", "Earth2", "Earth3", "Plants1",
                                  "Plants2",  "Plants3",  "Water1",   "Water2", "Water3", "Water4"};
 
@@ -77,47 +77,25 @@ std::vector<std::string> progressLabels(const std::string& dumps) {
 class TouchVideoEndToEnd : public ::testing::Test {
 protected:
   void SetUp() override {
-    const auto made = qmtest::runCommand({"env", "QM_CONTENT_PACK_EXE=" QM_CONTENT_PACK_EXE, "bash",
-                                          kTools + "make_content_pack.sh", "--picture-size", "512x256", "--video-size",
-                                          "256x128", "--seconds", "4", "--fps", "10", pack.str()},
-                                         "", 120s);
+    const auto made = content.makePack(4);
     ASSERT_EQ(made.exitCode, 0) << made.out << made.err;
-    appendFreeBox(pack / "VideoEarth.mp4", 64u << 20);
-    restateInManifest(pack.path(), "VideoEarth.mp4");
-
-    port = qmtest::freeLoopbackPort();
-    const auto started = server({"start", pack.str()});
+    appendFreeBox(content.pack() / "VideoEarth.mp4", 64u << 20);
+    restateInManifest(content.pack(), "VideoEarth.mp4");
+    const auto started = content.start();
     ASSERT_EQ(started.exitCode, 0) << started.err;
-    std::istringstream lines(started.out);
-    std::getline(lines, baseUrl);
-    std::getline(lines, caFile);
-    ASSERT_EQ(baseUrl, "https://localhost:" + std::to_string(port) + "/quillmere360/");
-  }
-  void TearDown() override { server({"stop"}); }
-
-  // The server's state in a temporary directory; it stops by itself after five minutes should
-  // the test die before its teardown.
-  qmtest::CommandResult server(const std::vector<std::string>& args) {
-    std::vector<std::string> argv = {"env",
-                                     "QM_CONTENT_SERVER_DIR=" + state.str(),
-                                     "QM_CONTENT_SERVER_PORT=" + std::to_string(port),
-                                     "QM_CONTENT_SERVER_LIFETIME=300",
-                                     "bash",
-                                     kTools + "content_server.sh"};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return qmtest::runCommand(argv, "", 60s);
+    ASSERT_EQ(content.baseUrl(), "https://localhost:" + std::to_string(content.port()) + "/quillmere360/");
   }
 
   qmtest::CommandResult runHost(const std::string& script) {
     return qmtest::runCommand({QM_HOST_EXE, "--headless", "-v", "--frame-time", "0.001", "--script", script,
                                "--data-dir", (home / "data").string(), "--config-dir", (home / "config").string(),
-                               "--cache-dir", (home / "cache").string(), "--content-url", baseUrl, "--ca-file", caFile},
+                               "--cache-dir", (home / "cache").string(), "--content-url", content.baseUrl(),
+                               "--ca-file", content.caFile()},
                               "", 100s);
   }
 
-  qmtest::TempDir pack, state, home;
-  int port = 0;
-  std::string baseUrl, caFile;
+  qmtest::LocalContentServer content;
+  qmtest::TempDir home;
 };
 
 TEST_F(TouchVideoEndToEnd, EarthVideoDownloadsWithItsLabelPlaysOnItsSphereToTheEndAndTheTopicMenuComesBack) {
@@ -152,10 +130,10 @@ TEST_F(TouchVideoEndToEnd, EarthVideoDownloadsWithItsLabelPlaysOnItsSphereToTheE
     EXPECT_EQ(r.err.find(bad), std::string::npos) << bad;
 
   // Stored whole: the video byte for byte, the twelve pictures fetched at start, no part file.
-  EXPECT_TRUE(qmtest::readFile(home / "data/VideoEarth.mp4") == qmtest::readFile(pack / "VideoEarth.mp4"));
+  EXPECT_TRUE(qmtest::readFile(home / "data/VideoEarth.mp4") == qmtest::readFile(content.pack() / "VideoEarth.mp4"));
   for (const char* name : kPictures) {
     const std::string file = std::string(name) + ".jpeg";
-    EXPECT_TRUE(qmtest::readFile(home / ("data/" + file)) == qmtest::readFile(pack / file)) << file;
+    EXPECT_TRUE(qmtest::readFile(home / ("data/" + file)) == qmtest::readFile(content.pack() / file)) << file;
   }
   for (const auto& entry : fs::directory_iterator(home / "data"))
     EXPECT_NE(entry.path().extension(), ".part") << entry.path();
@@ -194,13 +172,13 @@ TEST_F(QuitWhileTransferringThreads, TheHostCancelsJoinsAndEndsCleanly) {
     SCOPED_TRACE(c.what);
     const fs::path run = home / c.what;
     fs::create_directories(run / "data");
-    if (c.stored) fs::copy_file(pack / c.stored, run / "data" / c.stored);
+    if (c.stored) fs::copy_file(content.pack() / c.stored, run / "data" / c.stored);
     qmtest::writeFile(run / "quit.script", c.script);
-    const auto r =
-        qmtest::runCommand({QM_HOST_EXE, "--headless", "-v", "--script", (run / "quit.script").string(), "--data-dir",
-                            (run / "data").string(), "--config-dir", (run / "config").string(), "--cache-dir",
-                            (run / "cache").string(), "--content-url", baseUrl, "--ca-file", caFile},
-                           "", 40s);
+    const auto r = qmtest::runCommand({QM_HOST_EXE, "--headless", "-v", "--script", (run / "quit.script").string(),
+                                       "--data-dir", (run / "data").string(), "--config-dir", (run / "config").string(),
+                                       "--cache-dir", (run / "cache").string(), "--content-url", content.baseUrl(),
+                                       "--ca-file", content.caFile()},
+                                      "", 40s);
     EXPECT_EQ(r.exitCode, 0) << r.err.substr(r.err.size() > 4000 ? r.err.size() - 4000 : 0);
     EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos);
     EXPECT_NE(r.err.find("Shut down"), std::string::npos);
@@ -208,12 +186,12 @@ TEST_F(QuitWhileTransferringThreads, TheHostCancelsJoinsAndEndsCleanly) {
     EXPECT_EQ(r.err.find("[error]"), std::string::npos) << r.err.substr(r.err.size() > 4000 ? r.err.size() - 4000 : 0);
     EXPECT_EQ(r.err.find("Unhandled Exception"), std::string::npos);
     if (fs::exists(run / "data/VideoEarth.mp4")) {
-      EXPECT_TRUE(qmtest::readFile(run / "data/VideoEarth.mp4") == qmtest::readFile(pack / "VideoEarth.mp4"));
+      EXPECT_TRUE(qmtest::readFile(run / "data/VideoEarth.mp4") == qmtest::readFile(content.pack() / "VideoEarth.mp4"));
     }
     for (const char* name : kPictures) {
       const std::string file = std::string(name) + ".jpeg";
       if (fs::exists(run / "data" / file)) {
-        EXPECT_TRUE(qmtest::readFile(run / "data" / file) == qmtest::readFile(pack / file)) << file;
+        EXPECT_TRUE(qmtest::readFile(run / "data" / file) == qmtest::readFile(content.pack() / file)) << file;
       }
     }
   }
