@@ -28,11 +28,11 @@ struct Trap {
 
 void quiet(j_common_ptr, int) {}
 
-// Baseline, 4:2:0, the accurate integer transform, and a restart marker at the start of every
-// row of MCUs, so that a decoder can start a band of rows part way down without reading the
-// coded data above it. Kept apart from anything with a destructor (libjpeg leaves by longjmp).
+// Baseline, 4:2:0, the accurate integer transform, and when asked a restart marker at the start
+// of every row of MCUs, so that a decoder can start a band of rows part way down without reading
+// the coded data above it. Kept apart from anything with a destructor (libjpeg leaves by longjmp).
 // On success `jpeg` holds malloc'd bytes; on failure `trap.message` says why.
-bool encode(const Canvas& canvas, int quality, Trap& trap, unsigned char*& jpeg, unsigned long& size) {
+bool encode(const Canvas& canvas, int quality, bool restarts, Trap& trap, unsigned char*& jpeg, unsigned long& size) {
   jpeg_compress_struct c{};
   c.err = jpeg_std_error(&trap.manager);
   trap.manager.error_exit = leave;
@@ -50,7 +50,7 @@ bool encode(const Canvas& canvas, int quality, Trap& trap, unsigned char*& jpeg,
     c.dct_method = JDCT_ISLOW;
     c.comp_info[0].h_samp_factor = 2;
     c.comp_info[0].v_samp_factor = 2;
-    c.restart_in_rows = 1;
+    if (restarts) c.restart_in_rows = 1;
     jpeg_start_compress(&c, TRUE);
     const size_t stride = static_cast<size_t>(canvas.width()) * 3;
     while (c.next_scanline < c.image_height) {
@@ -66,11 +66,11 @@ bool encode(const Canvas& canvas, int quality, Trap& trap, unsigned char*& jpeg,
 
 } // namespace
 
-void JpegWriter::write(const Canvas& canvas, const std::filesystem::path& file, int quality) {
+void JpegWriter::write(const Canvas& canvas, const std::filesystem::path& file, int quality, Restarts restarts) {
   Trap trap{};
   unsigned char* jpeg = nullptr;
   unsigned long size = 0;
-  const bool encoded = encode(canvas, quality, trap, jpeg, size);
+  const bool encoded = encode(canvas, quality, restarts == Restarts::EachRow, trap, jpeg, size);
   std::unique_ptr<unsigned char, void (*)(void*)> owned(jpeg, std::free);
   if (!encoded) throw std::runtime_error(std::string("JPEG encoding failed: ") + trap.message);
 
