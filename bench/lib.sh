@@ -11,9 +11,13 @@ bench_xvfb() {
 }
 
 # A 4096x2048 test picture at the path given (its folder made first), the gallery's Earth2.jpeg.
+# Like the content pack's pictures it has a restart marker at the start of every row of MCUs
+# (jpegtran's lossless rewrite, Huffman tables kept optimal).
 bench_panorama() {
   mkdir -p "$(dirname "$1")"
-  ffmpeg -hide_banner -loglevel error -f lavfi -i "testsrc2=size=4096x2048" -frames:v 1 "$1"
+  ffmpeg -hide_banner -loglevel error -f lavfi -i "testsrc2=size=4096x2048" -frames:v 1 "$1.plain.jpeg"
+  jpegtran -restart 1 -optimize -copy all -outfile "$1" "$1.plain.jpeg"
+  rm -f "$1.plain.jpeg"
 }
 
 # A throw-away CA (DIR/ca.pem) and a leaf for localhost and 127.0.0.1 signed by it

@@ -12,7 +12,9 @@
 # Usage: bench/picture_vs_djpeg.sh [build directory] [JPEG]
 #   build directory  default: build
 #   JPEG             a 4096x2048 picture, e.g. one of tools/make_content_pack.sh's; default: one
-#                    made by ffmpeg (a test pattern with grain)
+#                    made by ffmpeg (a test pattern with grain) with a restart marker at the start
+#                    of every row of MCUs, as the content pack's pictures have (jpegtran's lossless
+#                    rewrite); djpeg decodes the same file
 set -euo pipefail
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=$(realpath "${1:-build}")
@@ -31,7 +33,8 @@ else
   pano="$tmp/pano.jpeg"
   # A test pattern with film grain, so that the entropy is closer to a photograph's than a flat card.
   ffmpeg -loglevel error -f lavfi -i "testsrc2=size=4096x2048:rate=1,noise=alls=20:allf=t" \
-    -frames:v 1 -q:v 3 -pix_fmt yuvj420p "$pano"
+    -frames:v 1 -q:v 3 -pix_fmt yuvj420p "$tmp/plain.jpeg"
+  jpegtran -restart 1 -optimize -copy all -outfile "$pano" "$tmp/plain.jpeg"
 fi
 echo "picture: $pano, $(stat -c %s "$pano") bytes, $(ffprobe -v error -select_streams v:0 \
   -show_entries stream=width,height -of csv=s=x:p=0 "$pano")"

@@ -1,6 +1,7 @@
 #include "platform/net/jpeg_band_decoder.h"
 
 #include "platform/core/thread_pool.h"
+#include "platform/net/jpeg_restart_index.h"
 
 #include <algorithm>
 #include <atomic>
@@ -11,6 +12,7 @@
 #include <cstdio> // jpeglib.h needs FILE
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include <jpeglib.h>
 
@@ -189,7 +191,135 @@ bool decodeBand(Bands& b, bool upper) {
   return ok && !b.failed.load(std::memory_order_relaxed);
 }
 
+// Decoding work in bytes of coded data: a stretch of rows costs its coded bytes and kPixelCost for
+// each pixel (transform, upsampling, colour conversion). A 4096x2048 picture decodes in about 9 ms
+// and 7.7 ms more for each MiB of coded data.
+constexpr double kPixelCost = 0.15;
+
+using Entry = JpegRestartIndex::Entry;
+
+// MCU rows a band entered at a restart marker decodes above its first row and drops: one where a
+// row's colours are upsampled from the row above too (chroma of half height), else none.
+uint32_t overlap(const JpegRestartIndex& index) { return index.mcuHeight() > DCTSIZE ? 1 : 0; }
+
+// The coded bytes above MCU row `row` (a fraction inside a row), from the entries around it.
+double codedAbove(const JpegRestartIndex& index, double row) {
+  const auto& entries = index.entries();
+  const auto next = std::upper_bound(entries.begin(), entries.end(), row,
+                                     [](double r, const Entry& e) { return r < static_cast<double>(e.mcuRow); });
+  double r0 = 0, b0 = 0, r1 = index.mcuRows(), b1 = static_cast<double>(index.codedSize());
+  if (next != entries.begin()) {
+    r0 = std::prev(next)->mcuRow;
+    b0 = static_cast<double>(index.codedBefore(*std::prev(next)));
+  }
+  if (next != entries.end()) {
+    r1 = next->mcuRow;
+    b1 = static_cast<double>(index.codedBefore(*next));
+  }
+  return b0 + (b1 - b0) * (row - r0) / std::max(r1 - r0, 1.0);
+}
+
+// The worker's split for a stream with restart markers: the entry that lets both bands end
+// soonest from where the upper band's decoder is now, by the work left to each. None when the
+// upper band is done or too near the end for a split to pay.
+const Entry* settleAtRestart(Bands& b, const JpegRestartIndex& index) {
+  std::lock_guard lock(b.mutex);
+  if (b.closed) return nullptr;
+  const uint32_t height = index.mcuHeight(), rows = index.mcuRows(), extra = overlap(index);
+  const double rowCost = kPixelCost * static_cast<double>(b.width) * height;
+  auto cost = [&](double row) { return codedAbove(index, row) + rowCost * row; };
+  const double done = cost(static_cast<double>(b.upperAt) / height), all = cost(rows);
+  const Entry* best = nullptr;
+  double soonest = all - done; // the upper band's decoder alone
+  for (const Entry& e : index.entries()) {
+    const uint32_t split = e.mcuRow + extra;
+    if (split >= rows) break;
+    // Rows the upper band's decoder has taken or is about to.
+    if (split * height < b.upperAt + height) continue;
+    // Above the split, and the MCU row below it that its last rows are upsampled from.
+    const double upper = cost(std::min(split + extra, rows)) - done;
+    const double lower = all - cost(e.mcuRow);
+    if (std::max(upper, lower) < soonest) {
+      soonest = std::max(upper, lower);
+      best = &e;
+    }
+  }
+  if (best) b.split = (best->mcuRow + extra) * height;
+  return best;
+}
+
+// Decodes the rows from the entry's split to the bottom into `out` (the whole picture's rows),
+// reading the coded data from the entry's restart marker on. Stops early when `stop` is set.
+bool readFromEntry(JpegRestartIndex& index, const Entry& entry, JDIMENSION width, JDIMENSION height, uint8_t* out,
+                   const std::atomic<bool>* stop) {
+  jpeg_decompress_struct c{};
+  Trap trap;
+  prepare(c, trap);
+  volatile bool ok = false;
+  if (setjmp(trap.jump) == 0) {
+    jpeg_create_decompress(&c);
+    index.readFrom(c, entry);
+    jpeg_read_header(&c, TRUE);
+    c.out_color_space = JCS_EXT_RGB;
+    jpeg_start_decompress(&c);
+    const JDIMENSION top = entry.mcuRow * index.mcuHeight(), dropped = overlap(index) * index.mcuHeight();
+    if (c.output_width == width && c.output_height == height - top && c.output_components == 3 &&
+        jpeg_skip_scanlines(&c, dropped) == dropped) {
+      const size_t stride = size_t{width} * 3;
+      while (c.output_scanline < c.output_height && !(stop && stop->load(std::memory_order_relaxed))) {
+        JSAMPROW rows[kRowsPerRead];
+        const JDIMENSION count = std::min(kRowsPerRead, c.output_height - c.output_scanline);
+        for (JDIMENSION i = 0; i < count; ++i) rows[i] = out + (top + c.output_scanline + i) * stride;
+        if (jpeg_read_scanlines(&c, rows, count) == 0) break;
+      }
+      if (c.output_scanline == c.output_height) {
+        jpeg_finish_decompress(&c);
+        ok = true;
+      }
+    }
+  }
+  jpeg_destroy_decompress(&c);
+  return ok;
+}
+
+// The worker's part: the lower band from a restart marker when the stream has them, else reading
+// through the upper band's coded data.
+bool decodeLower(Bands& b) {
+  JpegRestartIndex index(b.data, b.size);
+  if (!index.entries().empty()) {
+    const Entry* entry = settleAtRestart(b, index);
+    if (!entry) return true; // the upper band's decoder does it all
+    const bool ok = readFromEntry(index, *entry, b.width, b.height, b.out, &b.failed);
+    if (!ok) b.failed.store(true, std::memory_order_relaxed);
+    return ok;
+  }
+  {
+    std::lock_guard lock(b.mutex);
+    // Started late: skipping to a split would not pay, the caller decodes it all.
+    if (b.upperAt > b.height / 8) return true;
+  }
+  return decodeBand(b, false);
+}
+
 } // namespace
+
+std::vector<int> JpegBandDecoder::restartSplits(const uint8_t* data, size_t size) {
+  JpegRestartIndex index(data, size);
+  std::vector<int> splits;
+  for (const Entry& e : index.entries())
+    if (e.mcuRow + overlap(index) < index.mcuRows())
+      splits.push_back(static_cast<int>((e.mcuRow + overlap(index)) * index.mcuHeight()));
+  return splits;
+}
+
+bool JpegBandDecoder::decodeFrom(const uint8_t* data, size_t size, int width, int height, int split, uint8_t* out) {
+  if (width <= 0 || height <= 0) return false;
+  JpegRestartIndex index(data, size);
+  for (const Entry& e : index.entries())
+    if (static_cast<int64_t>(e.mcuRow + overlap(index)) * index.mcuHeight() == split)
+      return readFromEntry(index, e, static_cast<JDIMENSION>(width), static_cast<JDIMENSION>(height), out, nullptr);
+  return false;
+}
 
 bool JpegBandDecoder::decode(const uint8_t* data, size_t size, int width, int height, uint8_t* out) {
   if (width <= 0 || height <= 0 || static_cast<uint64_t>(width) * static_cast<uint64_t>(height) < kMinPixels ||
@@ -210,11 +340,10 @@ bool JpegBandDecoder::decode(const uint8_t* data, size_t size, int width, int he
   pool.post([bands] {
     {
       std::lock_guard lock(bands->mutex);
-      // Started late (a pool busy with other transfers): the caller decodes it all.
-      if (bands->closed || bands->upperAt > bands->height / 8) return;
+      if (bands->closed) return;
       bands->workerStarted = true;
     }
-    const bool ok = decodeBand(*bands, false);
+    const bool ok = decodeLower(*bands);
     std::lock_guard lock(bands->mutex);
     bands->lowerOk = ok;
     bands->workerDone = true;

@@ -1,13 +1,13 @@
 // The content pack and the local content server as demos run them: the generator's pictures
-// decode at the asked size with the colours of their topic, show their subject where the viewer
-// first looks and close up at the 360° seam, the videos are H.264 with sound for the asked
-// length, the manifest names every file and each passes the checks downloads make, a second run
-// is skipped and a repaint gives
-// the same bytes; the server script serves the pack byte for byte over TLS to a client that
-// trusts its CA (curl and our own fetch), refuses plain HTTP and clients without the CA, and
-// fails clearly when nginx cannot take its port.
+// decode at the asked size with the colours of their topic and a restart marker each MCU row,
+// show their subject where the viewer first looks and close up at the 360° seam, the videos are
+// H.264 with sound for the asked length, the manifest names every file and each passes the checks
+// downloads make, a second run is skipped and a repaint gives the same bytes; the server script
+// serves the pack byte for byte over TLS to a client that trusts its CA (curl and our own fetch),
+// refuses plain HTTP and clients without the CA, and fails clearly when nginx cannot take its port.
 #include "media/content_manifest.h"
 #include "media/media_file_check.h"
+#include "platform/net/jpeg_band_decoder.h"
 #include "platform/net/picture_decoder.h"
 #include "support/test_support.h"
 
@@ -83,6 +83,11 @@ TEST_F(ContentPack, PicturesDecodeWithSkyAndTheGroundOfTheirTopic) {
     ASSERT_EQ(t->width(), kWidth);
     ASSERT_EQ(t->height(), kHeight);
     ASSERT_EQ(t->format(), qm::TextureFormat::RGB24);
+    // A restart marker begins every row of MCUs (16 pixel rows), so the viewer decodes it in two
+    // bands without reading any coded data twice.
+    const auto splits =
+        qm::JpegBandDecoder::restartSplits(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    EXPECT_EQ(splits.size(), static_cast<size_t>(kHeight / 16 - 2));
     const auto& p = t->pixels();
     auto at = [&](int x, int y, int ch) { return static_cast<int>(p[(static_cast<size_t>(y) * kWidth + x) * 3 + ch]); };
 

@@ -1,4 +1,5 @@
 #include "platform/core/thread_pool.h"
+#include "platform/net/jpeg_band_decoder.h"
 #include "platform/net/picture_decoder.h"
 #include "platform/render/pixel_buffers.h"
 #include "support/test_support.h"
@@ -15,6 +16,9 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <cstdio> // jpeglib.h needs FILE
+#include <jpeglib.h>
 
 namespace {
 
@@ -479,6 +483,157 @@ TEST(PictureDecoder, TheLayoutCheckAgreesWithTheDecodeExceptInsideCodedData) {
   }
   EXPECT_THAT(PictureDecoder::checkJpegStructure(cases[9].body.data(), cases[9].body.size()).error(),
               testing::HasSubstr("16384x16384 is over the limit of 33554432 pixels"));
+}
+
+} // namespace
+
+namespace {
+
+// `px` (channels 1 or 3) coded by libjpeg with luma sampled h x v against chroma, and a restart
+// marker every `interval` MCUs, or every MCU row when 0.
+Bytes restartJpeg(int w, int h, const Bytes& px, int channels, int hSamp, int vSamp, unsigned interval) {
+  jpeg_compress_struct c{};
+  jpeg_error_mgr err{};
+  c.err = jpeg_std_error(&err);
+  jpeg_create_compress(&c);
+  unsigned char* out = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&c, &out, &size);
+  c.image_width = static_cast<JDIMENSION>(w);
+  c.image_height = static_cast<JDIMENSION>(h);
+  c.input_components = channels;
+  c.in_color_space = channels == 1 ? JCS_GRAYSCALE : JCS_RGB;
+  jpeg_set_defaults(&c);
+  jpeg_set_quality(&c, 90, TRUE);
+  c.comp_info[0].h_samp_factor = hSamp;
+  c.comp_info[0].v_samp_factor = vSamp;
+  if (interval != 0) c.restart_interval = interval;
+  else c.restart_in_rows = 1;
+  jpeg_start_compress(&c, TRUE);
+  while (c.next_scanline < c.image_height) {
+    JSAMPROW row = const_cast<uint8_t*>(px.data()) + size_t{c.next_scanline} * size_t(w) * size_t(channels);
+    jpeg_write_scanlines(&c, &row, 1);
+  }
+  jpeg_finish_compress(&c);
+  jpeg_destroy_compress(&c);
+  Bytes result(out, out + size);
+  std::free(out);
+  return result;
+}
+
+// Offsets of the code bytes of the restart markers in a JPEG.
+std::vector<size_t> restartMarkers(const Bytes& body) {
+  std::vector<size_t> found;
+  for (size_t i = 0; i + 1 < body.size(); ++i)
+    if (body[i] == 0xFF && body[i + 1] >= 0xD0 && body[i + 1] <= 0xD7) found.push_back(i + 1);
+  return found;
+}
+
+// What PictureDecoder::decode shows for a damaged JPEG: TurboJPEG's one pass over zeroed memory
+// (empty when it gives the placeholder).
+Bytes onePassOfDamaged(const Bytes& body, int w, int h) {
+  tjhandle tj = tjInitDecompress();
+  Bytes rgb(size_t(w) * size_t(h) * 3, 0);
+  const int rc = tjDecompress2(tj, body.data(), body.size(), rgb.data(), w, 0, h, TJPF_RGB, 0);
+  if (rc != 0 && tjGetErrorCode(tj) != TJERR_WARNING) rgb.clear();
+  tjDestroy(tj);
+  return rgb;
+}
+
+// A lower band entered at a restart marker gives the rows a one-pass decode gives, for every
+// sampling, sizes that end inside an MCU, intervals of one MCU row, of several rows and of a few
+// MCUs (rows begin an interval only now and then), and at every kind of split: the first, one
+// whose restart markers need renumbering, one whose do not, and the last. It writes no row above
+// its split. The whole picture decodes as one pass makes it too, also where no row begins an
+// interval (so no split at a marker is possible).
+TEST(PictureDecoder, ABandFromARestartMarkerComesOutAsOnePassMakesIt) {
+  struct Case {
+    const char* name;
+    int w, h, channels, hSamp, vSamp;
+    unsigned interval; // MCUs; 0 for one MCU row
+    int rowsApart;     // pixel rows between splits; 0 when there is none
+  };
+  const Case cases[] = {
+      {"4:2:0, a row each", 2048, 1024, 3, 2, 2, 0, 16},
+      {"4:2:2, odd size, a row each", 1283, 1001, 3, 2, 1, 0, 8},
+      {"4:4:4, every three MCUs", 1024, 520, 3, 1, 1, 3, 24},
+      {"grey, every two rows", 1000, 700, 1, 1, 1, 250, 16},
+      {"4:2:0, narrow and tall", 200, 4001, 3, 2, 2, 0, 16},
+      {"4:2:0, no row begins an interval", 1024, 1024, 3, 2, 2, 7 * 64 + 1, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Bytes body = restartJpeg(c.w, c.h, detailed(c.w, c.h, c.channels, unsigned(c.w + c.h)), c.channels, c.hSamp,
+                                   c.vSamp, c.interval);
+    const Bytes expected = onePass(body, c.w, c.h);
+    const std::vector<int> splits = qm::JpegBandDecoder::restartSplits(body.data(), body.size());
+    if (c.rowsApart == 0) {
+      EXPECT_TRUE(splits.empty());
+    } else {
+      ASSERT_GE(splits.size(), 10u);
+      for (size_t i = 0; i < splits.size(); ++i) EXPECT_EQ(splits[i], splits[0] + c.rowsApart * static_cast<int>(i));
+      EXPECT_GT(splits.back(), c.h - 2 * c.rowsApart);
+      const size_t stride = size_t(c.w) * 3;
+      for (size_t pick : {size_t{0}, size_t{4}, size_t{7}, splits.size() / 2, splits.size() - 1}) {
+        const int split = splits[pick];
+        SCOPED_TRACE("split at row " + std::to_string(split));
+        Bytes out(expected.size(), 0xA5);
+        ASSERT_TRUE(qm::JpegBandDecoder::decodeFrom(body.data(), body.size(), c.w, c.h, split, out.data()));
+        const auto from = static_cast<long>(size_t(split) * stride);
+        EXPECT_TRUE(std::all_of(out.begin(), out.begin() + from, [](uint8_t b) { return b == 0xA5; }));
+        const auto [at, _] = std::mismatch(out.begin() + from, out.end(), expected.begin() + from);
+        EXPECT_EQ(at, out.end()) << "first different row " << (at - out.begin()) / static_cast<long>(stride);
+      }
+      Bytes out(expected.size());
+      EXPECT_FALSE(qm::JpegBandDecoder::decodeFrom(body.data(), body.size(), c.w, c.h, splits[0] + 1, out.data()));
+    }
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(firstDifferentRow(PictureDecoder::decode(body)->pixels(), expected, c.w), -1);
+  }
+}
+
+// Damage below the upper band: coded bytes missing just after a restart marker, a marker out of
+// sequence, the stream cut after a marker. The band from that marker fails rather than give
+// wrong rows, the picture comes out as the one-pass decoder shows the damaged stream (its rows
+// to the damage, black after), and the strict check names the damage.
+TEST(PictureDecoder, DamageAfterARestartMarkerIsShownAsOnePassShowsIt) {
+  const int w = 2048, h = 1024;
+  const Bytes whole = restartJpeg(w, h, detailed(w, h, 3, 11), 3, 2, 2, 0);
+  const std::vector<size_t> markers = restartMarkers(whole);
+  ASSERT_EQ(markers.size(), 63u); // 64 rows of MCUs
+  const size_t at = markers[45];  // the marker before MCU row 46
+  // Coded bytes missing: the decoder meets the next marker before the interval's last MCU.
+  Bytes shortened = whole;
+  shortened.erase(shortened.begin() + static_cast<long>(at) + 9, shortened.begin() + static_cast<long>(at) + 109);
+  Bytes outOfSequence = whole;
+  outOfSequence[at] = static_cast<uint8_t>(0xD0 + (45 + 3) % 8);
+  const Bytes cut(whole.begin(), whole.begin() + static_cast<long>(at) + 200);
+  const struct {
+    const char* name;
+    const Bytes& body;
+    bool splits; // the layout still offers splits at markers
+  } cases[] = {{"bytes missing after a marker", shortened, true},
+               {"a marker out of sequence", outOfSequence, false},
+               {"cut after a marker", cut, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<int> splits = qm::JpegBandDecoder::restartSplits(c.body.data(), c.body.size());
+    EXPECT_EQ(!splits.empty(), c.splits);
+    if (c.splits) {
+      Bytes out(size_t{w} * h * 3);
+      EXPECT_TRUE(qm::JpegBandDecoder::decodeFrom(c.body.data(), c.body.size(), w, h, 48 * 16, out.data()));
+      EXPECT_FALSE(qm::JpegBandDecoder::decodeFrom(c.body.data(), c.body.size(), w, h, 46 * 16, out.data()));
+    }
+    const Bytes expected = onePassOfDamaged(c.body, w, h);
+    for (int i = 0; i < 3; ++i) {
+      const auto t = PictureDecoder::decode(c.body);
+      if (expected.empty()) expectPlaceholder(*t);
+      else EXPECT_EQ(firstDifferentRow(t->pixels(), expected, w), -1);
+    }
+    EXPECT_THAT(PictureDecoder::checkJpeg(c.body.data(), c.body.size()).error(),
+                testing::HasSubstr("damaged JPEG data"));
+  }
+  EXPECT_TRUE(PictureDecoder::checkJpeg(whole.data(), whole.size()).ok());
+  EXPECT_TRUE(PictureDecoder::checkJpegStructure(whole.data(), whole.size()).ok());
 }
 
 } // namespace

@@ -122,7 +122,7 @@ void thumbnail(const PackItem& item, const std::filesystem::path& file) {
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) thumb.set(x, y, pano.get(x0 + x, y0 + y));
   }
-  JpegWriter::write(thumb, file, 85);
+  JpegWriter::write(thumb, file, 85, JpegWriter::Restarts::None); // too small to decode in bands
 }
 
 int sprites(const std::filesystem::path& dir) {
