@@ -5,6 +5,7 @@
 #include "platform/core/log.h"
 #include "platform/net/picture_decoder.h"
 #include "platform/scene/scene_error.h"
+#include "platform/scene/scene_prefetch.h"
 
 namespace qm {
 
@@ -50,12 +51,16 @@ std::optional<std::filesystem::path> Resources::assetFile(const std::string& rel
 }
 
 const nlohmann::json& Resources::json(const std::filesystem::path& file) {
-  if (auto it = documents_.find(file); it != documents_.end()) return it->second;
+  if (auto it = documents_.find(file); it != documents_.end()) return *it->second;
+  auto doc = prefetch_ ? prefetch_->document(file) : readDocument(file);
+  return *documents_.emplace(file, std::move(doc)).first->second;
+}
+
+std::shared_ptr<const nlohmann::json> Resources::readDocument(const std::filesystem::path& file) {
   auto text = FileSystem::readText(file);
   if (!text) throw SceneError(file.string(), "", "", "cannot read the file: " + text.error());
   try {
-    auto doc = JsonReader::parse(*text, /*allowComments=*/true);
-    return documents_.emplace(file, std::move(doc)).first->second;
+    return std::make_shared<const nlohmann::json>(JsonReader::parse(*text, /*allowComments=*/true));
   } catch (const JsonReadError& e) {
     throw SceneError(file.string(), "", "", std::string("not valid JSON: ") + e.what());
   }
@@ -80,12 +85,16 @@ std::shared_ptr<Texture> Resources::texture(const std::string& relative) {
 
 std::shared_ptr<const Model> Resources::model(const std::string& relative) {
   if (auto it = models_.find(relative); it != models_.end()) return it->second;
-  auto file = assetFile(relative);
-  if (!file) throw ModelError("model path " + relative + " leaves the assets folder");
-  if (!FileSystem::exists(*file)) throw ModelError("no model at " + relative);
-  auto model = Model::load(*file);
+  auto model = prefetch_ ? prefetch_->model(relative) : readModel(assetsDir_, relative);
   models_[relative] = model;
   return model;
+}
+
+std::shared_ptr<const Model> Resources::readModel(const std::filesystem::path& assetsDir, const std::string& relative) {
+  auto file = confinedPath(assetsDir, relative);
+  if (!file) throw ModelError("model path " + relative + " leaves the assets folder");
+  if (!FileSystem::exists(*file)) throw ModelError("no model at " + relative);
+  return Model::load(*file);
 }
 
 } // namespace qm
