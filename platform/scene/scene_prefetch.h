@@ -74,7 +74,7 @@ private:
   std::atomic<bool> stop_{false};
   std::atomic<size_t> readAhead_{0};
   std::set<std::string> visited_; // the worker's own
-  ThreadPool worker_{1}; // last: its one thread starts away from the loader's core
+  ThreadPool worker_{1};          // last: its one thread starts away from the loader's core
 };
 
 } // namespace qm
