@@ -68,19 +68,21 @@ std::shared_ptr<const nlohmann::json> Resources::readDocument(const std::filesys
 
 std::shared_ptr<Texture> Resources::texture(const std::string& relative) {
   if (auto it = textures_.find(relative); it != textures_.end()) return it->second;
-  std::shared_ptr<Texture> t;
-  auto file = assetFile(relative);
-  auto bytes = file ? FileSystem::readBytes(*file) : Result<std::vector<uint8_t>>(fail("outside the assets folder"));
-  if (!bytes) {
-    Log::warning("Cannot read picture " + relative + ": " + bytes.error());
-    t = PictureDecoder::placeholder();
-  } else {
-    // Decoded when first drawn: most of a scene's pictures sit on screens not shown yet.
-    t = PictureDecoder::decodeDeferred(std::move(*bytes));
-  }
+  auto t = prefetch_ ? prefetch_->picture(relative) : readPicture(assetsDir_, relative);
   t->name = std::filesystem::path(relative).stem().string();
   textures_[relative] = t;
   return t;
+}
+
+std::shared_ptr<Texture> Resources::readPicture(const std::filesystem::path& assetsDir, const std::string& relative) {
+  auto file = confinedPath(assetsDir, relative);
+  auto bytes = file ? FileSystem::readBytes(*file) : Result<std::vector<uint8_t>>(fail("outside the assets folder"));
+  if (!bytes) {
+    Log::warning("Cannot read picture " + relative + ": " + bytes.error());
+    return PictureDecoder::placeholder();
+  }
+  // Decoded when first drawn: most of a scene's pictures sit on screens not shown yet.
+  return PictureDecoder::decodeDeferred(std::move(*bytes));
 }
 
 std::shared_ptr<const Model> Resources::model(const std::string& relative) {

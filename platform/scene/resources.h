@@ -1,7 +1,7 @@
 // Files shipped with the application, by path: text files and scene-object templates under
 // the resources folder ("Views/Main" reads "Views/Main.json"), and pictures and templates under
 // the assets folder. Parsed templates and decoded pictures are kept, so each is read once.
-// Paths never leave their folder. While a ScenePrefetch is given, documents and models are
+// Paths never leave their folder. While a ScenePrefetch is given, documents, pictures and models are
 // taken from it (read ahead on its worker, or read here through it). Main thread only; the
 // static readers are stateless and safe from any thread.
 #pragma once
@@ -45,8 +45,9 @@ public:
   // Documents and models not read yet come from `prefetch` while it is set (null: read here).
   void setPrefetch(std::shared_ptr<ScenePrefetch> prefetch) { prefetch_ = std::move(prefetch); }
 
-  // What json() and model() do on a first read, without keeping anything.
+  // What json(), texture() (but for the name) and model() do on a first read, keeping nothing.
   static std::shared_ptr<const nlohmann::json> readDocument(const std::filesystem::path& file);
+  static std::shared_ptr<Texture> readPicture(const std::filesystem::path& assetsDir, const std::string& relative);
   static std::shared_ptr<const Model> readModel(const std::filesystem::path& assetsDir, const std::string& relative);
 
 private:

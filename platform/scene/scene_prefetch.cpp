@@ -2,24 +2,30 @@
 
 #include "platform/scene/resources.h"
 
-#include <algorithm>
-
 namespace qm {
 
 namespace {
 
 const char* const kStyleFile = "templates/style.json";
-constexpr const char* kFirstKeys[] = {"children", "components", "params", "template"};
 
 bool isFile(const std::filesystem::path& p) {
   std::error_code ec;
   return std::filesystem::is_regular_file(p, ec);
 }
 
-// The model file of a model reference ("models/file.glb#Node"); empty for any other text.
-std::string modelFile(const std::string& text) {
-  std::string file = text.substr(0, text.find('#'));
-  return file.ends_with(".glb") || file.ends_with(".gltf") ? file : std::string();
+bool endsWith(const std::string& text, std::string_view end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// What a text names when it is a file the worker reads: a model (of "models/file.glb#Node") or
+// a picture.
+enum class Named { Nothing, Model, Picture };
+Named named(const std::string& text, std::string& file) {
+  file = text.substr(0, text.find('#'));
+  if (endsWith(file, ".glb") || endsWith(file, ".gltf")) return Named::Model;
+  if (file.size() == text.size() && (endsWith(text, ".jpg") || endsWith(text, ".jpeg") || endsWith(text, ".png")))
+    return Named::Picture;
+  return Named::Nothing;
 }
 
 } // namespace
@@ -39,7 +45,7 @@ ScenePrefetch::~ScenePrefetch() {
 }
 
 template <class T, class Read>
-std::shared_ptr<const T> ScenePrefetch::take(const std::string& key, Read read, bool byWorker, bool skipClaimed) {
+std::shared_ptr<T> ScenePrefetch::take(const std::string& key, Read read, bool byWorker, bool skipClaimed) {
   std::unique_lock lock(mutex_);
   auto [it, fresh] = entries_.try_emplace(key);
   Entry& entry = it->second; // a map's elements stay where they are
@@ -52,10 +58,10 @@ std::shared_ptr<const T> ScenePrefetch::take(const std::string& key, Read read, 
       if (byWorker) return nullptr;
       std::rethrow_exception(entry.error);
     }
-    return std::static_pointer_cast<const T>(entry.value);
+    return std::const_pointer_cast<T>(std::static_pointer_cast<const T>(entry.value));
   }
   lock.unlock();
-  std::shared_ptr<const T> value;
+  std::shared_ptr<T> value;
   std::exception_ptr error;
   try {
     value = read();
@@ -74,13 +80,18 @@ std::shared_ptr<const T> ScenePrefetch::take(const std::string& key, Read read, 
 }
 
 std::shared_ptr<const nlohmann::json> ScenePrefetch::document(const std::filesystem::path& file) {
-  return take<nlohmann::json>(
+  return take<const nlohmann::json>(
       "d:" + file.string(), [&] { return Resources::readDocument(file); }, false, false);
 }
 
 std::shared_ptr<const Model> ScenePrefetch::model(const std::string& relative) {
-  return take<Model>(
+  return take<const Model>(
       "m:" + relative, [&] { return Resources::readModel(assetsDir_, relative); }, false, false);
+}
+
+std::shared_ptr<Texture> ScenePrefetch::picture(const std::string& relative) {
+  return take<Texture>(
+      "t:" + relative, [&] { return Resources::readPicture(assetsDir_, relative); }, false, false);
 }
 
 void ScenePrefetch::waitUntilIdle() {
@@ -102,7 +113,7 @@ void ScenePrefetch::run() {
 
 std::shared_ptr<const nlohmann::json> ScenePrefetch::visit(const std::filesystem::path& file) {
   if (stop_ || !visited_.insert("d:" + file.string()).second) return nullptr;
-  return take<nlohmann::json>(
+  return take<const nlohmann::json>(
       "d:" + file.string(), [&] { return Resources::readDocument(file); }, true, false);
 }
 
@@ -111,31 +122,36 @@ void ScenePrefetch::walk(const nlohmann::json& value) {
   if (value.is_string()) {
     const std::string& text = value.get_ref<const std::string&>();
     if (text.find("${") != std::string::npos) return;
-    if (std::string file = modelFile(text); !file.empty() && visited_.insert("m:" + file).second)
-      take<Model>(
-          "m:" + file, [&] { return Resources::readModel(assetsDir_, file); }, true, true);
+    std::string file;
+    const Named kind = named(text, file);
+    if (kind == Named::Nothing) return;
+    const std::string key = (kind == Named::Model ? "m:" : "t:") + file;
+    if (!visited_.insert(key).second) return;
+    if (kind == Named::Model)
+      take<const Model>(
+          key, [&] { return Resources::readModel(assetsDir_, file); }, true, true);
+    else if (auto path = confinedPath(assetsDir_, file); path && isFile(*path)) // the loader refuses others unread
+      take<Texture>(
+          key, [&] { return Resources::readPicture(assetsDir_, file); }, true, true);
   } else if (value.is_array()) {
+    // Last first: the loader reads the files its first objects name while the worker reads those
+    // of the last ones, so that each reads what the other will not come to soon.
     const auto& items = value.get_ref<const nlohmann::json::array_t&>();
     for (auto it = items.rbegin(); it != items.rend(); ++it) walk(*it);
   } else if (value.is_object()) {
-    // Last first: the loader reads the files its first objects name while the worker reads those
-    // of the last ones, so that each reads what the other will not come to soon. An object's
-    // children come after its components and its template in the loader's order.
-    const auto& members = value.get_ref<const nlohmann::json::object_t&>();
-    for (const char* first : kFirstKeys)
-      if (auto it = members.find(first); it != members.end()) walkMember(it->first, it->second);
-    for (const auto& [key, item] : members)
-      if (std::find(std::begin(kFirstKeys), std::end(kFirstKeys), key) == std::end(kFirstKeys)) walkMember(key, item);
+    // Keys in their order ("children", "components", ... "template") are the loader's backwards too.
+    for (const auto& [key, item] : value.get_ref<const nlohmann::json::object_t&>()) {
+      if (key != std::string_view("template") || !item.is_string()) {
+        walk(item);
+        continue;
+      }
+      const std::string& rel = item.get_ref<const std::string&>();
+      if (rel.find("${") != std::string::npos) continue;
+      auto file = confinedPath(assetsDir_, rel);
+      if (!file || visited_.count("d:" + file->string()) || !isFile(*file)) continue;
+      if (auto doc = visit(*file)) walk(*doc);
+    }
   }
-}
-
-void ScenePrefetch::walkMember(const std::string& key, const nlohmann::json& item) {
-  if (key != "template" || !item.is_string()) return walk(item);
-  const std::string& rel = item.get_ref<const std::string&>();
-  if (rel.find("${") != std::string::npos) return;
-  auto file = confinedPath(assetsDir_, rel);
-  if (!file || visited_.count("d:" + file->string()) || !isFile(*file)) return;
-  if (auto doc = visit(*file)) walk(*doc);
 }
 
 } // namespace qm

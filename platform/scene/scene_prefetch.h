@@ -1,20 +1,23 @@
 // Reads a scene's files ahead of its loader on a worker thread of its own: the scene file, the
-// interface style (templates/style.json), then every template and model the files name, in the
-// order a loader building the scene meets them (a template's own templates before the next
-// object's). The loader asks for each file when it comes to it: what the worker has read is
-// handed over, a file the worker is reading right then is waited for, and a file the worker has
-// not come to yet is read by the one who asks (the worker then skips it). Each file is read once
-// and by the same code either way (Resources::readDocument, Resources::readModel), so a broken
-// file fails the load with the same error, raised only when the loader asks for it; what the
-// worker read and no one asked for is dropped with the prefetch. Only names written out whole
-// are read ahead: a template or model path holding "${...}" is left to the loader.
-// Thread contract: document() and model() may be called from any thread (the loader's is the
-// main thread); the worker only reads files and parses them, it never touches scene objects.
-// The destructor stops the worker after the file it is reading and joins it.
+// interface style (templates/style.json), then every template, model and picture the files
+// name, from the last object of the scene to the first (a template's own files with it), so that
+// the worker reads what the loader, going from the first, will come to last. The loader asks for
+// each file when it comes to it: what the worker has read is handed over, a file the worker is
+// reading right then is waited for, and a file the worker has not come to yet is read by the one
+// who asks (the worker then skips it). Each file is read once and by the same code either way
+// (Resources::readDocument, readModel, readPicture), so a broken file fails the load with the
+// same error, raised only when the loader asks for it; what the worker read and no one asked for
+// is dropped with the prefetch. Only names written out whole are read ahead: a path holding
+// "${...}", leaving the assets folder or naming no file is left to the loader.
+// Thread contract: document(), model() and picture() may be called from any thread (the loader's
+// is the main thread); the worker only reads and parses files, it never touches scene objects. A
+// picture's texture is handed over before anyone else holds it. The destructor stops the worker
+// after the file it is reading and joins it.
 #pragma once
 
 #include "platform/core/thread_pool.h"
 #include "platform/render/model.h"
+#include "platform/render/texture.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -41,10 +44,13 @@ public:
   std::shared_ptr<const nlohmann::json> document(const std::filesystem::path& file);
   // The model at `relative` below the assets folder; throws the ModelError Resources::readModel throws.
   std::shared_ptr<const Model> model(const std::string& relative);
+  // The picture at `relative` below the assets folder, as Resources::readPicture reads it (its
+  // pixels decoded when first read); each caller gets the same texture.
+  std::shared_ptr<Texture> picture(const std::string& relative);
 
   // Blocks until the worker has gone through everything it found (for tests and measurements).
   void waitUntilIdle();
-  // Files and models the worker read itself so far.
+  // Files the worker read itself so far.
   size_t readAhead() const { return readAhead_.load(); }
 
 private:
@@ -57,19 +63,18 @@ private:
   // The entry's value, read by this caller when no one has claimed it yet; `byWorker` says whose
   // read this is; with `skipClaimed` a file claimed by someone else is not waited for (null).
   template <class T, class Read>
-  std::shared_ptr<const T> take(const std::string& key, Read read, bool byWorker, bool skipClaimed);
+  std::shared_ptr<T> take(const std::string& key, Read read, bool byWorker, bool skipClaimed);
 
   // The worker's part: each file it meets is visited once.
   void run();
   std::shared_ptr<const nlohmann::json> visit(const std::filesystem::path& file);
   void walk(const nlohmann::json& value);
-  void walkMember(const std::string& key, const nlohmann::json& item);
 
   const std::filesystem::path assetsDir_;
   const std::filesystem::path sceneFile_;
   mutable std::mutex mutex_;
   std::condition_variable changed_;
-  std::map<std::string, Entry> entries_; // "d:" + document path, "m:" + model path
+  std::map<std::string, Entry> entries_; // "d:" + document path, "m:" model, "t:" picture
   bool idle_ = false;
   std::atomic<bool> stop_{false};
   std::atomic<size_t> readAhead_{0};

@@ -115,17 +115,21 @@ TEST_F(ScenePrefetchTest, ALoadTakingFilesFromThePrefetchMakesWhatItMakesWithout
 TEST_F(ScenePrefetchTest, ReadsAheadOnlyTemplatesAndModelsNamedWholeInsideTheAssetsFolder) {
   qmtest::writeFile(dir / "outside.json", R"({"object": {"name": "Out"}})");
   asset("templates/chosen.json", R"({"object": {"name": "Chosen"}})");
+  asset("textures/dot.png", "not a picture");
   auto file = scene(R"({"template": "templates/card.json"}, {"template": "templates/${which}.json"},
-                       {"template": "../outside.json"}, {"name": "Picture", "tag": "models/broken.gltf"})");
+                       {"template": "../outside.json"}, {"name": "Model", "tag": "models/broken.gltf"},
+                       {"name": "Dot", "tag": "textures/dot.png"}, {"name": "None", "tag": "textures/none.png"})");
   qm::ScenePrefetch ahead(engine->paths.assetsDir, file);
   ahead.waitUntilIdle();
-  // The scene, the style, card, label and the two models; not chosen.json, not outside.json.
-  EXPECT_EQ(ahead.readAhead(), 6u);
+  // The scene, the style, card, label, the two models and dot.png; not chosen.json, outside.json
+  // or the missing picture.
+  EXPECT_EQ(ahead.readAhead(), 7u);
+  EXPECT_EQ(ahead.picture("textures/dot.png"), ahead.picture("textures/dot.png"));
   // A broken model read ahead fails only when asked for, and always alike.
   for (int i = 0; i < 2; ++i) EXPECT_THROW(ahead.model("models/broken.gltf"), qm::ModelError);
   // A file no one named is read by the one who asks.
   EXPECT_TRUE(ahead.document(engine->paths.assetsDir / "templates/chosen.json")->contains("object"));
-  EXPECT_EQ(ahead.readAhead(), 6u);
+  EXPECT_EQ(ahead.readAhead(), 7u);
 }
 
 // The loader and the worker reach for the same files at the same time; run under the thread
