@@ -10,6 +10,8 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <string_view>
+#include <unordered_map>
 
 namespace qm {
 
@@ -20,25 +22,47 @@ using json = nlohmann::json;
 const char* const kStyleFile = "templates/style.json";
 std::atomic<uint64_t> maxLoadBytesSetting{SceneLoader::kDefaultMaxLoadBytes};
 
-const std::set<std::string> kObjectKeys = {"name",  "active",     "tag",      "layer",    "position", "rotation",
-                                           "scale", "components", "children", "template", "params"};
+using namespace std::string_view_literals;
+constexpr std::string_view kObjectKeys[] = {"name"sv,     "active"sv,   "tag"sv,   "layer"sv,
+                                            "position"sv, "rotation"sv, "scale"sv, "components"sv,
+                                            "children"sv, "template"sv, "params"sv};
 // The keys an instance writes over its template's object.
-constexpr const char* kPlacementKeys[] = {"name", "active", "tag", "layer", "position", "rotation", "scale"};
+constexpr std::string_view kPlacementKeys[] = {"name"sv,     "active"sv,   "tag"sv,  "layer"sv,
+                                               "position"sv, "rotation"sv, "scale"sv};
+
+bool isObjectKey(std::string_view key) {
+  for (std::string_view known : kObjectKeys)
+    if (key == known) return true;
+  return false;
+}
 
 // The parameters a template's ${...} take: the instance's own, the template's defaults and the
 // style, looked up in that order. Each layer stays where it was read: nothing is merged or
 // copied per instance.
+// The style's names, hashed: most parameters a template names are the style's, looked up past
+// the instance's and the template's own.
+using StyleIndex = std::unordered_map<std::string_view, const json*>;
+
 struct Params {
   const json* own = nullptr;
   const json* defaults = nullptr;
   const json* style = nullptr;
+  const StyleIndex* styleIndex = nullptr; // of `style`, when made
 
   const json* find(std::string_view key) const {
-    for (const json* layer : {own, defaults, style})
+    for (const json* layer : {own, defaults})
       if (layer && layer->is_object()) {
         const auto& members = layer->get_ref<const json::object_t&>();
         if (auto it = members.find(key); it != members.end()) return &it->second;
       }
+    if (styleIndex) {
+      auto it = styleIndex->find(key);
+      return it == styleIndex->end() ? nullptr : it->second;
+    }
+    if (style && style->is_object()) {
+      const auto& members = style->get_ref<const json::object_t&>();
+      if (auto it = members.find(key); it != members.end()) return &it->second;
+    }
     return nullptr;
   }
   bool empty() const {
@@ -156,7 +180,7 @@ public:
     const json& node = unfold(raw, json::value_t::object, scope, whole);
     if (!node.is_object()) fail("an object must be a JSON object, found " + jsonKind(node));
     for (auto& [key, value] : node.get_ref<const json::object_t&>())
-      if (!kObjectKeys.count(key)) {
+      if (!isObjectKey(key)) {
         field_ = key;
         fail("unknown key");
       }
@@ -254,6 +278,7 @@ private:
            " instances (templates repeating each other?)");
     Params params;
     params.style = &style();
+    params.styleIndex = &styleIndex_;
     std::string outerFile = file_;
     const json& doc = templateDocument(rel);
     if (!doc.is_object() || !doc.contains("object")) fail("a template file needs an \"object\"");
@@ -278,16 +303,16 @@ private:
       // The instance's own keys override the template's.
       const Override over{&node, handedOn};
       bool overrides = false;
-      for (const char* key : kPlacementKeys) overrides = overrides || node.contains(key);
+      for (std::string_view key : kPlacementKeys) overrides = overrides || node.contains(key);
       made = &buildObject(body, parent, under, inner, overrides ? &over : nullptr);
     } else {
       // A template whose object is another instance (or no object at all): filled in whole, with
       // the instance's keys written over it, and read as it is.
       json whole = substitute(body, params);
-      for (const char* key : kPlacementKeys)
+      for (std::string_view key : kPlacementKeys)
         if (auto it = node.find(key); it != node.end()) {
           json scratch;
-          whole[key] = filled(*it, handedOn, scratch);
+          whole[std::string(key)] = filled(*it, handedOn, scratch);
         }
       made = &buildObject(whole, parent, under, Scope{&params, 0});
     }
@@ -340,7 +365,9 @@ private:
       file_ = file->string();
       fail("a style file needs an object of \"params\"");
     }
-    return *(style_ = &doc["params"]);
+    style_ = &doc["params"];
+    for (const auto& [name, value] : style_->get_ref<const json::object_t&>()) styleIndex_.emplace(name, &value);
+    return *style_;
   }
 
   static bool hasPlaceholder(const json& value) {
@@ -423,7 +450,7 @@ private:
 
   // The value of one of the object's keys as `scope` reads it (the instance's, when it writes
   // that key); null when neither has it.
-  static const json* member(const json& node, Scope scope, const Override* over, const char* key, json& scratch) {
+  static const json* member(const json& node, Scope scope, const Override* over, std::string_view key, json& scratch) {
     if (over)
       if (auto it = over->node->find(key); it != over->node->end()) return &filled(*it, over->scope, scratch);
     if (auto it = node.find(key); it != node.end()) return &filled(*it, scope, scratch);
@@ -435,7 +462,7 @@ private:
     auto& t = o.transform();
     bool active = true;
     json scratch;
-    auto read = [&](const char* key, auto& into) {
+    auto read = [&](std::string_view key, auto& into) {
       if (const json* v = member(node, scope, over, key, scratch)) {
         field_ = key;
         charge(*v);
@@ -480,7 +507,7 @@ private:
     // the object is still inactive here, so attaching runs no creation step.
     json scratch;
     for (auto& [key, value] : node.get_ref<const json::object_t&>()) {
-      if (key == "type") continue;
+      if (key == "type"sv) continue;
       field_.assign(typeName).append(1, '.').append(key); // in place: no string per field
       const FieldInfo* f = type->field(key);
       if (!f) fail("unknown field of " + typeName);
@@ -555,6 +582,7 @@ public:
 
 private:
   const json* style_ = nullptr;
+  StyleIndex styleIndex_;               // style_'s names
   std::set<std::string> picturesFound_; // picture paths this load found on disk
   // Template files found by this load, by their path in the scene: each is checked on disk once.
   std::map<std::string, std::pair<std::string, const json*>> templates_;
