@@ -101,9 +101,13 @@ void ScenePrefetch::waitUntilIdle() {
 
 void ScenePrefetch::run() {
   // The loader reads the scene, then the style with the first template it meets.
-  auto scene = visit(sceneFile_);
-  if (auto style = confinedPath(assetsDir_, kStyleFile); style && isFile(*style) && !stop_) visit(*style);
-  if (scene) walk(*scene);
+  try {
+    auto scene = visit(sceneFile_);
+    if (auto style = confinedPath(assetsDir_, kStyleFile); style && isFile(*style) && !stop_) visit(*style);
+    if (scene) walk(*scene);
+  } catch (const std::exception&) {
+    // Out of memory while walking: what was not read ahead the loader reads itself.
+  }
   {
     std::lock_guard lock(mutex_);
     idle_ = true;
