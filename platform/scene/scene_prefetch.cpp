@@ -13,17 +13,13 @@ bool isFile(const std::filesystem::path& p) {
   return std::filesystem::is_regular_file(p, ec);
 }
 
-bool endsWith(const std::string& text, std::string_view end) {
-  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
 // What a text names when it is a file the worker reads: a model (of "models/file.glb#Node") or
 // a picture.
 enum class Named { Nothing, Model, Picture };
-Named named(const std::string& text, std::string& file) {
+Named named(std::string_view text, std::string_view& file) {
   file = text.substr(0, text.find('#'));
-  if (endsWith(file, ".glb") || endsWith(file, ".gltf")) return Named::Model;
-  if (file.size() == text.size() && (endsWith(text, ".jpg") || endsWith(text, ".jpeg") || endsWith(text, ".png")))
+  if (file.ends_with(".glb") || file.ends_with(".gltf")) return Named::Model;
+  if (file.size() == text.size() && (text.ends_with(".jpg") || text.ends_with(".jpeg") || text.ends_with(".png")))
     return Named::Picture;
   return Named::Nothing;
 }
@@ -126,9 +122,10 @@ void ScenePrefetch::walk(const nlohmann::json& value) {
   if (value.is_string()) {
     const std::string& text = value.get_ref<const std::string&>();
     if (text.find("${") != std::string::npos) return;
-    std::string file;
-    const Named kind = named(text, file);
+    std::string_view name;
+    const Named kind = named(text, name);
     if (kind == Named::Nothing) return;
+    const std::string file(name);
     const std::string key = (kind == Named::Model ? "m:" : "t:") + file;
     if (!visited_.insert(key).second) return;
     if (kind == Named::Model)
