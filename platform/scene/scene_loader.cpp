@@ -112,7 +112,11 @@ public:
     return engine_.resources.texture(path);
   }
 
-  std::shared_ptr<const Model> model(const std::string& path) override {
+  void deferModel(const std::string& path, std::function<Result<void>(std::shared_ptr<const Model>)> assign) override {
+    deferredModels_.push_back({path, std::move(assign), object_, file_, field_});
+  }
+
+  std::shared_ptr<const Model> model(const std::string& path) {
     if (bundle_) return fromBundle([&] { return bundle_->model(path); });
     try {
       return engine_.resources.model(path);
@@ -237,8 +241,17 @@ public:
     return o;
   }
 
-  // Resolves every deferred reference; resolving may defer more (a binding's object argument).
+  // Hands out the models, then resolves every deferred reference; resolving may defer more (a
+  // binding's object argument). Models come first: their files were read while the tree was
+  // built (by the prefetch, when there is one), and a broken one fails the load before any
+  // reference is looked at.
   void resolve() {
+    for (auto& d : deferredModels_) {
+      object_ = d.object;
+      file_ = d.file;
+      field_ = d.field;
+      if (auto assigned = d.assign(model(d.path)); !assigned) fail(assigned.error());
+    }
     for (size_t i = 0; i < deferred_.size(); ++i) {
       Deferred d = std::move(deferred_[i]); // resolving may add more and move the list
       object_ = d.object;
@@ -259,6 +272,13 @@ private:
   struct Deferred {
     std::string path;
     std::function<Result<void>(SceneObject*)> assign;
+    SceneObject* object;
+    std::string file;
+    std::string field;
+  };
+  struct DeferredModel {
+    std::string path;
+    std::function<Result<void>(std::shared_ptr<const Model>)> assign;
     SceneObject* object;
     std::string file;
     std::string field;
@@ -594,6 +614,7 @@ private:
   static constexpr size_t kMaxInstances = 10000;
 
   std::vector<Deferred> deferred_;
+  std::vector<DeferredModel> deferredModels_;
   std::map<std::string, std::map<std::string, std::shared_ptr<Material>>> materials_;
   size_t objectsMade_ = 0;
   size_t instances_ = 0;

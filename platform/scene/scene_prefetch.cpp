@@ -101,6 +101,11 @@ void ScenePrefetch::run() {
     auto scene = visit(sceneFile_);
     if (auto style = confinedPath(assetsDir_, kStyleFile); style && isFile(*style) && !stop_) visit(*style);
     if (scene) walk(*scene);
+    for (const std::string& file : models_) {
+      if (stop_) break;
+      take<const Model>(
+          "m:" + file, [&] { return Resources::readModel(assetsDir_, file); }, true, true);
+    }
   } catch (const std::exception&) {
     // Out of memory while walking: what was not read ahead the loader reads itself.
   }
@@ -128,20 +133,17 @@ void ScenePrefetch::walk(const nlohmann::json& value) {
     const std::string file(name);
     const std::string key = (kind == Named::Model ? "m:" : "t:") + file;
     if (!visited_.insert(key).second) return;
-    if (kind == Named::Model)
-      take<const Model>(
-          key, [&] { return Resources::readModel(assetsDir_, file); }, true, true);
+    if (kind == Named::Model) models_.push_back(file); // read when every document is: the loader wants models last
     else if (auto path = confinedPath(assetsDir_, file); path && isFile(*path)) // the loader refuses others unread
       take<Texture>(
           key, [&] { return Resources::readPicture(assetsDir_, file); }, true, true);
   } else if (value.is_array()) {
-    // Last first: the loader reads the files its first objects name while the worker reads those
-    // of the last ones, so that each reads what the other will not come to soon.
-    const auto& items = value.get_ref<const nlohmann::json::array_t&>();
-    for (auto it = items.rbegin(); it != items.rend(); ++it) walk(*it);
+    for (const auto& item : value) walk(item);
   } else if (value.is_object()) {
-    // Keys in their order ("children", "components", ... "template") are the loader's backwards too.
-    for (const auto& [key, item] : value.get_ref<const nlohmann::json::object_t&>()) {
+    // Keys backwards ("template", ... "components", "children") are in the loader's order.
+    const auto& members = value.get_ref<const nlohmann::json::object_t&>();
+    for (auto member = members.rbegin(); member != members.rend(); ++member) {
+      const auto& [key, item] = *member;
       if (key != std::string_view("template") || !item.is_string()) {
         walk(item);
         continue;

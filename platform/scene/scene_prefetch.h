@@ -1,10 +1,10 @@
 // Reads a scene's files ahead of its loader on a worker thread of its own: the scene file, the
-// interface style (templates/style.json), then every template, model and picture the files
-// name, from the last object of the scene to the first (a template's own files with it), so that
-// the worker reads what the loader, going from the first, will come to last. The loader asks for
-// each file when it comes to it: what the worker has read is handed over, a file the worker is
-// reading right then is waited for, and a file the worker has not come to yet is read by the one
-// who asks (the worker then skips it). Each file is read once and by the same code either way
+// interface style (templates/style.json), then every template and picture the files name, in the
+// order the loader comes to them (a template's own files with it), and last the models they
+// name, which the loader takes once it has built the whole tree. The loader asks for each file
+// when it comes to it: what the worker has read is handed over, a file the worker is reading
+// right then is waited for, and a file the worker has not come to yet is read by the one who asks
+// (the worker then skips it). Each file is read once and by the same code either way
 // (Resources::readDocument, readModel, readPicture), so a broken file fails the load with the
 // same error, raised only when the loader asks for it; what the worker read and no one asked for
 // is dropped with the prefetch. Only names written out whole are read ahead: a path holding
@@ -29,6 +29,7 @@
 #include <set>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 namespace qm {
 
@@ -78,8 +79,9 @@ private:
   bool idle_ = false;
   std::atomic<bool> stop_{false};
   std::atomic<size_t> readAhead_{0};
-  std::set<std::string> visited_; // the worker's own
-  ThreadPool worker_{1};          // last: its one thread starts away from the loader's core
+  std::set<std::string> visited_;   // the worker's own
+  std::vector<std::string> models_; // the worker's own: model files found, in order
+  ThreadPool worker_{1};            // last: its one thread starts away from the loader's core
 };
 
 } // namespace qm
