@@ -5,6 +5,7 @@
 #include "framework/framework_components.h"
 #include "host/device_orientation.h"
 #include "host/gaze_aim.h"
+#include "host/huge_heap.h"
 #include "host/script.h"
 #include "host/script_runner.h"
 #include "host/stop_signals.h"
@@ -106,7 +107,8 @@ void AppHost::start() {
   // scene built; the loader takes each one from it (or reads it itself) as it comes to it.
   const std::filesystem::path scene =
       options_.scene.empty() ? paths.assetsDir / defaultScene() : std::filesystem::path(options_.scene);
-  auto prefetch = std::make_shared<qm::ScenePrefetch>(paths.assetsDir, scene);
+  // The worker's documents and models are in huge pages too (see main()).
+  auto prefetch = std::make_shared<qm::ScenePrefetch>(paths.assetsDir, scene, [] { HugeHeap::reserve(3); });
   qm::Log::info("Directories: assets " + paths.assetsDir.string() + ", package " + paths.packageDir.string() +
                 ", modules " + paths.modulesDir.string() + ", data " + paths.dataDir.string() + ", settings " +
                 paths.configDir.string() + ", cache " + paths.cacheDir.string());

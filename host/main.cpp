@@ -4,6 +4,7 @@
 // translation file holds; `quillmere picture` opens a picture as the application would.
 #include "host/app_host.h"
 #include "host/fetch_command.h"
+#include "host/huge_heap.h"
 #include "host/module_command.h"
 #include "host/picture_command.h"
 #include "host/po_command.h"
@@ -11,14 +12,11 @@
 #include "platform/scene/scene_error.h"
 #include "plugins/video/ffmpeg_tsan_suppressions.h"
 
-#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <exception>
 #include <iostream>
 #if defined(__GLIBC__)
 #include <malloc.h>
-#include <sys/mman.h>
 #endif
 
 #if defined(__SANITIZE_THREAD__)
@@ -33,39 +31,6 @@ extern "C" const char* __tsan_default_suppressions() { return ffmpegTsanSuppress
 // Defined in the executable (not in the window module, which the global scope does not search),
 // this takes the place of the C library's dlclose for every library.
 extern "C" __attribute__((visibility("default"), used)) int dlclose(void*) { return 0; }
-#endif
-
-#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__) && defined(MADV_HUGEPAGE)
-#define QM_HUGE_HEAP 1
-namespace {
-
-// Making the scene takes a few MiB of small blocks from the heap within milliseconds, and each
-// 4 KiB page the heap grows by costs a page fault when first written: about a thousand at start,
-// a tenth of the first frame's time. So the next 4 MiB of the heap are reserved at once and
-// offered to the kernel for transparent huge pages, a fault each 2 MiB (where the system uses no
-// huge pages, the reserve is only address space and its pages are taken one by one as before).
-// glibc serves a block below its mmap threshold from the top of its heap, and freeing a block
-// above the threshold raises the threshold to that block's size (its rule for programs that free
-// large blocks), so one large block freed first makes the reserve come from the heap's top. A
-// spacer up to the first 2 MiB boundary, never freed and never written past its first page,
-// makes what the heap gives next lie in the huge pages.
-void* heapSpacer = nullptr;
-
-void reserveHugeHeap() {
-  constexpr size_t kHuge = 2u << 20, kHugePages = 2;
-  constexpr size_t kReserve = (kHugePages + 1) * kHuge;
-  void* volatile raise = std::malloc(kReserve + kHuge);
-  std::free(raise);
-  auto* reserve = static_cast<char*>(std::malloc(kReserve));
-  if (!reserve) return;
-  const auto at = reinterpret_cast<uintptr_t>(reserve);
-  const uintptr_t first = (at + kHuge - 1) & ~(kHuge - 1);
-  madvise(reinterpret_cast<void*>(first), kHugePages * kHuge, MADV_HUGEPAGE);
-  std::free(reserve);
-  if (first - at > 64) heapSpacer = std::malloc(first - at - 32);
-}
-
-} // namespace
 #endif
 
 int main(int argc, char** argv) {
@@ -85,9 +50,8 @@ int main(int argc, char** argv) {
   // own small caches, so sharing arenas costs them little.
   mallopt(M_ARENA_MAX, 2);
 #endif
-#if defined(QM_HUGE_HEAP)
-  reserveHugeHeap();
-#endif
+  // The scene's objects are made in the next milliseconds: their memory in huge pages.
+  HugeHeap::reserve(2);
   HostOptions options;
   try {
     options = HostOptions::parse(args);

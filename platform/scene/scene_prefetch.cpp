@@ -26,8 +26,9 @@ Named named(std::string_view text, std::string_view& file) {
 
 } // namespace
 
-ScenePrefetch::ScenePrefetch(std::filesystem::path assetsDir, std::filesystem::path sceneFile)
-    : assetsDir_(std::move(assetsDir)), sceneFile_(std::move(sceneFile)) {
+ScenePrefetch::ScenePrefetch(std::filesystem::path assetsDir, std::filesystem::path sceneFile,
+                             std::function<void()> prepare)
+    : assetsDir_(std::move(assetsDir)), sceneFile_(std::move(sceneFile)), prepare_(std::move(prepare)) {
   worker_.post([this] { run(); });
 }
 
@@ -98,6 +99,7 @@ void ScenePrefetch::waitUntilIdle() {
 void ScenePrefetch::run() {
   // The loader reads the scene, then the style with the first template it meets.
   try {
+    if (prepare_) prepare_();
     auto scene = visit(sceneFile_);
     if (auto style = confinedPath(assetsDir_, kStyleFile); style && isFile(*style) && !stop_) visit(*style);
     if (scene) walk(*scene);

@@ -23,6 +23,7 @@
 #include <condition_variable>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -36,7 +37,8 @@ namespace qm {
 class ScenePrefetch {
 public:
   // Starts reading `sceneFile` and what it names; template and model paths are below `assetsDir`.
-  ScenePrefetch(std::filesystem::path assetsDir, std::filesystem::path sceneFile);
+  // `prepare`, when given, runs first on the worker (the host readies its allocation arena).
+  ScenePrefetch(std::filesystem::path assetsDir, std::filesystem::path sceneFile, std::function<void()> prepare = {});
   ~ScenePrefetch();
   ScenePrefetch(const ScenePrefetch&) = delete;
   ScenePrefetch& operator=(const ScenePrefetch&) = delete;
@@ -73,6 +75,7 @@ private:
 
   const std::filesystem::path assetsDir_;
   const std::filesystem::path sceneFile_;
+  const std::function<void()> prepare_;
   mutable std::mutex mutex_;
   std::condition_variable changed_;
   std::map<std::string, Entry> entries_; // "d:" + document path, "m:" model, "t:" picture
