@@ -108,7 +108,7 @@ void AppHost::start() {
   const std::filesystem::path scene =
       options_.scene.empty() ? paths.assetsDir / defaultScene() : std::filesystem::path(options_.scene);
   // The worker's documents and models are in huge pages too (see main()).
-  auto prefetch = std::make_shared<qm::ScenePrefetch>(paths.assetsDir, scene, [] { HugeHeap::reserve(3); });
+  auto prefetch = std::make_shared<qm::ScenePrefetch>(paths.assetsDir, scene, [] { HugeHeap::reserve(2); });
   qm::Log::info("Directories: assets " + paths.assetsDir.string() + ", package " + paths.packageDir.string() +
                 ", modules " + paths.modulesDir.string() + ", data " + paths.dataDir.string() + ", settings " +
                 paths.configDir.string() + ", cache " + paths.cacheDir.string());
