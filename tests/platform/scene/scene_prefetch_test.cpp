@@ -73,7 +73,8 @@ protected:
       };
       list(engine->root());
     } catch (const qm::SceneError& e) {
-      outcome = std::string("error: ") + e.what();
+      // A failed load leaves the scene as it was: empty.
+      outcome = std::string("error: ") + e.what() + ", " + std::to_string(engine->root().children().size()) + " left";
     }
     engine->resources.setPrefetch(nullptr);
     return outcome;
@@ -92,7 +93,7 @@ private:
 const char* const kScenes[] = {
     R"({"template": "templates/card.json", "name": "One", "params": {"title": "first"}},
        {"template": "templates/card.json", "name": "Two"}, {"name": "Plain", "tag": "Untagged"})",
-    R"({"name": "Thing", "components": [{"type": "Renderer", "model": "models/broken.gltf#Tri"}]})",
+    R"({"name": "Thing", "components": [{"type": "Renderer", "model": "models/broken.gltf#Tri"}]}, {"name": "After"})",
     R"({"name": "Thing", "components": [{"type": "Renderer", "model": "models/none.glb"}]})",
     R"({"name": "Thing", "components": [{"type": "Renderer", "model": "models/tri.gltf#Square"}]})",
     R"({"name": "Before"}, {"template": "templates/bad.json"})",
@@ -109,7 +110,10 @@ TEST_F(ScenePrefetchTest, ALoadTakingFilesFromThePrefetchMakesWhatItMakesWithout
   }
   EXPECT_THAT(load(scene(kScenes[0]), false),
               ::testing::HasSubstr("/One(Untagged) /One/Label(first) /Two(Untagged) /Two/Label(?)"));
-  EXPECT_THAT(load(scene(kScenes[1]), false), ::testing::HasSubstr("broken.gltf: node Tri"));
+  // A broken model fails the load once the tree is built, naming its object and field.
+  EXPECT_THAT(load(scene(kScenes[1]), true),
+              ::testing::AllOf(::testing::HasSubstr("object /Thing: field 'Renderer.model': broken.gltf: node Tri"),
+                               ::testing::EndsWith(", 0 left")));
 }
 
 TEST_F(ScenePrefetchTest, ReadsAheadOnlyTemplatesAndModelsNamedWholeInsideTheAssetsFolder) {
