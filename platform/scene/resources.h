@@ -42,7 +42,7 @@ public:
   // A model below the assets folder, loaded once; throws ModelError naming the file and the fault.
   std::shared_ptr<const Model> model(const std::string& relative);
 
-  // Documents and models not read yet come from `prefetch` while it is set (null: read here).
+  // Documents, pictures and models not read yet come from `prefetch` while it is set (null: read here).
   void setPrefetch(std::shared_ptr<ScenePrefetch> prefetch) { prefetch_ = std::move(prefetch); }
 
   // What json(), texture() (but for the name) and model() do on a first read, keeping nothing.

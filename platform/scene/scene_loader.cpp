@@ -36,13 +36,13 @@ bool isObjectKey(std::string_view key) {
   return false;
 }
 
-// The parameters a template's ${...} take: the instance's own, the template's defaults and the
-// style, looked up in that order. Each layer stays where it was read: nothing is merged or
-// copied per instance.
 // The style's names, hashed: most parameters a template names are the style's, looked up past
 // the instance's and the template's own.
 using StyleIndex = std::unordered_map<std::string_view, const json*>;
 
+// The parameters a template's ${...} take: the instance's own, the template's defaults and the
+// style, looked up in that order. Each layer stays where it was read: nothing is merged or
+// copied per instance.
 struct Params {
   const json* own = nullptr;
   const json* defaults = nullptr;
