@@ -2,18 +2,13 @@
 
 #include "platform/net/picture_decoder.h"
 
-#include <climits>
 #include <cmath>
 #include <cstring>
-#include <fcntl.h>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <map>
 #include <stb_image.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
 #include <tiny_gltf.h>
-#include <unistd.h>
 
 namespace qm {
 
@@ -337,32 +332,6 @@ struct MemoryFiles {
   }
 };
 
-// A file mapped for reading; no data when it is empty or cannot be mapped (it is then read the
-// usual way, which reports why).
-struct MappedFile {
-  const unsigned char* data = nullptr;
-  size_t size = 0;
-
-  explicit MappedFile(const std::filesystem::path& file) {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return;
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && st.st_size > 0 && static_cast<uintmax_t>(st.st_size) <= UINT_MAX) {
-      void* at = ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-      if (at != MAP_FAILED) {
-        data = static_cast<const unsigned char*>(at);
-        size = static_cast<size_t>(st.st_size);
-      }
-    }
-    ::close(fd);
-  }
-  ~MappedFile() {
-    if (data) ::munmap(const_cast<unsigned char*>(data), size);
-  }
-  MappedFile(const MappedFile&) = delete;
-  MappedFile& operator=(const MappedFile&) = delete;
-};
-
 } // namespace
 
 std::shared_ptr<const Model> Model::load(const std::filesystem::path& file, const Limits& limits) {
@@ -380,17 +349,9 @@ std::shared_ptr<const Model> Model::load(const std::filesystem::path& file, cons
   loader.SetImageLoader(&loadPicture, &pictures);
   tinygltf::Model gltf;
   std::string err, warn;
-  bool ok = false;
-  if (file.extension() != ".glb") {
-    ok = loader.LoadASCIIFromFile(&gltf, &err, &warn, file.string());
-  } else if (MappedFile mapped(file); mapped.data) {
-    // Read where the file lies in the page cache: a copy of a model's megabytes first would
-    // cost a page fault every 4 KiB.
-    ok = loader.LoadBinaryFromMemory(&gltf, &err, &warn, mapped.data, static_cast<unsigned int>(mapped.size),
-                                     file.parent_path().string());
-  } else {
-    ok = loader.LoadBinaryFromFile(&gltf, &err, &warn, file.string());
-  }
+  bool binary = file.extension() == ".glb";
+  bool ok = binary ? loader.LoadBinaryFromFile(&gltf, &err, &warn, file.string())
+                   : loader.LoadASCIIFromFile(&gltf, &err, &warn, file.string());
   if (!ok) refuse(name, err);
   auto model = std::make_shared<Model>();
   model->name_ = file.stem().string();
