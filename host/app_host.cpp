@@ -5,6 +5,7 @@
 #include "framework/framework_components.h"
 #include "host/device_orientation.h"
 #include "host/gaze_aim.h"
+#include "host/huge_heap.h"
 #include "host/script.h"
 #include "host/script_runner.h"
 #include "host/stop_signals.h"
@@ -21,6 +22,7 @@
 #include "platform/scene/asset_bundle.h"
 #include "platform/scene/platform_components.h"
 #include "platform/scene/scene_loader.h"
+#include "platform/scene/scene_prefetch.h"
 #include "platform/scene/type_registry.h"
 
 #include <cstdio>
@@ -101,6 +103,12 @@ void AppHost::start() {
   auto held = holdDataFolder(options_);
   if (!held) throw std::runtime_error(held.error());
   dataFolder_ = *held;
+  // The scene's files are read and parsed on a second core while the engine is made and the
+  // scene built; the loader takes each one from it (or reads it itself) as it comes to it.
+  const std::filesystem::path scene =
+      options_.scene.empty() ? paths.assetsDir / defaultScene() : std::filesystem::path(options_.scene);
+  // The worker's documents and models are in huge pages too (see main()).
+  auto prefetch = std::make_shared<qm::ScenePrefetch>(paths.assetsDir, scene, [] { HugeHeap::reserve(2); });
   qm::Log::info("Directories: assets " + paths.assetsDir.string() + ", package " + paths.packageDir.string() +
                 ", modules " + paths.modulesDir.string() + ", data " + paths.dataDir.string() + ", settings " +
                 paths.configDir.string() + ", cache " + paths.cacheDir.string());
@@ -144,8 +152,11 @@ void AppHost::start() {
   HTTP::ClientSettings::setLowSpeedTime(lowSpeedSeconds > 0 ? std::chrono::seconds(lowSpeedSeconds)
                                                             : HTTP::ClientSettings::kDefaultLowSpeedTime);
 
-  std::filesystem::path scene =
-      options_.scene.empty() ? paths.assetsDir / defaultScene() : std::filesystem::path(options_.scene);
+  engine_->resources.setPrefetch(prefetch);
+  struct Unset {
+    qm::Resources& resources;
+    ~Unset() { resources.setPrefetch(nullptr); }
+  } unset{engine_->resources};
   qm::SceneLoader(*engine_).loadScene(scene);
 }
 

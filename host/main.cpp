@@ -4,6 +4,7 @@
 // translation file holds; `quillmere picture` opens a picture as the application would.
 #include "host/app_host.h"
 #include "host/fetch_command.h"
+#include "host/huge_heap.h"
 #include "host/module_command.h"
 #include "host/picture_command.h"
 #include "host/po_command.h"
@@ -49,6 +50,8 @@ int main(int argc, char** argv) {
   // own small caches, so sharing arenas costs them little.
   mallopt(M_ARENA_MAX, 2);
 #endif
+  // The scene's objects are made in the next milliseconds: their memory in huge pages.
+  HugeHeap::reserve(2);
   HostOptions options;
   try {
     options = HostOptions::parse(args);

@@ -3,7 +3,8 @@
 // (base colour and base-colour texture). load() checks the whole file before it returns — sizes
 // against Limits, every accessor against its buffer, every index against its vertices, finite
 // positions — and throws ModelError naming the file and the place (node, mesh, primitive). The
-// parts are immutable once loaded; main thread only for loading.
+// parts are immutable once loaded. Loading touches nothing shared: any thread may load (a scene's
+// models are read ahead on a worker), and a loaded model may be read from any thread.
 #pragma once
 
 #include "platform/render/material.h"

@@ -1,6 +1,7 @@
 // Which part of a model a renderer draws, written in a scene as "models/file.glb#Node" (a whole
 // model without "#Node"). Reading it loads the model (once per file) and checks that the node
-// exists, so a broken model or a wrong node name is a scene fault at load. Main thread only.
+// exists, once the load has built the whole tree and before it returns, so a broken model or a
+// wrong node name is a scene fault at load. Main thread only.
 #pragma once
 
 #include "platform/render/model.h"
@@ -27,11 +28,15 @@ template <> struct FieldCodec<ModelRef> {
     if (!j.is_string()) c.fail("expected a model path \"file.glb#Node\", found " + jsonKind(j));
     std::string text = j.get<std::string>();
     auto hash = text.find('#');
-    v.model = c.model(text.substr(0, hash));
-    if (hash != std::string::npos) {
-      v.node = text.substr(hash + 1);
-      if (!v.model->node(v.node)) c.fail("model " + text.substr(0, hash) + " has no node " + v.node);
-    }
+    std::string file = text.substr(0, hash);
+    std::string node = hash == std::string::npos ? std::string() : text.substr(hash + 1);
+    ModelRef* slot = &v;
+    c.deferModel(file, [slot, file, node](std::shared_ptr<const Model> model) -> Result<void> {
+      if (!node.empty() && !model->node(node)) return fail("model " + file + " has no node " + node);
+      slot->model = std::move(model);
+      slot->node = node;
+      return success();
+    });
   }
 };
 

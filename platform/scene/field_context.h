@@ -34,8 +34,12 @@ public:
   virtual void deferReference(const std::string& path, std::function<Result<void>(SceneObject*)> assign) = 0;
   virtual std::shared_ptr<Texture> texture(const std::string& path) = 0;
   virtual std::shared_ptr<Material> material(const nlohmann::json& value) = 0;
-  // A model file below the assets folder, loaded and checked; fails with the model's fault.
-  virtual std::shared_ptr<const Model> model(const std::string& path) = 0;
+  // A model file below the assets folder (or in the bundle being placed), handed to `assign` once
+  // the whole tree exists (its file is read meanwhile) and before any reference is resolved;
+  // `assign` says whether it fits (why not, when not). A model that cannot be loaded fails the
+  // load then, with the model's fault, naming this object and field.
+  virtual void deferModel(const std::string& path,
+                          std::function<Result<void>(std::shared_ptr<const Model>)> assign) = 0;
   // A clip file (JSON) below the assets folder, or in the bundle being placed.
   virtual const nlohmann::json& clipDocument(const std::string& path) = 0;
 };

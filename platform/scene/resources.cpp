@@ -5,6 +5,7 @@
 #include "platform/core/log.h"
 #include "platform/net/picture_decoder.h"
 #include "platform/scene/scene_error.h"
+#include "platform/scene/scene_prefetch.h"
 
 namespace qm {
 
@@ -50,12 +51,16 @@ std::optional<std::filesystem::path> Resources::assetFile(const std::string& rel
 }
 
 const nlohmann::json& Resources::json(const std::filesystem::path& file) {
-  if (auto it = documents_.find(file); it != documents_.end()) return it->second;
+  if (auto it = documents_.find(file); it != documents_.end()) return *it->second;
+  auto doc = prefetch_ ? prefetch_->document(file) : readDocument(file);
+  return *documents_.emplace(file, std::move(doc)).first->second;
+}
+
+std::shared_ptr<const nlohmann::json> Resources::readDocument(const std::filesystem::path& file) {
   auto text = FileSystem::readText(file);
   if (!text) throw SceneError(file.string(), "", "", "cannot read the file: " + text.error());
   try {
-    auto doc = JsonReader::parse(*text, /*allowComments=*/true);
-    return documents_.emplace(file, std::move(doc)).first->second;
+    return std::make_shared<const nlohmann::json>(JsonReader::parse(*text, /*allowComments=*/true));
   } catch (const JsonReadError& e) {
     throw SceneError(file.string(), "", "", std::string("not valid JSON: ") + e.what());
   }
@@ -63,29 +68,35 @@ const nlohmann::json& Resources::json(const std::filesystem::path& file) {
 
 std::shared_ptr<Texture> Resources::texture(const std::string& relative) {
   if (auto it = textures_.find(relative); it != textures_.end()) return it->second;
-  std::shared_ptr<Texture> t;
-  auto file = assetFile(relative);
-  auto bytes = file ? FileSystem::readBytes(*file) : Result<std::vector<uint8_t>>(fail("outside the assets folder"));
-  if (!bytes) {
-    Log::warning("Cannot read picture " + relative + ": " + bytes.error());
-    t = PictureDecoder::placeholder();
-  } else {
-    // Decoded when first drawn: most of a scene's pictures sit on screens not shown yet.
-    t = PictureDecoder::decodeDeferred(std::move(*bytes));
-  }
+  auto t = prefetch_ ? prefetch_->picture(relative) : readPicture(assetsDir_, relative);
   t->name = std::filesystem::path(relative).stem().string();
   textures_[relative] = t;
   return t;
 }
 
+std::shared_ptr<Texture> Resources::readPicture(const std::filesystem::path& assetsDir, const std::string& relative) {
+  auto file = confinedPath(assetsDir, relative);
+  auto bytes = file ? FileSystem::readBytes(*file) : Result<std::vector<uint8_t>>(fail("outside the assets folder"));
+  if (!bytes) {
+    Log::warning("Cannot read picture " + relative + ": " + bytes.error());
+    return PictureDecoder::placeholder();
+  }
+  // Decoded when first drawn: most of a scene's pictures sit on screens not shown yet.
+  return PictureDecoder::decodeDeferred(std::move(*bytes));
+}
+
 std::shared_ptr<const Model> Resources::model(const std::string& relative) {
   if (auto it = models_.find(relative); it != models_.end()) return it->second;
-  auto file = assetFile(relative);
-  if (!file) throw ModelError("model path " + relative + " leaves the assets folder");
-  if (!FileSystem::exists(*file)) throw ModelError("no model at " + relative);
-  auto model = Model::load(*file);
+  auto model = prefetch_ ? prefetch_->model(relative) : readModel(assetsDir_, relative);
   models_[relative] = model;
   return model;
+}
+
+std::shared_ptr<const Model> Resources::readModel(const std::filesystem::path& assetsDir, const std::string& relative) {
+  auto file = confinedPath(assetsDir, relative);
+  if (!file) throw ModelError("model path " + relative + " leaves the assets folder");
+  if (!FileSystem::exists(*file)) throw ModelError("no model at " + relative);
+  return Model::load(*file);
 }
 
 } // namespace qm

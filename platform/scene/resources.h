@@ -1,7 +1,9 @@
 // Files shipped with the application, by path: text files and scene-object templates under
 // the resources folder ("Views/Main" reads "Views/Main.json"), and pictures and templates under
 // the assets folder. Parsed templates and decoded pictures are kept, so each is read once.
-// Paths never leave their folder. Main thread only.
+// Paths never leave their folder. While a ScenePrefetch is given, documents, pictures and models are
+// taken from it (read ahead on its worker, or read here through it). Main thread only; the
+// static readers are stateless and safe from any thread.
 #pragma once
 
 #include "platform/render/model.h"
@@ -15,6 +17,8 @@
 #include <string>
 
 namespace qm {
+
+class ScenePrefetch;
 
 class Resources {
 public:
@@ -38,9 +42,18 @@ public:
   // A model below the assets folder, loaded once; throws ModelError naming the file and the fault.
   std::shared_ptr<const Model> model(const std::string& relative);
 
+  // Documents, pictures and models not read yet come from `prefetch` while it is set (null: read here).
+  void setPrefetch(std::shared_ptr<ScenePrefetch> prefetch) { prefetch_ = std::move(prefetch); }
+
+  // What json(), texture() (but for the name) and model() do on a first read, keeping nothing.
+  static std::shared_ptr<const nlohmann::json> readDocument(const std::filesystem::path& file);
+  static std::shared_ptr<Texture> readPicture(const std::filesystem::path& assetsDir, const std::string& relative);
+  static std::shared_ptr<const Model> readModel(const std::filesystem::path& assetsDir, const std::string& relative);
+
 private:
   std::filesystem::path assetsDir_;
-  std::map<std::filesystem::path, nlohmann::json> documents_;
+  std::shared_ptr<ScenePrefetch> prefetch_;
+  std::map<std::filesystem::path, std::shared_ptr<const nlohmann::json>> documents_;
   std::map<std::string, std::shared_ptr<Texture>> textures_;
   std::map<std::string, std::shared_ptr<const Model>> models_;
 };

@@ -10,6 +10,8 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <string_view>
+#include <unordered_map>
 
 namespace qm {
 
@@ -20,10 +22,23 @@ using json = nlohmann::json;
 const char* const kStyleFile = "templates/style.json";
 std::atomic<uint64_t> maxLoadBytesSetting{SceneLoader::kDefaultMaxLoadBytes};
 
-const std::set<std::string> kObjectKeys = {"name",  "active",     "tag",      "layer",    "position", "rotation",
-                                           "scale", "components", "children", "template", "params"};
+using namespace std::string_view_literals;
+constexpr std::string_view kObjectKeys[] = {"name"sv,     "active"sv,   "tag"sv,   "layer"sv,
+                                            "position"sv, "rotation"sv, "scale"sv, "components"sv,
+                                            "children"sv, "template"sv, "params"sv};
 // The keys an instance writes over its template's object.
-constexpr const char* kPlacementKeys[] = {"name", "active", "tag", "layer", "position", "rotation", "scale"};
+constexpr std::string_view kPlacementKeys[] = {"name"sv,     "active"sv,   "tag"sv,  "layer"sv,
+                                               "position"sv, "rotation"sv, "scale"sv};
+
+bool isObjectKey(std::string_view key) {
+  for (std::string_view known : kObjectKeys)
+    if (key == known) return true;
+  return false;
+}
+
+// The style's names, hashed: most parameters a template names are the style's, looked up past
+// the instance's and the template's own.
+using StyleIndex = std::unordered_map<std::string_view, const json*>;
 
 // The parameters a template's ${...} take: the instance's own, the template's defaults and the
 // style, looked up in that order. Each layer stays where it was read: nothing is merged or
@@ -32,13 +47,22 @@ struct Params {
   const json* own = nullptr;
   const json* defaults = nullptr;
   const json* style = nullptr;
+  const StyleIndex* styleIndex = nullptr; // of `style`, when made
 
   const json* find(std::string_view key) const {
-    for (const json* layer : {own, defaults, style})
+    for (const json* layer : {own, defaults})
       if (layer && layer->is_object()) {
         const auto& members = layer->get_ref<const json::object_t&>();
         if (auto it = members.find(key); it != members.end()) return &it->second;
       }
+    if (styleIndex) {
+      auto it = styleIndex->find(key);
+      return it == styleIndex->end() ? nullptr : it->second;
+    }
+    if (style && style->is_object()) {
+      const auto& members = style->get_ref<const json::object_t&>();
+      if (auto it = members.find(key); it != members.end()) return &it->second;
+    }
     return nullptr;
   }
   bool empty() const {
@@ -88,7 +112,11 @@ public:
     return engine_.resources.texture(path);
   }
 
-  std::shared_ptr<const Model> model(const std::string& path) override {
+  void deferModel(const std::string& path, std::function<Result<void>(std::shared_ptr<const Model>)> assign) override {
+    deferredModels_.push_back({path, std::move(assign), object_, file_, field_});
+  }
+
+  std::shared_ptr<const Model> model(const std::string& path) {
     if (bundle_) return fromBundle([&] { return bundle_->model(path); });
     try {
       return engine_.resources.model(path);
@@ -156,7 +184,7 @@ public:
     const json& node = unfold(raw, json::value_t::object, scope, whole);
     if (!node.is_object()) fail("an object must be a JSON object, found " + jsonKind(node));
     for (auto& [key, value] : node.get_ref<const json::object_t&>())
-      if (!kObjectKeys.count(key)) {
+      if (!isObjectKey(key)) {
         field_ = key;
         fail("unknown key");
       }
@@ -213,8 +241,17 @@ public:
     return o;
   }
 
-  // Resolves every deferred reference; resolving may defer more (a binding's object argument).
+  // Hands out the models, then resolves every deferred reference; resolving may defer more (a
+  // binding's object argument). Models come first: their files were read while the tree was
+  // built (by the prefetch, when there is one), and a broken one fails the load before any
+  // reference is looked at.
   void resolve() {
+    for (auto& d : deferredModels_) {
+      object_ = d.object;
+      file_ = d.file;
+      field_ = d.field;
+      if (auto assigned = d.assign(model(d.path)); !assigned) fail(assigned.error());
+    }
     for (size_t i = 0; i < deferred_.size(); ++i) {
       Deferred d = std::move(deferred_[i]); // resolving may add more and move the list
       object_ = d.object;
@@ -239,6 +276,13 @@ private:
     std::string file;
     std::string field;
   };
+  struct DeferredModel {
+    std::string path;
+    std::function<Result<void>(std::shared_ptr<const Model>)> assign;
+    SceneObject* object;
+    std::string file;
+    std::string field;
+  };
 
   // `node` names a template; `scope` is how the file it is written in reads it.
   SceneObject& buildInstance(const json& node, SceneObject& parent, const std::string& under, Scope scope) {
@@ -254,6 +298,7 @@ private:
            " instances (templates repeating each other?)");
     Params params;
     params.style = &style();
+    params.styleIndex = &styleIndex_;
     std::string outerFile = file_;
     const json& doc = templateDocument(rel);
     if (!doc.is_object() || !doc.contains("object")) fail("a template file needs an \"object\"");
@@ -278,16 +323,16 @@ private:
       // The instance's own keys override the template's.
       const Override over{&node, handedOn};
       bool overrides = false;
-      for (const char* key : kPlacementKeys) overrides = overrides || node.contains(key);
+      for (std::string_view key : kPlacementKeys) overrides = overrides || node.contains(key);
       made = &buildObject(body, parent, under, inner, overrides ? &over : nullptr);
     } else {
       // A template whose object is another instance (or no object at all): filled in whole, with
       // the instance's keys written over it, and read as it is.
       json whole = substitute(body, params);
-      for (const char* key : kPlacementKeys)
+      for (std::string_view key : kPlacementKeys)
         if (auto it = node.find(key); it != node.end()) {
           json scratch;
-          whole[key] = filled(*it, handedOn, scratch);
+          whole[std::string(key)] = filled(*it, handedOn, scratch);
         }
       made = &buildObject(whole, parent, under, Scope{&params, 0});
     }
@@ -340,7 +385,9 @@ private:
       file_ = file->string();
       fail("a style file needs an object of \"params\"");
     }
-    return *(style_ = &doc["params"]);
+    style_ = &doc["params"];
+    for (const auto& [name, value] : style_->get_ref<const json::object_t&>()) styleIndex_.emplace(name, &value);
+    return *style_;
   }
 
   static bool hasPlaceholder(const json& value) {
@@ -423,7 +470,7 @@ private:
 
   // The value of one of the object's keys as `scope` reads it (the instance's, when it writes
   // that key); null when neither has it.
-  static const json* member(const json& node, Scope scope, const Override* over, const char* key, json& scratch) {
+  static const json* member(const json& node, Scope scope, const Override* over, std::string_view key, json& scratch) {
     if (over)
       if (auto it = over->node->find(key); it != over->node->end()) return &filled(*it, over->scope, scratch);
     if (auto it = node.find(key); it != node.end()) return &filled(*it, scope, scratch);
@@ -435,7 +482,7 @@ private:
     auto& t = o.transform();
     bool active = true;
     json scratch;
-    auto read = [&](const char* key, auto& into) {
+    auto read = [&](std::string_view key, auto& into) {
       if (const json* v = member(node, scope, over, key, scratch)) {
         field_ = key;
         charge(*v);
@@ -480,7 +527,7 @@ private:
     // the object is still inactive here, so attaching runs no creation step.
     json scratch;
     for (auto& [key, value] : node.get_ref<const json::object_t&>()) {
-      if (key == "type") continue;
+      if (key == "type"sv) continue;
       field_.assign(typeName).append(1, '.').append(key); // in place: no string per field
       const FieldInfo* f = type->field(key);
       if (!f) fail("unknown field of " + typeName);
@@ -555,6 +602,7 @@ public:
 
 private:
   const json* style_ = nullptr;
+  StyleIndex styleIndex_;               // style_'s names
   std::set<std::string> picturesFound_; // picture paths this load found on disk
   // Template files found by this load, by their path in the scene: each is checked on disk once.
   std::map<std::string, std::pair<std::string, const json*>> templates_;
@@ -566,6 +614,7 @@ private:
   static constexpr size_t kMaxInstances = 10000;
 
   std::vector<Deferred> deferred_;
+  std::vector<DeferredModel> deferredModels_;
   std::map<std::string, std::map<std::string, std::shared_ptr<Material>>> materials_;
   size_t objectsMade_ = 0;
   size_t instances_ = 0;

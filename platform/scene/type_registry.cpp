@@ -40,8 +40,8 @@ TypeRegistry& TypeRegistry::global() {
 }
 
 const ComponentType* TypeRegistry::find(std::string_view name) const {
-  auto it = byName_.find(name);
-  return it == byName_.end() ? nullptr : it->second.get();
+  auto it = hashed_.find(name);
+  return it == hashed_.end() ? nullptr : it->second;
 }
 
 const ComponentType* TypeRegistry::find(std::type_index type) const {
@@ -57,6 +57,7 @@ std::vector<std::string> TypeRegistry::names() const {
 
 void TypeRegistry::clear() {
   byType_.clear();
+  hashed_.clear();
   byName_.clear();
 }
 
@@ -64,12 +65,16 @@ void TypeRegistry::insert(std::unique_ptr<ComponentType> type) {
   // Registering again (a second engine in one process) replaces the table in place, so
   // components that cached the old pointer keep a valid one.
   if (auto it = byName_.find(type->name); it != byName_.end()) {
+    hashed_.erase(it->second->name); // its key is the text about to be replaced
     *it->second = std::move(*type);
     byType_[it->second->type] = it->second.get();
+    hashed_[it->second->name] = it->second.get();
     return;
   }
   byType_[type->type] = type.get();
+  const ComponentType* made = type.get();
   byName_.emplace(type->name, std::move(type));
+  hashed_[made->name] = made;
 }
 
 } // namespace qm

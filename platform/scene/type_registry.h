@@ -16,6 +16,8 @@
 #include <cassert>
 #include <functional>
 #include <map>
+#include <string_view>
+#include <unordered_map>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -161,6 +163,8 @@ public:
 private:
   void insert(std::unique_ptr<ComponentType> type);
   std::map<std::string, std::unique_ptr<ComponentType>, std::less<>> byName_;
+  // byName_ hashed, for the loader's lookup of every component it makes; keys are the types' names.
+  std::unordered_map<std::string_view, const ComponentType*> hashed_;
   std::map<std::type_index, const ComponentType*> byType_;
 };
 
