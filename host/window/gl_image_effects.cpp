@@ -103,10 +103,16 @@ void GlImageEffects::ensure(Target& t, glm::ivec2 size) {
   t.size = size;
 }
 
-void GlImageEffects::drawEye(const UiLayout::Letterbox& viewport, const std::vector<qm::PostEffect*>& effects,
+glm::ivec4 GlImageEffects::screenRect(const UiLayout::Letterbox& v) {
+  return {static_cast<GLint>(v.x), static_cast<GLint>(v.y), static_cast<GLsizei>(v.width),
+          static_cast<GLsizei>(v.height)};
+}
+
+bool GlImageEffects::drawEye(const UiLayout::Letterbox& viewport, const std::vector<qm::PostEffect*>& effects,
                              const std::function<void()>& drawScene) {
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &screenFbo_);
   screenArea_ = viewport;
+  screenDrawn_ = false;
   glm::ivec2 size{static_cast<int>(std::lround(viewport.width)), static_cast<int>(std::lround(viewport.height))};
   ensure(targets_[0], size);
   glBindFramebuffer(GL_FRAMEBUFFER, targets_[0].fbo);
@@ -127,6 +133,7 @@ void GlImageEffects::drawEye(const UiLayout::Letterbox& viewport, const std::vec
     source = destination;
   }
   glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screenFbo_));
+  return screenDrawn_;
 }
 
 void GlImageEffects::blit(const qm::RenderImage& source, const qm::RenderImage& destination,
@@ -147,11 +154,10 @@ void GlImageEffects::blit(const qm::RenderImage& source, const qm::RenderImage& 
   glUseProgram(p);
   if (destination.id == kScreen) {
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screenFbo_));
-    const auto& v = screenArea_;
-    glViewport(static_cast<GLint>(v.x), static_cast<GLint>(v.y), static_cast<GLsizei>(v.width),
-               static_cast<GLsizei>(v.height));
-    glScissor(static_cast<GLint>(v.x), static_cast<GLint>(v.y), static_cast<GLsizei>(v.width),
-              static_cast<GLsizei>(v.height));
+    const glm::ivec4 r = screenRect(screenArea_);
+    glViewport(r.x, r.y, r.z, r.w);
+    glScissor(r.x, r.y, r.z, r.w);
+    screenDrawn_ = true;
   } else {
     const Target& t = targets_[destination.id - 1];
     glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);

@@ -24,8 +24,11 @@ public:
 
   // Draws one eye: `drawScene` into an off-screen image of the viewport's size, then that image
   // through `effects` into `viewport` of the framebuffer bound on entry (bound again on return).
-  void drawEye(const UiLayout::Letterbox& viewport, const std::vector<qm::PostEffect*>& effects,
+  // True when an effect drew that area of the frame (every pixel of screenRect(viewport)).
+  bool drawEye(const UiLayout::Letterbox& viewport, const std::vector<qm::PostEffect*>& effects,
                const std::function<void()>& drawScene);
+  // The pixels of the frame an eye's last effect draws: x, y, width, height.
+  static glm::ivec4 screenRect(const UiLayout::Letterbox& viewport);
 
   void blit(const qm::RenderImage& source, const qm::RenderImage& destination, const qm::Material* material) override;
 
@@ -44,5 +47,6 @@ private:
   GLint barrelK_ = -1, barrelKcube_ = -1;
   GLint screenFbo_ = 0;
   UiLayout::Letterbox screenArea_{};
+  bool screenDrawn_ = false;
   std::set<std::string> warned_;
 };

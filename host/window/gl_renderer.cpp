@@ -29,6 +29,21 @@ constexpr glm::vec4 kNoCameraBackground{1, 1, 1, 1};
 constexpr glm::vec4 kFocusColor{1.0f, 0.69f, 0.0f, 1.0f};
 constexpr glm::vec4 kDisabledToggle{0.78f, 0.78f, 0.78f, 0.5f};
 
+// Whether the rectangles (x, y, width, height) cover every pixel of a frame of `size` once.
+bool tiles(const std::vector<glm::ivec4>& rects, glm::ivec2 size) {
+  int64_t covered = 0;
+  for (size_t i = 0; i < rects.size(); ++i) {
+    const glm::ivec4& a = rects[i];
+    if (a.z <= 0 || a.w <= 0 || a.x < 0 || a.y < 0 || a.x + a.z > size.x || a.y + a.w > size.y) return false;
+    for (size_t j = 0; j < i; ++j) {
+      const glm::ivec4& b = rects[j];
+      if (a.x < b.x + b.z && b.x < a.x + a.z && a.y < b.y + b.w && b.y < a.y + a.w) return false;
+    }
+    covered += int64_t{a.z} * a.w;
+  }
+  return covered == int64_t{size.x} * size.y;
+}
+
 } // namespace
 
 GlRenderer::GlRenderer(const std::filesystem::path& assetsDir) : unitQuad_(GlMesh::unitQuad()), texts_(assetsDir) {
@@ -107,12 +122,35 @@ void GlRenderer::render(qm::Engine& engine, const UiLayout& layout, glm::ivec2 s
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glClearColor(0, 0, 0, 1);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  glEnable(GL_SCISSOR_TEST);
 
   UiLayout::Letterbox area = UiLayout::letterbox(glm::vec2(size), UiLayout::kReference);
-  auto cameras = CameraView::drawing(engine);
+  struct CameraDraw {
+    qm::Camera* camera;
+    std::vector<qm::PostEffect*> effects;
+    std::vector<CameraView::Eye> eyes;
+  };
+  std::vector<CameraDraw> cameras;
+  const float eyeSeparation = CameraView::eyeSeparation(engine);
+  for (qm::Camera* camera : CameraView::drawing(engine)) {
+    CameraDraw& c = cameras.emplace_back(CameraDraw{camera, {}, CameraView::eyes(*camera, area, eyeSeparation)});
+    if (effects_)
+      for (auto* e : camera->gameObject().getComponents<qm::PostEffect>())
+        if (e->enabled()) c.effects.push_back(e);
+  }
+  // The frame starts black, unless the first camera's image effects draw every pixel of it: a
+  // software renderer fills each cleared pixel, only for the effects to draw it over.
+  bool cleared = true;
+  if (!cameras.empty() && !cameras.front().effects.empty()) {
+    std::vector<glm::ivec4> rects;
+    for (const CameraView::Eye& eye : cameras.front().eyes) rects.push_back(GlImageEffects::screenRect(eye.viewport));
+    cleared = !tiles(rects, size);
+  }
+  if (cleared) {
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
+  glEnable(GL_SCISSOR_TEST);
+
   if (cameras.empty()) {
     scissor(area);
     glClearColor(kNoCameraBackground.r, kNoCameraBackground.g, kNoCameraBackground.b, kNoCameraBackground.a);
@@ -120,14 +158,11 @@ void GlRenderer::render(qm::Engine& engine, const UiLayout& layout, glm::ivec2 s
   }
   placed_.clear();
   placeReticles(engine.root());
-  const float eyeSeparation = CameraView::eyeSeparation(engine);
   bool first = true;
-  for (qm::Camera* camera : cameras) {
-    std::vector<qm::PostEffect*> effects;
-    if (effects_)
-      for (auto* e : camera->gameObject().getComponents<qm::PostEffect>())
-        if (e->enabled()) effects.push_back(e);
-    const std::vector<CameraView::Eye> eyes = CameraView::eyes(*camera, area, eyeSeparation);
+  for (const CameraDraw& drawn : cameras) {
+    qm::Camera* camera = drawn.camera;
+    const std::vector<qm::PostEffect*>& effects = drawn.effects;
+    const std::vector<CameraView::Eye>& eyes = drawn.eyes;
     if (effects.empty() && !eyes.empty()) {
       // One clear over all the eyes: a clear of part of the frame is drawn pixel by pixel, so a
       // clear per eye would cost a pass each.
@@ -169,11 +204,17 @@ void GlRenderer::render(qm::Engine& engine, const UiLayout& layout, glm::ivec2 s
         drawView(0);
       } else {
         // The eye's own image, then through the effects into its area of the frame.
-        effects_->drawEye(v, effects, [&] {
+        const bool shown = effects_->drawEye(v, effects, [&] {
           shader_.use();
           drawView(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         });
         shader_.use();
+        if (!shown && !cleared) { // no effect drew the area: black, as the cleared frame has it
+          const glm::ivec4 r = GlImageEffects::screenRect(v);
+          glScissor(r.x, r.y, r.z, r.w);
+          glClearColor(0, 0, 0, 1);
+          glClear(GL_COLOR_BUFFER_BIT);
+        }
         scissor(v);
       }
     }

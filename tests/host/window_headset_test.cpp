@@ -9,7 +9,10 @@ namespace {
 class WindowHeadset : public WindowTest {
 protected:
   std::string scene = source("assets/scenes/main.json");
-  const char* script = R"(click /FirstMenu/HeadsetModeButton
+  // The first menu drawn first: its pixels stay in the frame the headset view draws next, which
+  // leaves nothing of them only when it draws every pixel itself.
+  const char* script = R"(screenshot first.png
+click /FirstMenu/HeadsetModeButton
 frames 3
 screenshot headset.png
 )";
@@ -22,11 +25,13 @@ screenshot headset.png
 TEST_F(WindowHeadset, EachEyeDrawnAndBentByTheLensDistortion) {
   auto r = run(scene, script, {}, env);
   ASSERT_EQ(r.exitCode, 0) << r.err;
+  auto before = shot("first.png");
   auto view = shot("headset.png");
   for (int eye : {0, 960}) {
     SCOPED_TRACE(eye == 0 ? "left eye" : "right eye");
     const int reticle = eye == 0 ? 492 : 1422; // each eye sees it from its own place
     const int outer = eye == 0 ? 0 : 1900;     // the inner top corners lie under the hint
+    ASSERT_LT(share(*before, outer, 0, 20, 20, black, 8), 0.5) << "the first menu is not black there";
     EXPECT_GT(share(*view, outer, 0, 20, 20, black, 8), 0.99) << "top corner outside the bent image";
     EXPECT_GT(share(*view, eye + 940, 1060, 20, 20, black, 8), 0.99) << "bottom corner outside the bent image";
     EXPECT_GT(share(*view, eye + 400, 60, 160, 40, sky, 12), 0.95) << "the bent image reaches the top edge's middle";
