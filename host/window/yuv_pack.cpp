@@ -12,7 +12,20 @@ namespace {
 // One chroma row brought to the luma row's height: 3 * nearest + next, in sixteenths after the
 // horizontal step (kept in 16 bits, rounded once at the end).
 void blendRows(const uint8_t* nearest, const uint8_t* next, uint16_t* out, int width) {
-  for (int x = 0; x < width; ++x) out[x] = static_cast<uint16_t>(3 * nearest[x] + next[x]);
+  int x = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  for (; x + 16 <= width; x += 16) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(nearest + x));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(next + x));
+    const __m128i aLow = _mm_unpacklo_epi8(a, zero), aHigh = _mm_unpackhi_epi8(a, zero);
+    const __m128i low = _mm_add_epi16(_mm_add_epi16(aLow, _mm_add_epi16(aLow, aLow)), _mm_unpacklo_epi8(b, zero));
+    const __m128i high = _mm_add_epi16(_mm_add_epi16(aHigh, _mm_add_epi16(aHigh, aHigh)), _mm_unpackhi_epi8(b, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), low);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x + 8), high);
+  }
+#endif
+  for (; x < width; ++x) out[x] = static_cast<uint16_t>(3 * nearest[x] + next[x]);
 }
 
 uint8_t sixteenths(int v) { return static_cast<uint8_t>((v + 8) >> 4); }
