@@ -5,6 +5,8 @@
 
 #include "platform/render/video_textures.h"
 
+#include <algorithm>
+
 namespace {
 // Frames a copy may sit unused before it is freed (a closed panorama's picture).
 constexpr uint64_t kUnusedFrames = 600;
@@ -85,8 +87,18 @@ void TextureCache::upload(Entry& e, const qm::Texture& t) {
     const qm::TexturePlanes& p = t.planes();
     e.gl.bt709 = p.bt709;
     e.gl.fullRange = p.fullRange;
-    YuvPack::pack(p, t.width(), t.height(), packed_);
-    uploadOne(e.gl.name, fresh, t.width(), t.height(), GL_RGBA8, GL_RGBA, 0, packed_.data(), t, mipmaps);
+    // In bands of about a mebibyte: the packed rows stay in the cache on their way up, and a
+    // 4096x2048 picture needs no 32 MiB buffer of its own.
+    const int w = t.width(), h = t.height(), band = std::max(1, (1 << 20) / (w * 4));
+    if (fresh) uploadOne(e.gl.name, true, w, h, GL_RGBA8, GL_RGBA, 0, nullptr, t, mipmaps);
+    else glBindTexture(GL_TEXTURE_2D, e.gl.name);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    for (int y = 0; y < h; y += band) {
+      const int rows = std::min(band, h - y);
+      YuvPack::pack(p, w, h, y, rows, packed_);
+      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, w, rows, GL_RGBA, GL_UNSIGNED_BYTE, packed_.data());
+    }
+    if (mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
   } else {
     bool rgb = t.channels() == 3;
     uploadOne(e.gl.name, fresh, t.width(), t.height(), rgb ? GL_RGB8 : GL_RGBA8, rgb ? GL_RGB : GL_RGBA, 0,

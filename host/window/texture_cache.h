@@ -51,5 +51,5 @@ private:
   uint64_t frame_ = 0;
   uint64_t uploads_ = 0;
   GLint maxSize_ = 0;
-  std::vector<uint8_t> packed_; // the last YUV picture's packed pixels, reused
+  std::vector<uint8_t> packed_; // a band of a YUV picture's packed pixels, reused
 };

@@ -72,17 +72,17 @@ int packVectors(const uint8_t* y, const uint16_t* u, const uint16_t* v, uint8_t*
 
 } // namespace
 
-void YuvPack::pack(const qm::TexturePlanes& p, int width, int height, std::vector<uint8_t>& out) {
-  out.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+void YuvPack::pack(const qm::TexturePlanes& p, int width, int height, int first, int rows, std::vector<uint8_t>& out) {
+  out.resize(static_cast<size_t>(width) * static_cast<size_t>(rows) * 4);
   const int cw = qm::TexturePlanes::chromaWidth(width), ch = qm::TexturePlanes::chromaHeight(height);
   std::vector<uint16_t> u(static_cast<size_t>(cw)), v(u.size());
   auto chromaRow = [&](int plane, int row) { return p.data[plane] + static_cast<ptrdiff_t>(row) * p.stride[plane]; };
-  for (int y = 0; y < height; ++y) {
+  for (int y = first; y < first + rows; ++y) {
     const int own = y / 2, other = std::clamp(y % 2 ? own + 1 : own - 1, 0, ch - 1);
     blendRows(chromaRow(1, own), chromaRow(1, other), u.data(), cw);
     blendRows(chromaRow(2, own), chromaRow(2, other), v.data(), cw);
     const uint8_t* luma = p.data[0] + static_cast<ptrdiff_t>(y) * p.stride[0];
-    uint8_t* row = out.data() + static_cast<size_t>(y) * static_cast<size_t>(width) * 4;
+    uint8_t* row = out.data() + static_cast<size_t>(y - first) * static_cast<size_t>(width) * 4;
     int done = 0;
 #if defined(__SSE2__)
     done = packVectors(luma, u.data(), v.data(), row, width, cw);

@@ -13,7 +13,9 @@
 
 class YuvPack {
 public:
-  // `width` and `height` are the picture's (the luma plane's); `out` is resized to
-  // width * height * 4 and keeps its memory from picture to picture.
-  static void pack(const qm::TexturePlanes& planes, int width, int height, std::vector<uint8_t>& out);
+  // Rows `first` to first + rows - 1 of a picture of `width` by `height` (the luma plane's
+  // size), so a large picture can go up in bands through a small buffer; `out` is resized to
+  // width * rows * 4 and keeps its memory from band to band.
+  static void pack(const qm::TexturePlanes& planes, int width, int height, int first, int rows,
+                   std::vector<uint8_t>& out);
 };

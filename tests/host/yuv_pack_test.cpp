@@ -1,8 +1,8 @@
 // A 4:2:0 picture packed as Y, U, V, 255 at the luma's size: every pixel's chroma is the
 // bilinear sample of the half-size planes at that pixel's centre, with the edges repeated,
 // whatever the width (odd, below, at and past the sixteen-pixel steps) and the rows' padding;
-// rows are read through their strides and not into the padding, and one buffer serves pictures
-// of different sizes in turn.
+// rows are read through their strides and not into the padding, a picture packed in bands
+// comes out as packed whole, and one buffer serves pictures and bands of different sizes in turn.
 #include "host/window/yuv_pack.h"
 
 #include <algorithm>
@@ -54,12 +54,22 @@ TEST(YuvPack, EachPixelCarriesItsLumaAndTheChromaFilteredAtItsCentre) {
     planes.data[2] = v.data();
     planes.stride[0] = lumaStride;
     planes.stride[1] = planes.stride[2] = chromaStride;
-    YuvPack::pack(planes, c.width, c.height, out);
+    // Whole, then in bands of two rows (the last one shorter when the height is odd).
+    YuvPack::pack(planes, c.width, c.height, 0, c.height, out);
     ASSERT_EQ(out.size(), static_cast<size_t>(c.width * c.height * 4));
+    const std::vector<uint8_t> packed = out;
+    std::vector<uint8_t> banded;
+    for (int first = 0; first < c.height; first += 2) {
+      const int rows = std::min(2, c.height - first);
+      YuvPack::pack(planes, c.width, c.height, first, rows, out);
+      ASSERT_EQ(out.size(), static_cast<size_t>(c.width * rows * 4));
+      banded.insert(banded.end(), out.begin(), out.end());
+    }
+    EXPECT_TRUE(banded == packed) << "packed in bands differs from packed whole";
     int wrong = 0;
     for (int j = 0; j < c.height; ++j)
       for (int i = 0; i < c.width; ++i) {
-        const uint8_t* px = out.data() + static_cast<size_t>((j * c.width + i) * 4);
+        const uint8_t* px = packed.data() + static_cast<size_t>((j * c.width + i) * 4);
         const bool right = px[0] == y[static_cast<size_t>(j * lumaStride + i)] &&
                            px[1] == bilinearAtCentre(u, chromaStride, cw, ch, i, j) &&
                            px[2] == bilinearAtCentre(v, chromaStride, cw, ch, i, j) && px[3] == 0xFF;
