@@ -39,8 +39,8 @@ uint8_t across(const uint16_t* c, int x, int chromaWidth) {
 }
 
 #if defined(__SSE2__)
-// Eight chroma columns from `cx` on (cx - 1 and cx + 8 must exist), sixteen luma pixels from
-// 2 * cx, into 64 bytes at `out`.
+// The sixteen luma pixels' values from eight blended chroma columns at `c` (c[-1] and c[8] must
+// exist).
 __m128i widen(const uint16_t* c) {
   const __m128i own = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c));
   const __m128i left = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c - 1));
@@ -52,6 +52,8 @@ __m128i widen(const uint16_t* c) {
   return _mm_packus_epi16(_mm_unpacklo_epi16(even, odd), _mm_unpackhi_epi16(even, odd));
 }
 
+// Sixteen pixels at a time from chroma column 1 on, into `out`; returns the luma pixel it stopped
+// at, 0 when the row is too short for a step.
 int packVectors(const uint8_t* y, const uint16_t* u, const uint16_t* v, uint8_t* out, int width, int chromaWidth) {
   int cx = 1;
   const __m128i opaque = _mm_set1_epi8(static_cast<char>(0xFF));
@@ -66,7 +68,7 @@ int packVectors(const uint8_t* y, const uint16_t* u, const uint16_t* v, uint8_t*
     _mm_storeu_si128(at + 2, _mm_unpacklo_epi16(yuHigh, vaHigh));
     _mm_storeu_si128(at + 3, _mm_unpackhi_epi16(yuHigh, vaHigh));
   }
-  return cx == 1 ? 0 : 2 * cx; // luma pixels from 2 done; the scalar loop redoes 0 and 1
+  return cx == 1 ? 0 : 2 * cx;
 }
 #endif
 
