@@ -80,10 +80,15 @@ peer() {
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 # Warms the file cache and the libraries, and counts ffmpeg's threads while it decodes.
+# It may be done within a second on a few cores: the most threads seen while it runs.
 ffmpeg -hide_banner -loglevel error -i "$clip" -frames:v "$frames" -f null - &
 ffmpeg_pid=$!
-sleep 1
-peer_threads=$(awk '/^Threads:/ { print $2 }' "/proc/$ffmpeg_pid/status" 2>/dev/null || echo "?")
+peer_threads=0
+while kill -0 "$ffmpeg_pid" 2>/dev/null; do
+  n=$(awk '/^Threads:/ { print $2 }' "/proc/$ffmpeg_pid/status" 2>/dev/null || echo 0)
+  [ "${n:-0}" -le "$peer_threads" ] || peer_threads=$n
+  sleep 0.05
+done
 wait "$ffmpeg_pid"
 echo "cores: $(taskset -pc $$ | sed 's/.*: //') ($(nproc)) for both sides and Xvfb; ffmpeg ran $peer_threads threads"
 sizes="1920x1080 320x180"

@@ -49,8 +49,7 @@ void addQuad(std::vector<V>& v, std::vector<uint32_t>& i, V a, V b, V c, V d) {
 // Equirectangular, as a globe: u goes once round from behind (-z) through -x, v from the bottom
 // pole to the top, so the picture reads right from outside and its centre faces +z. Seen from
 // inside it reads mirrored; panorama content therefore gives its sphere a negative x scale.
-std::unique_ptr<GlMesh> sphere() {
-  const int slices = 96, stacks = 48;
+std::unique_ptr<GlMesh> sphere(int slices, int stacks) {
   std::vector<V> v;
   std::vector<uint32_t> idx;
   for (int s = 0; s <= stacks; ++s) {
@@ -95,7 +94,12 @@ std::unique_ptr<GlMesh> GlMesh::unitQuad() {
 std::unique_ptr<GlMesh> GlMesh::builtIn(const std::string& name) {
   std::vector<V> v;
   std::vector<uint32_t> i;
-  if (name == "sphere" || name == "insideSphere") return sphere(); // faces are not culled
+  // Faces are not culled. Seen from outside (the reticle, planets) the outline shows the slices;
+  // seen from inside (panoramas, videos) only how far the picture on the flat pieces strays from
+  // its place on the sphere does, which at 7.5° a piece stays within a pixel in a 1080-pixel
+  // window, while a software renderer shades far fewer pixels twice along the pieces' edges.
+  if (name == "sphere") return sphere(96, 48);
+  if (name == "insideSphere") return sphere(48, 24);
   if (name == "quad") {
     addQuad(v, i, {-0.5f, -0.5f, 0, 0, 0}, {0.5f, -0.5f, 0, 1, 0}, {0.5f, 0.5f, 0, 1, 1}, {-0.5f, 0.5f, 0, 0, 1});
   } else if (name == "plane") {

@@ -352,10 +352,14 @@ void GlRenderer::drawMeshes(qm::SceneObject& root, const glm::mat4& view, const 
   }
   // Background surfaces first, in scene order and writing no depth, so every other surface covers
   // them; then opaque ones, in scene order; then the see-through ones from far to near, without
-  // writing depth, so what lies inside or behind them shows through.
+  // writing depth, so what lies inside or behind them shows through. Nothing has written depth
+  // before the background, so it needs no depth test either (a software renderer then skips the
+  // depth buffer for it), and an opaque one no blending.
   glDepthMask(GL_FALSE);
+  glDisable(GL_DEPTH_TEST);
   for (const MeshDraw& d : items)
-    if (d.background) drawOne(d, projection * view, false);
+    if (d.background) drawOne(d, projection * view, !d.blend);
+  glEnable(GL_DEPTH_TEST);
   glDepthMask(GL_TRUE);
   std::vector<const MeshDraw*> blended;
   for (const MeshDraw& d : items) {

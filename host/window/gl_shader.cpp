@@ -39,10 +39,9 @@ const char* kFragment = R"(
 in vec2 vUv;
 uniform vec4 uColor;
 #if TEXTURED
-uniform sampler2D uTexture; // the picture, or a video picture's luma plane
+uniform sampler2D uTexture; // the picture, or a video picture's Y, U and V as red, green and blue
 #endif
 #if TEXTURED == 2
-uniform sampler2D uChroma; // U and V
 uniform mat4 uYuvToRgb;
 #endif
 #if LIT
@@ -59,7 +58,7 @@ void main() {
 #if TEXTURED == 1
   c *= texture(uTexture, vUv);
 #elif TEXTURED == 2
-  vec4 yuv = vec4(texture(uTexture, vUv).r, texture(uChroma, vUv).rg, 1.0);
+  vec4 yuv = vec4(texture(uTexture, vUv).rgb, 1.0);
   c.rgb *= clamp((uYuvToRgb * yuv).rgb, 0.0, 1.0);
 #endif
 #if LIT
@@ -99,7 +98,6 @@ GlShader::GlShader() {
         for (int u = 0; u < kUniforms; ++u) p.location[u] = glGetUniformLocation(p.name, kUniformNames[u]);
         glUseProgram(p.name);
         glUniform1i(glGetUniformLocation(p.name, "uTexture"), 0);
-        glUniform1i(glGetUniformLocation(p.name, "uChroma"), 1);
       }
   } catch (...) {
     for (const Program& p : programs_)
@@ -133,17 +131,15 @@ void GlShader::setLight(const glm::vec3& direction, const glm::vec3& color, cons
 }
 
 void GlShader::setTexture(const GlTexture& texture) {
-  kind_ = !texture ? 0 : texture.planar() ? 2 : 1;
+  kind_ = !texture ? 0 : texture.yuv ? 2 : 1;
   if (!texture) return;
-  if (texture.planar()) {
+  if (texture.yuv) {
     // The matrix follows the picture; most frames repeat the last one's.
     int colour = (texture.bt709 ? 1 : 0) | (texture.fullRange ? 2 : 0);
     if (colour != yuvColour_) {
       set(YuvToRgb, glm::value_ptr(YuvMatrix::toRgb(texture.bt709, texture.fullRange)), 16);
       yuvColour_ = colour;
     }
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, texture.chroma);
   }
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, texture.name);

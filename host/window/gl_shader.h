@@ -28,8 +28,7 @@ public:
   void use();
   void setMatrix(const glm::mat4& mvp);
   void setColor(const glm::vec4& color);
-  // None: the colour alone; otherwise a texture bound to unit 0 (planes: luma on 0, U and V on
-  // 1).
+  // None: the colour alone; otherwise a texture bound to unit 0.
   void setTexture(const GlTexture& texture);
   void setUvRect(const glm::vec4& rect);
   void setModel(const glm::mat4& model);

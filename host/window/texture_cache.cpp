@@ -1,9 +1,11 @@
 #include "host/window/texture_cache.h"
 
-#include "host/window/chroma_interleave.h"
+#include "host/window/yuv_pack.h"
 #include "platform/core/log.h"
 
 #include "platform/render/video_textures.h"
+
+#include <algorithm>
 
 namespace {
 // Frames a copy may sit unused before it is freed (a closed panorama's picture).
@@ -25,8 +27,7 @@ TextureCache::~TextureCache() {
 }
 
 void TextureCache::release(Entry& e) {
-  GLuint names[2] = {e.gl.name, e.gl.chroma};
-  glDeleteTextures(e.gl.planar() ? 2 : 1, names);
+  glDeleteTextures(1, &e.gl.name);
   e.gl = {};
 }
 
@@ -81,20 +82,24 @@ void TextureCache::upload(Entry& e, const qm::Texture& t) {
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   bool mipmaps = t.mipmaps || t.filterMode == qm::FilterMode::Trilinear;
   bool fresh = !(e.width == t.width() && e.height == t.height() && e.format == t.format() && e.mipmaps == mipmaps);
-  if (t.format() == qm::TextureFormat::YUV420P) {
+  e.gl.yuv = t.format() == qm::TextureFormat::YUV420P;
+  if (e.gl.yuv) {
     const qm::TexturePlanes& p = t.planes();
-    if (!e.gl.planar()) glGenTextures(1, &e.gl.chroma);
     e.gl.bt709 = p.bt709;
     e.gl.fullRange = p.fullRange;
-    uploadOne(e.gl.name, fresh, t.width(), t.height(), GL_R8, GL_RED, p.stride[0], p.data[0], t, mipmaps);
-    int w = qm::TexturePlanes::chromaWidth(t.width()), h = qm::TexturePlanes::chromaHeight(t.height());
-    ChromaInterleave::pack(p, w, h, chroma_);
-    uploadOne(e.gl.chroma, fresh, w, h, GL_RG8, GL_RG, 0, chroma_.data(), t, mipmaps);
-  } else {
-    if (e.gl.planar()) { // the picture was planar before: only the first name stays in use
-      glDeleteTextures(1, &e.gl.chroma);
-      e.gl.chroma = 0;
+    // In bands of about a mebibyte: the packed rows stay in the cache on their way up, and a
+    // 4096x2048 picture needs no 32 MiB buffer of its own.
+    const int w = t.width(), h = t.height(), band = std::max(1, (1 << 20) / (w * 4));
+    if (fresh) uploadOne(e.gl.name, true, w, h, GL_RGBA8, GL_RGBA, 0, nullptr, t, mipmaps);
+    else glBindTexture(GL_TEXTURE_2D, e.gl.name);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    for (int y = 0; y < h; y += band) {
+      const int rows = std::min(band, h - y);
+      YuvPack::pack(p, w, h, y, rows, packed_);
+      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, w, rows, GL_RGBA, GL_UNSIGNED_BYTE, packed_.data());
     }
+    if (mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+  } else {
     bool rgb = t.channels() == 3;
     uploadOne(e.gl.name, fresh, t.width(), t.height(), rgb ? GL_RGB8 : GL_RGBA8, rgb ? GL_RGB : GL_RGBA, 0,
               t.pixels().data(), t, mipmaps);

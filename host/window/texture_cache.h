@@ -1,10 +1,9 @@
 // The GPU copies of the engine's textures. A texture is uploaded the first time it is drawn and
 // again only when its version() moves (a new video frame, new pixels); an external texture
 // (a plugin's native name) is looked up in the video plugin's table each time. A YUV picture's
-// luma plane goes up in place with its row stride, its U and V planes side by side as one
-// two-channel texture (a software renderer then samples the chroma once per pixel, not twice). Copies of
-// textures that are gone, or that were not drawn for a while, are freed. Needs a current OpenGL
-// context; main thread only.
+// planes go up packed as one texture of Y, U and V at the luma's size (see YuvPack): a software
+// renderer then fetches one texture per pixel, not two. Copies of textures that are gone, or
+// that were not drawn for a while, are freed. Needs a current OpenGL context; main thread only.
 #pragma once
 
 #include "host/window/gl.h"
@@ -35,7 +34,7 @@ public:
 private:
   struct Entry {
     std::weak_ptr<qm::Texture> source;
-    GlTexture gl; // the chroma texture's name is made with the first planar picture
+    GlTexture gl;
     uint64_t version = 0;
     int width = 0, height = 0;
     qm::TextureFormat format = qm::TextureFormat::RGBA32;
@@ -52,5 +51,5 @@ private:
   uint64_t frame_ = 0;
   uint64_t uploads_ = 0;
   GLint maxSize_ = 0;
-  std::vector<uint8_t> chroma_; // the last picture's interleaved U and V, reused
+  std::vector<uint8_t> packed_; // a band of a YUV picture's packed pixels, reused
 };
