@@ -30,6 +30,11 @@ BackgroundProcess::BackgroundProcess(const std::vector<std::string>& argv, const
     : logFile_(logFile) {
   std::vector<std::string> full = {"timeout", "-k", "5", std::to_string(lifetime.count())};
   full.insert(full.end(), argv.begin(), argv.end());
+  // Made before the fork: the child may not allocate before exec (another thread may have held
+  // the allocator's lock at the fork).
+  std::vector<char*> args;
+  for (auto& a : full) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
   pid_ = ::fork();
   if (pid_ < 0) throw std::runtime_error("fork failed");
   if (pid_ == 0) {
@@ -41,9 +46,6 @@ BackgroundProcess::BackgroundProcess(const std::vector<std::string>& argv, const
       ::dup2(fd, 1);
       ::dup2(fd, 2);
     }
-    std::vector<char*> args;
-    for (auto& a : full) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
     ::execvp(args[0], args.data());
     ::_exit(127);
   }
