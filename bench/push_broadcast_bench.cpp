@@ -9,6 +9,7 @@
 // Environment: QM_BENCH_BROKER (mqtt://host:port), QM_BENCH_CREDENTIALS (the sender's login),
 // QM_BENCH_BROKER_PID, QM_BENCH_DIR (scratch space).
 #include "broker_usage.h"
+#include "device_groups.h"
 
 #include "plugins/push/push_sender.h"
 #include "plugins/push/push_topics.h"
@@ -89,13 +90,6 @@ template <class Collect> void broadcastOnce(benchmark::State& state, double setu
 // on a pipe, and leave when the parent closes their input.
 constexpr size_t kDevicesPerProcess = 250;
 
-struct DeviceGroup {
-  pid_t pid = -1;
-  int events = -1;  // read end: the group's reports
-  int control = -1; // write end: closed to end the group
-  std::string pending;
-};
-
 [[noreturn]] void runDeviceGroup(size_t first, size_t count, const std::filesystem::path& dir, int events,
                                  int control) {
   std::vector<std::unique_ptr<VelmoraBridgePlugin>> devices;
@@ -128,48 +122,29 @@ void BM_BroadcastOurs(benchmark::State& state) {
   const std::filesystem::path dir = bench::env("QM_BENCH_DIR") + "/ours-" + std::to_string(n);
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    std::vector<DeviceGroup> groups;
-    for (size_t first = 0; first < n; first += kDevicesPerProcess) {
-      int events[2], control[2];
-      if (::pipe(events) != 0 || ::pipe(control) != 0) {
-        state.SkipWithError("no pipe");
-        break;
-      }
-      const pid_t pid = ::fork();
-      if (pid == 0) {
-        ::close(events[0]);
-        ::close(control[1]);
-        for (auto& g : groups) ::close(g.control);
-        runDeviceGroup(first, std::min(kDevicesPerProcess, n - first), dir, events[1], control[0]);
-      }
-      ::close(events[1]);
-      ::close(control[0]);
-      groups.push_back({pid, events[0], control[1], {}});
+    std::vector<bench::DeviceGroup> groups;
+    bool piped = true;
+    for (size_t first = 0; piped && first < n; first += kDevicesPerProcess)
+      piped = bench::startDeviceGroup(groups, [&](int events, int control) {
+        runDeviceGroup(first, std::min(kDevicesPerProcess, n - first), dir, events, control);
+      });
+    if (!piped) {
+      state.SkipWithError("no pipe");
+      bench::endDeviceGroups(groups);
+      break;
     }
     size_t registered = 0;
     std::vector<int64_t> arrived(n, 0);
     // Reads what the groups reported so far (waiting up to 5 ms).
     auto drain = [&] {
-      std::vector<pollfd> fds;
-      for (auto& g : groups) fds.push_back({g.events, POLLIN, 0});
-      if (::poll(fds.data(), fds.size(), 5) <= 0) return;
-      for (size_t k = 0; k < groups.size(); ++k) {
-        if (!(fds[k].revents & POLLIN)) continue;
-        char buffer[4096];
-        const ssize_t got = ::read(groups[k].events, buffer, sizeof buffer);
-        if (got <= 0) continue;
-        groups[k].pending.append(buffer, static_cast<size_t>(got));
-        for (size_t eol; (eol = groups[k].pending.find('\n')) != std::string::npos;) {
-          std::istringstream line(groups[k].pending.substr(0, eol));
-          groups[k].pending.erase(0, eol + 1);
-          std::string kind;
-          line >> kind;
-          if (kind == "r") ++registered;
-          size_t index = 0;
-          int64_t ns = 0;
-          if (kind == "a" && line >> index >> ns && index < n) arrived[index] = ns;
-        }
-      }
+      bench::readDeviceReports(groups, 5, [&](std::istringstream& line) {
+        std::string kind;
+        line >> kind;
+        if (kind == "r") ++registered;
+        size_t index = 0;
+        int64_t ns = 0;
+        if (kind == "a" && line >> index >> ns && index < n) arrived[index] = ns;
+      });
     };
     if (!waitFor(
             [&] {
@@ -185,11 +160,7 @@ void BM_BroadcastOurs(benchmark::State& state) {
         return arrived;
       });
     }
-    for (auto& g : groups) ::close(g.control);
-    for (auto& g : groups) {
-      ::waitpid(g.pid, nullptr, 0);
-      ::close(g.events);
-    }
+    bench::endDeviceGroups(groups);
   }
 }
 

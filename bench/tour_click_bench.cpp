@@ -8,6 +8,7 @@
 // clicks, and the broker's CPU time per click. bench/tour_vs_mosquitto_sub.sh starts the broker.
 // Environment: QM_BENCH_BROKER (mqtt://host:port), QM_BENCH_PASSWORD (the sender's), QM_BENCH_BROKER_PID.
 #include "broker_usage.h"
+#include "device_groups.h"
 
 #include "plugins/push/mqtt_client.h"
 #include "plugins/push/tour_bridge_plugin.h"
@@ -101,12 +102,6 @@ template <class Arrivals> void clicks(benchmark::State& state, size_t n, Arrival
   state.counters["broker_rss_MiB"] = bench::brokerRssMiB();
 }
 
-struct DeviceGroup {
-  pid_t pid = -1;
-  int events = -1, control = -1;
-  std::string pending;
-};
-
 [[noreturn]] void runDeviceGroup(size_t count, int events, int control) {
   std::vector<std::unique_ptr<TourBridgePlugin>> devices;
   for (size_t i = 0; i < count; ++i) {
@@ -132,44 +127,23 @@ void BM_TourOurs(benchmark::State& state) {
   qm::Log::setStderrLevel(qm::LogLevel::Error, false);
   const auto n = static_cast<size_t>(state.range(0));
   for (auto _ : state) {
-    std::vector<DeviceGroup> groups;
-    for (size_t first = 0; first < n; first += kDevicesPerProcess) {
-      int events[2], control[2];
-      if (::pipe(events) != 0 || ::pipe(control) != 0) return state.SkipWithError("no pipe");
-      const pid_t pid = ::fork();
-      if (pid == 0) {
-        ::close(events[0]);
-        ::close(control[1]);
-        for (auto& g : groups) ::close(g.control);
-        runDeviceGroup(std::min(kDevicesPerProcess, n - first), events[1], control[0]);
-      }
-      ::close(events[1]);
-      ::close(control[0]);
-      groups.push_back({pid, events[0], control[1], {}});
-    }
+    std::vector<bench::DeviceGroup> groups;
+    for (size_t first = 0; first < n; first += kDevicesPerProcess)
+      if (!bench::startDeviceGroup(groups, [&](int events, int control) {
+            runDeviceGroup(std::min(kDevicesPerProcess, n - first), events, control);
+          }))
+        return state.SkipWithError("no pipe");
     size_t joined = 0;
     std::map<int, std::vector<int64_t>> arrived;
     auto drain = [&] {
-      std::vector<pollfd> fds;
-      for (auto& g : groups) fds.push_back({g.events, POLLIN, 0});
-      if (::poll(fds.data(), fds.size(), 2) <= 0) return;
-      for (size_t k = 0; k < groups.size(); ++k) {
-        if (!(fds[k].revents & POLLIN)) continue;
-        char buffer[8192];
-        const ssize_t got = ::read(groups[k].events, buffer, sizeof buffer);
-        if (got <= 0) continue;
-        groups[k].pending.append(buffer, static_cast<size_t>(got));
-        for (size_t eol; (eol = groups[k].pending.find('\n')) != std::string::npos;) {
-          std::istringstream line(groups[k].pending.substr(0, eol));
-          groups[k].pending.erase(0, eol + 1);
-          std::string kind;
-          int click = 0;
-          int64_t ns = 0;
-          line >> kind;
-          if (kind == "j") ++joined;
-          else if (kind == "c" && line >> click >> ns) arrived[click].push_back(ns);
-        }
-      }
+      bench::readDeviceReports(groups, 2, [&](std::istringstream& line) {
+        std::string kind;
+        int click = 0;
+        int64_t ns = 0;
+        line >> kind;
+        if (kind == "j") ++joined;
+        else if (kind == "c" && line >> click >> ns) arrived[click].push_back(ns);
+      });
     };
     if (!waitFor(
             [&] {
@@ -183,11 +157,7 @@ void BM_TourOurs(benchmark::State& state) {
         drain();
         return arrived;
       });
-    for (auto& g : groups) ::close(g.control);
-    for (auto& g : groups) {
-      ::waitpid(g.pid, nullptr, 0);
-      ::close(g.events);
-    }
+    bench::endDeviceGroups(groups);
   }
 }
 
