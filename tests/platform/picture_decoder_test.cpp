@@ -373,15 +373,8 @@ TEST(PictureDecoder, ADamagedPictureShowsNothingAnEarlierPictureLeft) {
   for (size_t i = scrambled.size() / 3; i < scrambled.size() / 3 + 64; ++i) scrambled[i] = static_cast<uint8_t>(i * 37);
   // A progressive picture with damaged data in its first scan (a warning) and a bogus Huffman
   // table further on: TurboJPEG stops before writing a single row and still reports a warning.
-  Bytes stopped;
+  Bytes stopped = jpeg(w, h, noiseA, TJPF_RGB, TJSAMP_444, TJFLAG_PROGRESSIVE);
   {
-    tjhandle tj = tjInitCompress();
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    ASSERT_EQ(tjCompress2(tj, noiseA.data(), w, 0, h, TJPF_RGB, &out, &size, TJSAMP_444, 95, TJFLAG_PROGRESSIVE), 0);
-    stopped.assign(out, out + size);
-    tjFree(out);
-    tjDestroy(tj);
     const auto marker = [&](size_t from, uint8_t code) {
       for (size_t i = from; i + 1 < stopped.size(); ++i)
         if (stopped[i] == 0xFF && stopped[i + 1] == code) return i;
@@ -434,16 +427,7 @@ TEST(PictureDecoder, TheLayoutCheckAgreesWithTheDecodeExceptInsideCodedData) {
   const int w = 256, h = 128;
   const Bytes noise = detailed(w, h, 3, 7);
   Bytes grey(size_t{w} * h, 90);
-  Bytes progressive;
-  {
-    tjhandle tj = tjInitCompress();
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    ASSERT_EQ(tjCompress2(tj, noise.data(), w, 0, h, TJPF_RGB, &out, &size, TJSAMP_420, 90, TJFLAG_PROGRESSIVE), 0);
-    progressive.assign(out, out + size);
-    tjFree(out);
-    tjDestroy(tj);
-  }
+  const Bytes progressive = jpeg(w, h, noise, TJPF_RGB, TJSAMP_420, TJFLAG_PROGRESSIVE);
   const Bytes whole = jpeg(w, h, noise, TJPF_RGB, TJSAMP_420);
   auto firstMarker = [&](uint8_t code) {
     for (size_t i = 2; i + 1 < whole.size(); ++i)
